@@ -1,0 +1,23 @@
+// Draws the form's scene into a window-sized picture, exactly as the window
+// shows it: nearest-neighbour sampling, so pixel art stays crisp at scale 2.
+#pragma once
+#include <memory>
+
+#include "platform/bitmap.h"
+#include "platform/scene.h"
+
+namespace vorn {
+
+// Turns a label's text into pixels (the shell's fonts); `scale` is how many
+// window pixels one of the label's own units spans.
+class TextRasterizer {
+ public:
+  virtual ~TextRasterizer() = default;
+  virtual Bitmap RenderLabel(const Label& label, float scale) = 0;
+};
+
+// Paints `form` into `target` (resized to the client area): black background,
+// then the form's visible controls back to front.
+void RenderScene(Form& form, Bitmap& target, TextRasterizer& text);
+
+}  // namespace vorn

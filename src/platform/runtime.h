@@ -1,0 +1,52 @@
+// Run-time routines: files and text encodings, splitting, integer reading with
+// a default, lower-casing, rounding, time text and the pseudo-random generator.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+// The game names files with back-slashes (".\levels\niveau-foret.json"); on disk they are "/".
+std::string GamePathToNative(std::string_view gamePath);
+
+// True when a regular file (not a folder) exists at the game path.
+bool FileExists(std::string_view gamePath);
+
+// Reads a whole file as text, decoded to UTF-8: a byte-order mark selects UTF-8,
+// UTF-16 LE or UTF-16 BE (and is dropped); without one the bytes are Windows-1252.
+// Returns nothing when the file cannot be read.
+std::optional<std::string> ReadTextFile(std::string_view gamePath);
+std::string DecodeText(std::string_view bytes);  // the decoding step of ReadTextFile
+
+// Splits at one character, keeping empty pieces; an empty text gives no pieces.
+std::vector<std::string> Split(std::string_view text, char separator);
+
+// Reads a whole 32-bit integer: leading blanks, one sign, then decimal digits or
+// hexadecimal digits after "$", "x" or "0x". Anything else gives nothing.
+std::optional<std::int32_t> TryStrToInt(std::string_view text);
+std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
+
+// Locale-aware lower case of UTF-8 text ("É" becomes "é").
+std::string LowerCase(std::string_view utf8);
+
+// Nearest integer, a half going to the even neighbour.
+std::int64_t RoundHalfEven(double value);
+
+// "nn:ss": whole minutes modulo 60 and whole seconds, each on two digits.
+std::string FormatMinutesSeconds(std::int64_t elapsedMs);
+
+// The pseudo-random generator: a 32-bit linear congruential sequence from a seed.
+class Random {
+ public:
+  void Seed(std::uint32_t seed) { state_ = seed; }
+  // An integer in 0 .. range - 1.
+  std::int32_t Next(std::int32_t range);
+
+ private:
+  std::uint32_t state_ = 0;
+};
+
+}  // namespace vorn
