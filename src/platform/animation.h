@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,8 @@ class AnimationClock {
 
   std::size_t RunningCount() const;
 
-  // Where an error raised inside an animation event goes (standard error by default).
+  // Where an error raised inside an animation event goes (standard error by
+  // default; an empty reporter puts the default back).
   void SetErrorReporter(std::function<void(const std::string&)> reporter);
   void ReportError(const std::string& message) const;
 
@@ -79,6 +81,10 @@ class Animation : public Component {
   // Running animations only: jump to the end value, fire OnProcess, then OnFinish.
   void Stop();
 
+  // A zero-length run started again from its own finish event would recurse
+  // for ever (an enemy with a zero-second patrol); such a start waits for the
+  // next clock event instead, so the turn happens once per event.
+
  protected:
   // Resolves the target at start; false makes Start do nothing.
   virtual bool Prepare() { return true; }
@@ -88,15 +94,29 @@ class Animation : public Component {
  private:
   friend class AnimationClock;
   void Advance(std::int64_t elapsedUs);  // one clock event
-  void Apply();                          // value update plus OnProcess
+  // Value update plus OnProcess; false when a handler destroyed this animation.
+  bool Apply();
+  // Leaves the clock, puts back the remembered direction, fires OnFinish.
+  void Finish();
+  // Zero-length run: end value, OnProcess, OnFinish, without the clock.
+  void RunInstantly();
+  void JoinClock();
+  void LeaveClock();
   bool ParentHidden() const;
+  double NormalisedTime() const;
 
   bool running_ = false;
   bool joined_ = false;
   bool savedInverse_ = false;
   bool turnedOnce_ = false;  // a non-looping auto-reverse run turns round once
+  bool endsAtNextEvent_ = false;  // a deferred zero-length run
+  int finishDepth_ = 0;           // OnFinish calls of ours on the stack
+  std::uint64_t generation_ = 0;  // bumped by every start, stop and end of a run
   std::int64_t timeUs_ = 0;
   std::int64_t durationUs_ = 0;
+  // Cleared by the destructor, so code that fired an event can tell whether
+  // the handler destroyed us (a bonus taken destroys its own animation).
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Moves one float property of the parent: start + (stop - start) * ease(time / duration).

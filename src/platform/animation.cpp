@@ -1,0 +1,324 @@
+// The animation clock and the animation base: start, stop, loop, auto-reverse
+// and inverse runs, plus the float and sprite-strip animations.
+#include "platform/animation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <iostream>
+
+namespace vorn {
+namespace {
+
+// Below this size a duration (seconds) runs instantly.
+constexpr float kInstantDuration = 0.001f;
+// Longest run kept (microseconds, about 31 years), so huge durations cannot overflow.
+constexpr double kMaxDurationUs = 1e15;
+
+// Counts the OnFinish calls of one animation on the stack, surviving the
+// animation's destruction by a handler.
+class FinishScope {
+ public:
+  FinishScope(const std::shared_ptr<bool>& alive, int& depth) : alive_(alive), depth_(depth) { ++depth_; }
+  ~FinishScope() {
+    if (*alive_) --depth_;
+  }
+  FinishScope(const FinishScope&) = delete;
+  FinishScope& operator=(const FinishScope&) = delete;
+
+ private:
+  std::shared_ptr<bool> alive_;
+  int& depth_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the clock
+
+AnimationClock& AnimationClock::Instance() {
+  // Never destroyed: scenes torn down at exit may still leave it.
+  static AnimationClock* clock = new AnimationClock;
+  return *clock;
+}
+
+void AnimationClock::Tick(std::int64_t elapsedUs) {
+  if (elapsedUs <= 0) return;
+  struct DispatchScope {
+    AnimationClock& clock;
+    explicit DispatchScope(AnimationClock& c) : clock(c) { ++clock.dispatchDepth_; }
+    ~DispatchScope() {
+      if (--clock.dispatchDepth_ == 0)
+        std::erase(clock.running_, nullptr);
+    }
+  } scope(*this);
+
+  // Those that join during this event sit past `count` and wait for the next;
+  // those that leave are nulled in place, so indices stay valid.
+  const std::size_t count = running_.size();
+  for (std::size_t i = count; i-- > 0;) {
+    Animation* animation = running_[i];
+    if (!animation) continue;
+    try {
+      animation->Advance(elapsedUs);
+    } catch (const std::exception& error) {
+      ReportError(error.what());
+      // An interrupted last event must not leave a finished run on the clock.
+      if (running_[i] == animation && !animation->running_) animation->LeaveClock();
+    }
+  }
+}
+
+std::size_t AnimationClock::RunningCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(running_.begin(), running_.end(), [](const Animation* a) { return a != nullptr; }));
+}
+
+void AnimationClock::SetErrorReporter(std::function<void(const std::string&)> reporter) {
+  reporter_ = std::move(reporter);
+}
+
+void AnimationClock::ReportError(const std::string& message) const {
+  if (reporter_) {
+    reporter_(message);
+    return;
+  }
+  std::cerr << "Erreur d'application: " << message << std::endl;
+}
+
+void AnimationClock::Join(Animation* animation) { running_.push_back(animation); }
+
+void AnimationClock::Leave(Animation* animation) {
+  auto it = std::find(running_.begin(), running_.end(), animation);
+  if (it == running_.end()) return;
+  if (dispatchDepth_ > 0)
+    *it = nullptr;
+  else
+    running_.erase(it);
+}
+
+// ------------------------------------------------------------ the animation
+
+Animation::~Animation() {
+  LeaveClock();
+  *alive_ = false;
+}
+
+void Animation::JoinClock() {
+  if (joined_) return;
+  AnimationClock::Instance().Join(this);
+  joined_ = true;
+}
+
+void Animation::LeaveClock() {
+  if (!joined_) return;
+  AnimationClock::Instance().Leave(this);
+  joined_ = false;
+}
+
+bool Animation::ParentHidden() const {
+  const auto* control = dynamic_cast<const Control*>(Parent());
+  return control && !control->Visible;
+}
+
+double Animation::NormalisedTime() const {
+  if (durationUs_ == 0) return Inverse ? 0.0 : 1.0;  // an instant run shows its end
+  return static_cast<double>(timeUs_) / static_cast<double>(durationUs_);
+}
+
+bool Animation::Apply() {
+  std::shared_ptr<bool> alive = alive_;
+  ProcessAnimation(Ease(Interpolation, AnimationType, NormalisedTime()));
+  if (OnProcess) {
+    // A copy: the handler may replace itself or destroy us.
+    auto handler = OnProcess;
+    handler(*this);
+  }
+  return *alive;
+}
+
+void Animation::Finish() {
+  LeaveClock();
+  if (AutoReverse) Inverse = savedInverse_;
+  if (!OnFinish) return;
+  FinishScope scope(alive_, finishDepth_);
+  auto handler = OnFinish;
+  handler(*this);
+}
+
+void Animation::RunInstantly() {
+  const std::uint64_t run = generation_;
+  durationUs_ = 0;
+  timeUs_ = 0;
+  if (!Apply()) return;
+  if (generation_ != run) return;  // started or stopped again by the handler
+  Finish();
+}
+
+void Animation::Start() {
+  if (ParentHidden()) return;
+  if (!Prepare()) return;
+  if (AutoReverse) {
+    // A restart runs from the beginning, in the direction the run began with.
+    if (running_)
+      Inverse = savedInverse_;
+    else
+      savedInverse_ = Inverse;
+  }
+  turnedOnce_ = false;
+  endsAtNextEvent_ = false;
+  const std::uint64_t run = ++generation_;
+
+  if (!(std::fabs(Duration) >= kInstantDuration)) {  // NaN counts as instant
+    if (finishDepth_ > 0) {
+      // Started from its own finish event: end at the next clock event
+      // rather than recurse without end.
+      running_ = true;
+      endsAtNextEvent_ = true;
+      durationUs_ = 0;
+      timeUs_ = 0;
+      JoinClock();
+      return;
+    }
+    running_ = false;
+    LeaveClock();
+    RunInstantly();
+    return;
+  }
+
+  const double us = std::clamp(static_cast<double>(Duration) * 1e6, -kMaxDurationUs, kMaxDurationUs);
+  durationUs_ = std::llround(us);
+  running_ = true;
+  timeUs_ = Inverse ? durationUs_ : 0;
+  std::shared_ptr<bool> alive = alive_;
+  try {
+    if (!Apply()) return;
+  } catch (...) {
+    // Keep "running" meaning "on the clock" even when the first event fails.
+    if (*alive && running_ && generation_ == run) JoinClock();
+    throw;
+  }
+  if (running_ && generation_ == run) JoinClock();
+}
+
+void Animation::Stop() {
+  if (!running_) return;
+  const std::uint64_t run = ++generation_;
+  LeaveClock();
+  if (AutoReverse) Inverse = savedInverse_;
+  endsAtNextEvent_ = false;
+  timeUs_ = Inverse ? 0 : durationUs_;
+  std::shared_ptr<bool> alive = alive_;
+  try {
+    if (!Apply()) return;
+  } catch (...) {
+    if (*alive && generation_ == run) running_ = false;
+    throw;
+  }
+  if (generation_ != run) return;  // the handler started or stopped it itself
+  running_ = false;
+  Finish();
+}
+
+void Animation::Advance(std::int64_t elapsedUs) {
+  if (!running_) {
+    LeaveClock();
+    return;
+  }
+  if (ParentHidden()) {
+    Stop();
+    return;
+  }
+  if (endsAtNextEvent_) {
+    endsAtNextEvent_ = false;
+    running_ = false;
+    LeaveClock();
+    RunInstantly();
+    return;
+  }
+
+  timeUs_ += Inverse ? -elapsedUs : elapsedUs;
+  if (timeUs_ >= durationUs_) {
+    timeUs_ = durationUs_;
+    if (Loop) {
+      if (AutoReverse)
+        Inverse = true;
+      else
+        timeUs_ = 0;
+    } else if (AutoReverse && !turnedOnce_) {
+      turnedOnce_ = true;
+      Inverse = true;
+    } else {
+      running_ = false;
+    }
+  } else if (timeUs_ <= 0) {
+    timeUs_ = 0;
+    if (Loop) {
+      if (AutoReverse)
+        Inverse = false;
+      else
+        timeUs_ = durationUs_;
+    } else if (AutoReverse && !turnedOnce_) {
+      turnedOnce_ = true;
+      Inverse = false;
+    } else {
+      running_ = false;
+    }
+  }
+
+  const bool ended = !running_;
+  const std::uint64_t run = ended ? ++generation_ : generation_;
+  if (!Apply()) return;
+  if (ended && generation_ == run) Finish();
+}
+
+// ------------------------------------------------------- float animations
+
+namespace {
+
+// The target on the parent, or unresolved when there is no parent.
+PropertyRef ResolveOnParent(Component* parent, const std::string& path) {
+  return parent ? parent->ResolveProperty(path) : PropertyRef{};
+}
+
+}  // namespace
+
+bool FloatAnimation::Prepare() {
+  PropertyRef ref = ResolveOnParent(Parent(), PropertyName);
+  if (!ref.Resolved()) return false;
+  target_ = std::move(ref);
+  return true;
+}
+
+void FloatAnimation::ProcessAnimation(double easedTime) {
+  if (target_.kind != PropertyRef::Kind::Float || !target_.setFloat) return;
+  // In double, so that the end of a run lands exactly on the stop value.
+  const double start = StartValue;
+  const double value = easedTime == 1.0 ? StopValue : start + (StopValue - start) * easedTime;
+  target_.setFloat(static_cast<float>(value));
+}
+
+// ------------------------------------------------- sprite-strip animations
+
+bool BitmapListAnimation::Prepare() {
+  PropertyRef ref = ResolveOnParent(Parent(), PropertyName);
+  if (!ref.Resolved()) return false;
+  target_ = std::move(ref);
+  return true;
+}
+
+void BitmapListAnimation::ProcessAnimation(double easedTime) {
+  if (target_.kind != PropertyRef::Kind::Bitmap || !target_.bitmap) return;
+  const int frames = AnimationCount;
+  if (frames < 1 || AnimationBitmap.IsEmpty()) return;
+  const int frameWidth = AnimationBitmap.Width() / frames;
+  const int height = AnimationBitmap.Height();
+  if (frameWidth < 1) return;  // more frames than columns: nothing to show
+  // Overshooting curves (back, elastic) may leave [0, 1]; stay on the strip.
+  const double slot = std::clamp(std::trunc(frames * easedTime), 0.0, static_cast<double>(frames - 1));
+  const int frame = static_cast<int>(slot);
+  Bitmap& shown = *target_.bitmap;
+  if (shown.Width() != frameWidth || shown.Height() != height) shown.SetSize(frameWidth, height);
+  shown.CopyRect(AnimationBitmap, frame * frameWidth, 0, frameWidth, height, 0, 0);
+}
+
+}  // namespace vorn
