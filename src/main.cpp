@@ -1,1 +1,79 @@
-int main() { return 0; }
+// The program: reads the command line, then plays in the window or runs headless.
+#include <charconv>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "game/runner.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage:\n"
+    "  vorn-plateformer                  play in a window\n"
+    "  vorn-plateformer --headless --ticks N [--input TAPE] [--state FILE] [--screenshot FILE] [--seed S]\n"
+    "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
+    "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
+    "                                    watch TAPE played back in a window\n";
+
+int Usage(const std::string& why) {
+  std::cerr << "vorn-plateformer: " << why << "\n" << kUsage;
+  return 2;
+}
+
+template <class T>
+bool ParseWhole(const std::string& text, T& value) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vorn::RunOptions options;
+  bool headless = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--ticks") {
+      if (!value(v) || !ParseWhole(v, options.ticks) || options.ticks < 0) return Usage("--ticks attend un nombre");
+    } else if (arg == "--seed") {
+      std::uint32_t seed = 0;
+      if (!value(v) || !ParseWhole(v, seed)) return Usage("--seed attend un nombre");
+      options.seed = seed;
+    } else if (arg == "--input") {
+      if (!value(options.inputTape)) return Usage("--input attend un fichier");
+    } else if (arg == "--record") {
+      if (!value(options.recordTape)) return Usage("--record attend un fichier");
+    } else if (arg == "--replay") {
+      if (!value(options.replayTape)) return Usage("--replay attend un fichier");
+    } else if (arg == "--state") {
+      if (!value(options.statePath)) return Usage("--state attend un fichier");
+    } else if (arg == "--screenshot") {
+      if (!value(options.screenshotPath)) return Usage("--screenshot attend un fichier");
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      return Usage("argument inconnu « " + arg + " »");
+    }
+  }
+
+  if (headless) {
+    if (options.ticks < 0) return Usage("--headless demande --ticks N");
+    if (!options.recordTape.empty() || !options.replayTape.empty())
+      return Usage("--record et --replay sont pour la fenêtre");
+    return vorn::RunHeadless(options);
+  }
+  if (!options.inputTape.empty()) return Usage("--input est pour --headless");
+  if (!options.recordTape.empty() && !options.replayTape.empty())
+    return Usage("--record et --replay s'excluent");
+  return vorn::RunWindow(options);
+}

@@ -22,6 +22,15 @@ struct TPoint {
   std::int32_t Y = 0;
 };
 
+// The player's animation states (`oldAnimation`): what a landing or a contact returns to.
+enum EtatAnimation : std::int32_t {
+  kCourseDroite = 1, kCourseGauche = 2, kDeboutDroite = 3, kDeboutGauche = 4,
+  kAccroupiDroite = 5, kAccroupiGauche = 6
+};
+
+// `oldPlateformePosX` when no sliding platform carried the player in the last tick.
+inline constexpr float kPasDePlateforme = -99999;
+
 // The result of `collisionPlateformes`.
 struct ResultatCollision {
   bool touche = false;
@@ -137,6 +146,8 @@ class TForm1 : public Form {
   void baisser();
   void sauter();
   void restaurerAnimation();
+  // Gives `aniPlayer` one of the nine strips (copied) and its frame count.
+  void montrerStrip(const Bitmap& strip, std::int32_t images);
   ResultatCollision collisionPlateformes(TPoint position);
   void collisionBonus(TPoint position);
   void collisionEnnemis(TPoint position);

@@ -22,10 +22,20 @@ struct Value {
 // Deepest nesting of arrays and objects accepted.
 inline constexpr int kMaxDepth = 64;
 
-// Parses UTF-8 text holding one JSON value. Text that is not well-formed JSON,
-// or nests deeper than kMaxDepth, raises EVornError with a French message that
-// names `sourceName` and gives the line and column.
+// Parses UTF-8 text holding one JSON value; blanks and line breaks may follow
+// it, nothing else. Text that is not well-formed JSON, or nests deeper than
+// kMaxDepth, raises EVornError with a French message that names `sourceName`
+// and gives the line and column (1-based, columns in characters):
+//   "Le fichier de niveau <source> n'est pas un JSON valide (ligne 3, colonne 14) : <raison>."
+// The depth limit also bounds every recursion over the tree (copy, destruction).
 Value Parse(std::string_view utf8, const std::string& sourceName);
+
+// The level file's root must be an object: raises EVornError, in the style of
+// Parse's errors, naming `sourceName` and the line and column where the root
+// value starts in `utf8` (the text that was parsed):
+//   "Le fichier de niveau <source> ne contient pas un objet JSON (ligne 1, colonne 1) : la valeur principale est un tableau."
+// Does nothing when `root` is an object.
+void RequireObjectRoot(const Value& root, std::string_view utf8, const std::string& sourceName);
 
 // Look-ups. `path` is a key, or a dotted path ("niveau.decor") whose every
 // segment names a member of an object. Keys match exactly; of two equal keys
@@ -33,12 +43,22 @@ Value Parse(std::string_view utf8, const std::string& sourceName);
 //   missing key / not an object on the way   "Valeur '<path>' introuvable"
 //   null, object or array for a number,
 //   object or array for a string            "La conversion de <found> en <wanted> n'est pas supportée"
+//        <found>: "null", "objet", "tableau"; <wanted>: "entier", "nombre", "texte"
 //   not an array for an array key           "Transtypage de classe incorrect"
 //   no integer                              "'<text>' n'est pas une valeur entière correcte"
 //   no number                               "'<text>' n'est pas une valeur en virgule flottante correcte"
+//
+// GetInt: a number written as an integer within 32 bits, or a string read by
+// TryStrToInt ("16", " 16", "$10"); a fraction or exponent ("16.0"), a value
+// beyond 32 bits and true/false give the integer error with the text found.
 std::int32_t GetInt(const Value& object, std::string_view path);
-float GetFloat(const Value& object, std::string_view path);  // nearest 32-bit float
-std::string GetString(const Value& object, std::string_view path);  // a number gives its text, null ""
+// GetFloat: any number, or a string holding a decimal number with "." (blanks
+// around it allowed), rounded once from its decimal text to the nearest 32-bit
+// float; beyond the float range and true/false give the number error.
+float GetFloat(const Value& object, std::string_view path);
+// GetString: a string's text, a number's text as written, null "", true/false
+// "true"/"false".
+std::string GetString(const Value& object, std::string_view path);
 const std::vector<Value>& GetArray(const Value& object, std::string_view path);
 
 }  // namespace vorn::json

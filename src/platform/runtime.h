@@ -17,32 +17,38 @@ bool FileExists(std::string_view gamePath);
 
 // Reads a whole file as text, decoded to UTF-8: a byte-order mark selects UTF-8,
 // UTF-16 LE or UTF-16 BE (and is dropped); without one the bytes are Windows-1252.
-// Returns nothing when the file cannot be read.
+// Broken sequences become U+FFFD. Returns nothing when the file cannot be read.
 std::optional<std::string> ReadTextFile(std::string_view gamePath);
 std::string DecodeText(std::string_view bytes);  // the decoding step of ReadTextFile
 
 // Splits at one character, keeping empty pieces; an empty text gives no pieces.
 std::vector<std::string> Split(std::string_view text, char separator);
 
-// Reads a whole 32-bit integer: leading blanks, one sign, then decimal digits or
-// hexadecimal digits after "$", "x" or "0x". Anything else gives nothing.
+// Reads a whole 32-bit integer: leading blanks (spaces, tabs), one sign, then
+// decimal digits or hexadecimal digits after "$", "x" or "0x" (either case).
+// Anything else gives nothing, a trailing blank included. Hexadecimal takes up
+// to FFFFFFFF as a bit pattern ("$FFFFFFFF" is -1) before the sign applies.
 std::optional<std::int32_t> TryStrToInt(std::string_view text);
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 
 // Locale-aware lower case of UTF-8 text ("É" becomes "é").
 std::string LowerCase(std::string_view utf8);
 
-// Nearest integer, a half going to the even neighbour.
+// Nearest integer, a half going to the even neighbour (NaN gives 0, beyond the
+// 64-bit range clamps).
 std::int64_t RoundHalfEven(double value);
 
-// "nn:ss": whole minutes modulo 60 and whole seconds, each on two digits.
+// "nn:ss": whole minutes modulo 60 and whole seconds, each on two digits,
+// truncated; a negative time shows "00:00".
 std::string FormatMinutesSeconds(std::int64_t elapsedMs);
 
 // The pseudo-random generator: a 32-bit linear congruential sequence from a seed.
 class Random {
  public:
   void Seed(std::uint32_t seed) { state_ = seed; }
-  // An integer in 0 .. range - 1.
+  // An integer in 0 .. range - 1, Delphi's Random(range): the state steps as
+  // state * 134775813 + 1 (mod 2^32), the result is (state * range) >> 32.
+  // A range of 0 or below gives 0 (the state still steps).
   std::int32_t Next(std::int32_t range);
 
  private:

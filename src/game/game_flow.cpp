@@ -1,0 +1,124 @@
+// Start-up and shut-down of the form, the start of a game, the loss of a
+// life and the two endings.
+#include <chrono>
+
+#include "game/Unit1.h"
+
+namespace vorn {
+
+namespace {
+
+const char* const kLevelPath = ".\\levels\\niveau-foret.json";
+const char* const kRestart = "Relancez le jeu pour débuter une nouvelle partie.";
+const char* const kLineBreak = "\r\n";
+
+constexpr std::int32_t kStartLives = 3;
+
+}  // namespace
+
+TForm1::TForm1(FormEnvironment environment) : environment_(std::move(environment)) {
+  if (!environment_.maintenant) {
+    environment_.maintenant = [] {
+      using namespace std::chrono;
+      return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+  }
+  CreerScene();
+}
+
+std::unique_ptr<TForm1> TForm1::Create(FormEnvironment environment) {
+  std::unique_ptr<TForm1> form(new TForm1(std::move(environment)));
+  form->FormCreate();
+  return form;
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::FormCreate() {
+  listeDecor = std::make_unique<std::vector<Bitmap>>();
+  listeBonus = std::make_unique<std::vector<TBonus>>();
+  listeEnnemis = std::make_unique<std::vector<TEnnemi>>();
+  listePlateforme = std::make_unique<std::vector<TPlateforme>>();
+  listeScrollings = std::make_unique<std::vector<TScrolling*>>();
+
+  hasard_.Seed(environment_.graine.value_or(static_cast<std::uint32_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count())));
+
+  vitesseY = 0;
+  vitesseX = 0;
+
+  layZoneJeu->Scale = {2, 2};
+  ClientWidth = 800;
+  ClientHeight = 448;
+  milieuForm = static_cast<float>(ClientWidth * 0.5 / layZoneJeu->Scale.X - joueur->Width);
+
+  playerIdle = LoadBitmapFromFile(".\\sprites\\player-idle.png");
+  playerIdleGauche = LoadBitmapFromFile(".\\sprites\\player-idle-gauche.png");
+  playerRun = LoadBitmapFromFile(".\\sprites\\player-run.png");
+  playerRunGauche = LoadBitmapFromFile(".\\sprites\\player-run-gauche.png");
+  playerBaisser = LoadBitmapFromFile(".\\sprites\\player-crouch.png");
+  playerBaisserGauche = LoadBitmapFromFile(".\\sprites\\player-crouch-gauche.png");
+  playerSauter = LoadBitmapFromFile(".\\sprites\\sauter.png");
+  playerSauterGauche = LoadBitmapFromFile(".\\sprites\\sauter-gauche.png");
+  playerToucher = LoadBitmapFromFile(".\\sprites\\player-hurt.png");
+
+  tileSet = Bitmap();
+  chargerNiveau(kLevelPath);
+  initialiserPartie();
+}
+
+void TForm1::FormDestroy() {
+  if (detruit_) return;
+  detruit_ = true;
+  listeDecor.reset();
+  listeBonus.reset();
+  listeEnnemis.reset();
+  listePlateforme.reset();
+  listeScrollings.reset();
+}
+
+void TForm1::initialiserPartie() {
+  toucheAvancer = false;
+  toucheReculer = false;
+  toucheBaisser = false;
+  toucheSauter = false;
+  estTouche = false;
+  oldAnimation = kDeboutDroite;
+  direction = TDirection::droite;
+  nbPierre = 0;
+  nbCerise = 0;
+  nbVie = kStartLives;
+  lblTitre->Text = titreNiveau;
+  dateDebut = Maintenant();
+  GameLoop->Start();  // runs the first tick at once
+}
+
+void TForm1::perdreVie() {
+  layNiveau->Position.X = 0;
+  joueur->Position = {static_cast<float>(playerStartPosX), static_cast<float>(playerStartPosY)};
+  nbCerise = 0;
+  for (TScrolling* strip : *listeScrollings) strip->Position.X = 0;
+  nbVie = nbVie - 1;
+}
+
+namespace {
+
+void MontrerMessage(TForm1& form, std::string text) {
+  form.lblInfo->Text = std::move(text);
+  form.layMessage->Visible = true;
+  form.layZoneJeu->Visible = false;
+  form.layMessage->BringToFront();
+}
+
+}  // namespace
+
+void TForm1::afficherPerdu() {
+  MontrerMessage(*this, std::string("Perdu... :(") + kLineBreak + kRestart);
+}
+
+void TForm1::afficherGagne() {
+  MontrerMessage(*this, std::string("Félicitations !!!") + kLineBreak + "Vous avez gagné en " +
+                            lblChrono->Text + kLineBreak + kRestart);
+}
+
+}  // namespace vorn

@@ -1,0 +1,24 @@
+// Running the game: headless on the virtual clock, or in the window with the
+// fixed-step loop, with key tapes recorded or played back.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vorn {
+
+struct RunOptions {
+  std::int64_t ticks = -1;  // headless: clock events to run; window: close after this many (-1: never)
+  std::string inputTape;    // headless: key events to deliver
+  std::string recordTape;   // window: write the key events here
+  std::string replayTape;   // window: play these key events, ignore the keyboard
+  std::string statePath;    // write the state here at the end
+  std::string screenshotPath;
+  std::optional<std::uint32_t> seed;
+};
+
+// Exit statuses: 0 done, 1 start-up error, 2 bad tape.
+int RunHeadless(const RunOptions& options);
+int RunWindow(const RunOptions& options);
+
+}  // namespace vorn

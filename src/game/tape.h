@@ -1,0 +1,32 @@
+// Key tapes: the key events of a game, each stamped with the clock event it
+// follows, so that a game can be recorded and played again tick for tick.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+struct TapeEvent {
+  std::int64_t tick = 0;  // delivered after this many clock events since start-up
+  bool down = true;
+  std::uint16_t key = 0;  // key code (arrows, Ctrl/Alt letters), 0 for a typed character
+  char16_t keyChar = 0;   // typed character, 0 for a key code
+};
+
+struct Tape {
+  std::optional<std::uint32_t> seed;
+  std::vector<TapeEvent> events;  // in delivery order
+};
+
+// Reads a tape's text; a malformed line raises TapeError naming the line.
+Tape ParseTape(const std::string& text);
+// One tape line for an event ("120 down d"), or nothing for a key a tape cannot name.
+std::optional<std::string> TapeLine(const TapeEvent& event);
+
+struct TapeError {
+  std::string message;
+};
+
+}  // namespace vorn

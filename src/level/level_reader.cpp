@@ -1,0 +1,153 @@
+// The level reader: reads the level file into the form's fields and
+// catalogues, creates the parallax strips, orders the planes of the play area
+// and hands the four map strings to the builders.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/Unit1.h"
+#include "level/level_limits.h"
+#include "platform/errors.h"
+#include "platform/json.h"
+#include "platform/runtime.h"
+
+namespace vorn {
+
+namespace {
+
+const std::string kDossierImages = ".\\img\\";
+const std::string kDossierSprites = ".\\sprites\\";
+
+// The strip counts of bonus and enemy kinds divide the strip's width.
+std::int32_t LireNombreImages(const json::Value& element, const char* tableau, std::size_t indice) {
+  const std::int32_t count = json::GetInt(element, "count");
+  if (count < 1) {
+    throw ValeurTropPetite("'count' de l'élément " + std::to_string(indice) + " de '" + tableau + "'",
+                           count);
+  }
+  return count;
+}
+
+}  // namespace
+
+void TForm1::chargerNiveau(const std::string& path) {
+  // A missing level used to give an empty level, won at the first tick: now it
+  // stops the start-up with a message that says which file is missing.
+  if (!FileExists(path)) throw EVornError("Le fichier de niveau " + path + " est introuvable.");
+  const std::optional<std::string> texte = ReadTextFile(path);
+  if (!texte) throw EVornError("Le fichier de niveau " + path + " ne peut pas être lu.");
+
+  std::string carteDecor, cartePlateformes, carteBonus, carteEnnemis;
+  {
+    // The tree lives only in this block; the builders see copies of the map strings.
+    const json::Value racine = json::Parse(*texte, path);
+    json::RequireObjectRoot(racine, *texte, path);
+
+    nbLine = json::GetInt(racine, "height");
+    nbCol = json::GetInt(racine, "width");
+    TileSize = json::GetInt(racine, "tileSize");
+    if (TileSize < 1) throw ValeurTropPetite("'tileSize'", TileSize);
+    if (TileSize > kTileSizeMax) {
+      throw EVornError("La valeur de 'tileSize' doit être au plus " + std::to_string(kTileSizeMax) +
+                       " (" + std::to_string(TileSize) + ").");
+    }
+    const std::int64_t largeur = std::int64_t{TileSize} * nbCol;
+    if (largeur > INT32_MAX || largeur < INT32_MIN) {
+      throw EVornError("La largeur du niveau en pixels ('tileSize' × 'width' = " +
+                       std::to_string(TileSize) + " × " + std::to_string(nbCol) +
+                       ") dépasse 32 bits.");
+    }
+    titreNiveau = json::GetString(racine, "nom");
+    tailleNiveau = static_cast<long double>(largeur);
+
+    for (const json::Value& element : json::GetArray(racine, "scrollings")) {
+      // In the scene before its keys are read: a strip whose keys fail stays
+      // there, out of the list.
+      TScrolling* strip = layZoneJeu->AddChild(std::make_unique<TScrolling>());
+      strip->Height = static_cast<float>(json::GetInt(element, "height"));
+      strip->Position.Y = static_cast<float>(json::GetInt(element, "posY"));
+      strip->Scale.X = json::GetFloat(element, "scaleX");
+      strip->Scale.Y = json::GetFloat(element, "scaleY");
+      strip->Rectangle()->Height = static_cast<float>(json::GetInt(element, "height"));
+      strip->Rectangle()->Width = static_cast<float>(tailleNiveau);
+      strip->Rectangle()->Fill.Bitmap =
+          LoadBitmapFromFile(kDossierImages + json::GetString(element, "image"));
+      strip->SetZOrder(json::GetInt(element, "zorder"));
+      strip->SetVitesse(json::GetFloat(element, "vitesse"));
+      listeScrollings->push_back(strip);
+    }
+
+    ordonnerPlans();
+
+    for (const json::Value& element : json::GetArray(racine, "decorElement")) {
+      listeDecor->push_back(LoadBitmapFromFile(kDossierImages + json::GetString(element, "image")));
+    }
+
+    for (const json::Value& element : json::GetArray(racine, "plateformElement")) {
+      TPlateforme plateforme;
+      plateforme.image = json::GetString(element, "image");
+      plateforme.style = static_cast<std::uint8_t>(json::GetInt(element, "style") & 0xFF);
+      plateforme.animation = LowerCase(json::GetString(element, "animation"));
+      listePlateforme->push_back(plateforme);
+    }
+
+    std::size_t indice = 0;
+    for (const json::Value& element : json::GetArray(racine, "bonusElement")) {
+      TBonus bonus;
+      bonus.image = kDossierSprites + json::GetString(element, "image");
+      bonus.count = LireNombreImages(element, "bonusElement", indice++);
+      bonus.duration = json::GetFloat(element, "duration");
+      listeBonus->push_back(bonus);
+    }
+
+    indice = 0;
+    for (const json::Value& element : json::GetArray(racine, "ennemiElement")) {
+      TEnnemi ennemi;
+      ennemi.image1 = kDossierSprites + json::GetString(element, "image1");
+      ennemi.image2 = kDossierSprites + json::GetString(element, "image2");
+      ennemi.count = LireNombreImages(element, "ennemiElement", indice++);
+      ennemi.duration = json::GetFloat(element, "duration");
+      // Not lower-cased: an enemy's motion kind must already be written in lower case.
+      ennemi.deplacement = json::GetString(element, "deplacement");
+      listeEnnemis->push_back(ennemi);
+    }
+
+    tileSet = LoadBitmapFromFile(kDossierImages + json::GetString(racine, "tileImage"));
+    nbTilePerLine = json::GetInt(racine, "nbTilePerLine");
+    if (nbTilePerLine < 1) throw ValeurTropPetite("'nbTilePerLine'", nbTilePerLine);
+    gravite = json::GetFloat(racine, "gravite");
+    playerStartPosX = json::GetInt(racine, "playerStartPosX");
+    playerStartPosY = json::GetInt(racine, "playerStartPosY");
+    carteDecor = json::GetString(racine, "niveau.decor");
+    cartePlateformes = json::GetString(racine, "niveau.plateformes");
+    carteBonus = json::GetString(racine, "niveau.bonus");
+    carteEnnemis = json::GetString(racine, "niveau.ennemis");
+  }
+
+  construireDecor(carteDecor);
+  construirePlateformes(cartePlateformes);
+  construireBonus(carteBonus);
+  construireEnnemis(carteEnnemis);
+
+  // One pixel lower than a respawn puts it (perdreVie).
+  joueur->Position = {static_cast<float>(playerStartPosX),
+                      static_cast<float>(std::int64_t{playerStartPosY} + 1)};
+}
+
+// The strips stand in list order; the level and the player go just behind the
+// first strip whose plane key is negative (in front of none when there is none),
+// and the head-up display in front of everything.
+void TForm1::ordonnerPlans() {
+  bool niveauPlace = false;
+  for (TScrolling* strip : *listeScrollings) {
+    if (strip->ZOrder() < 0 && !niveauPlace) {
+      layNiveau->BringToFront();
+      joueur->BringToFront();
+      niveauPlace = true;
+    }
+    strip->BringToFront();
+  }
+  layInfos->BringToFront();
+}
+
+}  // namespace vorn

@@ -1,0 +1,37 @@
+// Turns a physical key press into the key code and character the game expects,
+// kept apart from SDL so the mapping can be checked without a window.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+namespace vorn {
+
+// The game's key codes for the arrows (the Windows virtual-key values).
+inline constexpr std::uint16_t kKeyLeft = 37;
+inline constexpr std::uint16_t kKeyUp = 38;
+inline constexpr std::uint16_t kKeyRight = 39;
+inline constexpr std::uint16_t kKeyDown = 40;
+
+// What the shell knows about one key event, stripped of SDL types.
+struct RawKey {
+  std::uint16_t arrow = 0;  // kKeyLeft..kKeyDown for an arrow key, else 0
+  char32_t sym = 0;         // the layout's character for the key, lower case (SDL's keysym.sym)
+  char scancodeLetter = 0;  // 'a'..'z' for a key in a letter position of a US keyboard, else 0
+  bool shift = false;
+  bool capsLock = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+struct GameKey {
+  std::uint16_t key = 0;
+  char16_t keyChar = 0;
+  bool operator==(const GameKey&) const = default;
+};
+
+// Arrows give their key code; a letter or the space bar gives the typed
+// character (upper case with Shift xor Caps Lock); with Ctrl or Alt a letter
+// gives its upper-case ASCII key code instead. Other keys give nothing.
+std::optional<GameKey> MapKey(const RawKey& raw);
+
+}  // namespace vorn

@@ -1,0 +1,367 @@
+// The software compositor: walks the scene tree and paints it into one
+// window-sized picture with nearest-neighbour sampling and source-over blending.
+#include "platform/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace vorn {
+
+namespace {
+
+constexpr Pixel kOpaqueBlack = 0xFF000000;
+constexpr double kPi = 3.14159265358979323846;
+
+// Maps a control's own units to window pixels: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  Affine operator*(const Affine& n) const {  // this after n
+    return {a * n.a + c * n.b, b * n.a + d * n.b, a * n.c + c * n.d,
+            b * n.c + d * n.d, a * n.tx + c * n.ty + tx, b * n.tx + d * n.ty + ty};
+  }
+  double Det() const { return a * d - b * c; }
+  bool Usable() const {
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(tx) &&
+           std::isfinite(ty) && Det() != 0;
+  }
+  Affine Inverse() const {
+    const double k = 1 / Det();
+    Affine r{d * k, -b * k, -c * k, a * k, 0, 0};
+    r.tx = -(r.a * tx + r.c * ty);
+    r.ty = -(r.b * tx + r.d * ty);
+    return r;
+  }
+  bool AxisAligned() const { return b == 0 && c == 0; }
+  // Window pixels per own unit, for labels and shape edges.
+  double UnitSize() const { return std::sqrt(std::abs(Det())); }
+};
+
+Affine Translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
+Affine ScaleBy(double x, double y) { return {x, 0, 0, y, 0, 0}; }
+
+// Clockwise in a Y-down frame; quarter turns are exact so turned boxes stay on the pixel grid.
+Affine Rotate(double degrees) {
+  double turn = std::fmod(degrees, 360.0);
+  if (turn < 0) turn += 360;
+  double cs = 0;
+  double sn = 0;
+  if (turn == 0) { cs = 1; } else if (turn == 90) { sn = 1; } else if (turn == 180) { cs = -1; } else if (turn == 270) { sn = -1; } else {
+    cs = std::cos(turn * kPi / 180);
+    sn = std::sin(turn * kPi / 180);
+  }
+  return {cs, sn, -sn, cs, 0, 0};
+}
+
+Affine LocalTransform(const Control& control) {
+  const double sx = control.Scale.X;
+  const double sy = control.Scale.Y;
+  Affine m = Translate(control.Position.X, control.Position.Y);
+  if (control.RotationAngle != 0) {
+    const double cx = control.Width * sx / 2;
+    const double cy = control.Height * sy / 2;
+    m = m * Translate(cx, cy) * Rotate(control.RotationAngle) * Translate(-cx, -cy);
+  }
+  return m * ScaleBy(sx, sy);
+}
+
+// Source over an opaque destination (the frame starts opaque black and stays so).
+// `alpha` is the effective source alpha 0..255.
+inline void BlendOver(Pixel& dst, Pixel src, unsigned alpha) {
+  if (alpha == 0) return;
+  if (alpha == 255) {
+    dst = src | kOpaqueBlack;
+    return;
+  }
+  const unsigned keep = 255 - alpha;
+  std::uint32_t rb = (src & 0x00FF00FFu) * alpha + (dst & 0x00FF00FFu) * keep + 0x00800080u;
+  std::uint32_t g = (src & 0x0000FF00u) * alpha + (dst & 0x0000FF00u) * keep + 0x00008000u;
+  // Exact division by 255 of both packed fields.
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  g = ((g + ((g >> 8) & 0x0000FF00u)) >> 8) & 0x0000FF00u;
+  dst = kOpaqueBlack | rb | g;
+}
+
+inline unsigned ScaleAlpha(unsigned alpha, unsigned opacity256) { return (alpha * opacity256) >> 8; }
+
+// Where a region's colours come from: one colour, or a picture whose pixel
+// (0,0) has its corner at own units (ox, oy) and whose pixels are `1 / inv` units wide.
+struct Source {
+  const Bitmap* bitmap = nullptr;  // null: the solid colour
+  Pixel color = 0;
+  double ox = 0, oy = 0;
+  double inv = 1;
+  bool tile = false;  // repeat; otherwise clamp to the edge
+
+  static int Index(double units, double origin, double inv, int size, bool tile) {
+    // Clamp before converting so a huge box never overflows the integer.
+    const double k = std::clamp(std::floor((units - origin) * inv), -1.0e9, 1.0e9);
+    int i = static_cast<int>(k);
+    if (tile) {
+      i %= size;
+      if (i < 0) i += size;
+      return i;
+    }
+    return std::clamp(i, 0, size - 1);
+  }
+  int Column(double u) const { return Index(u, ox, inv, bitmap->Width(), tile); }
+  int Row(double v) const { return Index(v, oy, inv, bitmap->Height(), tile); }
+};
+
+struct Box {
+  double x0, y0, x1, y1;
+  bool Empty() const { return !(x1 > x0 && y1 > y0); }
+  bool Contains(double u, double v) const { return u >= x0 && u < x1 && v >= y0 && v < y1; }
+};
+
+class Painter {
+ public:
+  Painter(Bitmap& target, TextRasterizer& text) : target_(target), text_(text) {}
+
+  void DrawTree(const Component& parent, const Affine& parentMatrix, double parentOpacity) {
+    for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
+      const auto* control = dynamic_cast<const Control*>(parent.Child(i));
+      if (!control || !control->Visible) continue;
+      const double opacity = parentOpacity * control->Opacity();
+      if (opacity <= 0) continue;  // nothing below can show
+      const Affine matrix = parentMatrix * LocalTransform(*control);
+      if (!matrix.Usable()) continue;
+      DrawControl(*control, matrix, opacity);
+      DrawTree(*control, matrix, opacity);
+    }
+  }
+
+ private:
+  void DrawControl(const Control& control, const Affine& m, double opacity) {
+    const auto op = static_cast<unsigned>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
+    if (const auto* rect = dynamic_cast<const Rectangle*>(&control)) {
+      DrawRectangle(*rect, m, op);
+    } else if (const auto* image = dynamic_cast<const Image*>(&control)) {
+      DrawImage(*image, m, op);
+    } else if (const auto* label = dynamic_cast<const Label*>(&control)) {
+      DrawLabel(*label, m, op);
+    }
+  }
+
+  void DrawRectangle(const Rectangle& r, const Affine& m, unsigned op) {
+    const bool outlined = r.Stroke.Kind != BrushKind::None && r.Stroke.Thickness > 0;
+    const double half = outlined ? r.Stroke.Thickness / 2.0 : 0.0;
+    const bool rounded = r.XRadius > 0 && r.YRadius > 0;
+    const Box fill{half, half, r.Width - half, r.Height - half};
+
+    if (!fill.Empty()) {
+      if (r.Fill.Kind == BrushKind::Solid) {
+        if (rounded) {
+          DrawShape(m, fill, std::max(0.0, r.XRadius - half), std::max(0.0, r.YRadius - half), nullptr, 0, 0,
+                    r.Fill.Color, op);
+        } else {
+          Source solid;
+          solid.color = r.Fill.Color;
+          DrawRegion(m, fill, solid, op);
+        }
+      } else if (r.Fill.Kind == BrushKind::Bitmap && !r.Fill.Bitmap.IsEmpty()) {
+        Source tiles;
+        tiles.bitmap = &r.Fill.Bitmap;
+        tiles.ox = fill.x0;
+        tiles.oy = fill.y0;
+        tiles.tile = true;
+        DrawRegion(m, fill, tiles, op);
+      }
+    }
+
+    if (outlined && (r.Stroke.Color >> 24) != 0) {
+      // A band of the outline's thickness centred on the bounds.
+      const Box outer{-half, -half, r.Width + half, r.Height + half};
+      const Box inner = fill;
+      const double rx = rounded ? r.XRadius : 0;
+      const double ry = rounded ? r.YRadius : 0;
+      DrawShape(m, outer, rounded ? rx + half : 0, rounded ? ry + half : 0, &inner, std::max(0.0, rx - half),
+                std::max(0.0, ry - half), r.Stroke.Color, op);
+    }
+  }
+
+  void DrawImage(const Image& image, const Affine& m, unsigned op) {
+    const Bitmap& pic = image.Picture;
+    if (pic.IsEmpty() || image.Width <= 0 || image.Height <= 0) return;
+    // Fit proportionally, centred.
+    const double s = std::min(image.Width / pic.Width(), image.Height / pic.Height());
+    const double w = pic.Width() * s;
+    const double h = pic.Height() * s;
+    Source src;
+    src.bitmap = &pic;
+    src.ox = (image.Width - w) / 2;
+    src.oy = (image.Height - h) / 2;
+    src.inv = 1 / s;
+    DrawRegion(m, Box{src.ox, src.oy, src.ox + w, src.oy + h}, src, op);
+  }
+
+  void DrawLabel(const Label& label, const Affine& m, unsigned op) {
+    if (label.Text.empty()) return;
+    const Bitmap pixels = text_.RenderLabel(label, static_cast<float>(m.UnitSize()));
+    if (pixels.IsEmpty()) return;
+    // Text is drawn 1:1 at the label's top-left corner, on whole pixels.
+    const Affine at = Translate(std::floor(m.tx + 0.5), std::floor(m.ty + 0.5));
+    Source src;
+    src.bitmap = &pixels;
+    DrawRegion(at, Box{0, 0, static_cast<double>(pixels.Width()), static_cast<double>(pixels.Height())}, src, op);
+  }
+
+  // Window pixels whose centres may fall inside `box` under `m`, clipped to the target.
+  bool PixelBounds(const Affine& m, const Box& box, int& px0, int& py0, int& px1, int& py1) const {
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = minX;
+    double maxX = -minX;
+    double maxY = -minX;
+    for (const auto& [u, v] : {std::pair{box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {box.x1, box.y1}}) {
+      const double x = m.a * u + m.c * v + m.tx;
+      const double y = m.b * u + m.d * v + m.ty;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+    const double w = target_.Width();
+    const double h = target_.Height();
+    px0 = static_cast<int>(std::clamp(std::floor(minX) - 1, 0.0, w));
+    px1 = static_cast<int>(std::clamp(std::ceil(maxX) + 1, 0.0, w));
+    py0 = static_cast<int>(std::clamp(std::floor(minY) - 1, 0.0, h));
+    py1 = static_cast<int>(std::clamp(std::ceil(maxY) + 1, 0.0, h));
+    return px0 < px1 && py0 < py1;
+  }
+
+  // Fills the part of `box` (own units) under `m` from `src`: every window pixel
+  // whose centre maps inside the box takes the source pixel it lands on.
+  void DrawRegion(const Affine& m, const Box& box, const Source& src, unsigned op) {
+    if (box.Empty() || op == 0) return;
+    if (!src.bitmap && ScaleAlpha(src.color >> 24, op) == 0) return;
+    int px0, py0, px1, py1;
+    if (!PixelBounds(m, box, px0, py0, px1, py1)) return;
+    const Affine inv = m.Inverse();
+    if (m.AxisAligned()) {
+      DrawAxisAligned(inv, box, src, op, px0, py0, px1, py1);
+    } else {
+      DrawTurned(inv, box, src, op, px0, py0, px1, py1);
+    }
+  }
+
+  // No rotation: a column's source column is the same on every row, so map columns once.
+  void DrawAxisAligned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
+                       int py1) {
+    int first = -1;
+    columns_.clear();
+    for (int px = px0; px < px1; ++px) {
+      const double u = inv.a * (px + 0.5) + inv.tx;
+      if (u < box.x0 || u >= box.x1) {
+        if (first >= 0) break;
+        continue;
+      }
+      if (first < 0) first = px;
+      columns_.push_back(src.bitmap ? src.Column(u) : 0);
+    }
+    if (first < 0) return;
+    const std::size_t count = columns_.size();
+    const int width = target_.Width();
+    for (int py = py0; py < py1; ++py) {
+      const double v = inv.d * (py + 0.5) + inv.ty;
+      if (v < box.y0 || v >= box.y1) continue;
+      Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width + first;
+      if (!src.bitmap) {
+        const unsigned alpha = ScaleAlpha(src.color >> 24, op);
+        for (std::size_t i = 0; i < count; ++i) BlendOver(out[i], src.color, alpha);
+        continue;
+      }
+      const Pixel* row = src.bitmap->Data() + static_cast<std::size_t>(src.Row(v)) * src.bitmap->Width();
+      if (op >= 256) {
+        for (std::size_t i = 0; i < count; ++i) {
+          const Pixel p = row[columns_[i]];
+          BlendOver(out[i], p, p >> 24);
+        }
+      } else {
+        for (std::size_t i = 0; i < count; ++i) {
+          const Pixel p = row[columns_[i]];
+          BlendOver(out[i], p, ScaleAlpha(p >> 24, op));
+        }
+      }
+    }
+  }
+
+  // Turned boxes (rotating platforms): map every pixel centre back on its own.
+  void DrawTurned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
+                  int py1) {
+    const int width = target_.Width();
+    for (int py = py0; py < py1; ++py) {
+      Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width;
+      const double cy = py + 0.5;
+      for (int px = px0; px < px1; ++px) {
+        const double cx = px + 0.5;
+        const double u = inv.a * cx + inv.c * cy + inv.tx;
+        const double v = inv.b * cx + inv.d * cy + inv.ty;
+        if (!box.Contains(u, v)) continue;
+        const Pixel p = src.bitmap ? src.bitmap->At(src.Column(u), src.Row(v)) : src.color;
+        BlendOver(out[px], p, ScaleAlpha(p >> 24, op));
+      }
+    }
+  }
+
+  // Signed distance (own units) from (u, v) to a box with elliptic corners; negative inside.
+  static double RoundedDistance(const Box& box, double rx, double ry, double u, double v) {
+    const double hx = (box.x1 - box.x0) / 2;
+    const double hy = (box.y1 - box.y0) / 2;
+    rx = std::min(rx, hx);
+    ry = std::min(ry, hy);
+    // Stretch vertically so the corners are circles of radius rx.
+    const double k = (rx > 0 && ry > 0) ? rx / ry : 1;
+    const double qx = std::abs(u - (box.x0 + hx)) - (hx - rx);
+    const double qy = (std::abs(v - (box.y0 + hy)) - (hy - ry)) * k;
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    return outside + std::min(std::max(qx, qy), 0.0) - rx;
+  }
+
+  // A solid shape with smooth edges: `outer` with its corner radii, less `inner` if given.
+  void DrawShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
+                 Pixel color, unsigned op) {
+    if (outer.Empty()) return;
+    const unsigned alpha = ScaleAlpha(color >> 24, op);
+    if (alpha == 0) return;
+    int px0, py0, px1, py1;
+    if (!PixelBounds(m, outer, px0, py0, px1, py1)) return;
+    const Affine inv = m.Inverse();
+    const double unit = m.UnitSize();
+    const bool hole = inner && !inner->Empty();
+    const int width = target_.Width();
+    for (int py = py0; py < py1; ++py) {
+      Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width;
+      const double cy = py + 0.5;
+      for (int px = px0; px < px1; ++px) {
+        const double cx = px + 0.5;
+        const double u = inv.a * cx + inv.c * cy + inv.tx;
+        const double v = inv.b * cx + inv.d * cy + inv.ty;
+        double cover = std::clamp(0.5 - RoundedDistance(outer, orx, ory, u, v) * unit, 0.0, 1.0);
+        if (cover > 0 && hole) {
+          cover *= 1 - std::clamp(0.5 - RoundedDistance(*inner, irx, iry, u, v) * unit, 0.0, 1.0);
+        }
+        if (cover <= 0) continue;
+        BlendOver(out[px], color, static_cast<unsigned>(std::lround(alpha * cover)));
+      }
+    }
+  }
+
+  Bitmap& target_;
+  TextRasterizer& text_;
+  std::vector<int> columns_;  // scratch: source column per destination column
+};
+
+}  // namespace
+
+void RenderScene(Form& form, Bitmap& target, TextRasterizer& text) {
+  const int width = std::max(0, form.ClientWidth);
+  const int height = std::max(0, form.ClientHeight);
+  if (target.Width() != width || target.Height() != height) target.SetSize(width, height);
+  std::fill(target.Data(), target.Data() + static_cast<std::size_t>(width) * height, kOpaqueBlack);
+  Painter painter(target, text);
+  painter.DrawTree(form, Affine{}, 1.0);
+}
+
+}  // namespace vorn

@@ -1,0 +1,3 @@
+// The animation clock and animations.
+#include <gtest/gtest.h>
+#include "platform/animation.h"
