@@ -26,7 +26,7 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
   }
 
   if (!(layNiveau->Position.X > -tailleNiveau)) {
-    if (joueur->Position.X > std::int64_t{TileSize} * kTuilesAvantArrivee) {
+    if (double{joueur->Position.X} > static_cast<double>(std::int64_t{TileSize} * kTuilesAvantArrivee)) {
       if (nbPierre == nbPierreMax) {
         afficherGagne();
         return;
@@ -64,7 +64,7 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
     deplacerJoueurDebut();
   } else if (x > -tailleNiveau) {
     defilerNiveau(vitesseX);
-    if (joueur->Position.Y > ClientHeight) perdreVie();
+    if (joueur->Position.Y > static_cast<float>(ClientHeight)) perdreVie();
   } else {
     deplacerJoueurFin();
   }

@@ -28,4 +28,9 @@ inline EVornError ValeurTropPetite(const std::string& cle, std::int32_t valeur) 
                     ").");
 }
 
+inline EVornError TuileTropGrande(std::int32_t tileSize) {
+  return EVornError("La valeur de 'tileSize' doit être au plus " + std::to_string(kTileSizeMax) +
+                    " (" + std::to_string(tileSize) + ").");
+}
+
 }  // namespace vorn

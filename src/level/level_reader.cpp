@@ -47,10 +47,7 @@ void TForm1::chargerNiveau(const std::string& path) {
     nbCol = json::GetInt(racine, "width");
     TileSize = json::GetInt(racine, "tileSize");
     if (TileSize < 1) throw ValeurTropPetite("'tileSize'", TileSize);
-    if (TileSize > kTileSizeMax) {
-      throw EVornError("La valeur de 'tileSize' doit être au plus " + std::to_string(kTileSizeMax) +
-                       " (" + std::to_string(TileSize) + ").");
-    }
+    if (TileSize > kTileSizeMax) throw TuileTropGrande(TileSize);
     const std::int64_t largeur = std::int64_t{TileSize} * nbCol;
     if (largeur > INT32_MAX || largeur < INT32_MIN) {
       throw EVornError("La largeur du niveau en pixels ('tileSize' × 'width' = " +

@@ -42,7 +42,8 @@ ResultatCollision TForm1::collisionPlateformes(TPoint position) {
     auto* p = dynamic_cast<Rectangle*>(recPlateforme->Child(i));
     if (!p) continue;
     const double pX = p->Position.X, pY = p->Position.Y, pW = p->Width, pH = p->Height;
-    if (!(pX <= position.X + w - kMargeHorizontale && position.X + kMargeHorizontale <= pX + pW)) continue;
+    const double x = position.X;
+    if (!(pX <= x + w - kMargeHorizontale && x + kMargeHorizontale <= pX + pW)) continue;
     if (!(double{p->Opacity()} > kOpaciteMinimale)) continue;
 
     const std::int64_t bas = R(position.Y + h);
@@ -67,7 +68,7 @@ ResultatCollision TForm1::collisionPlateformes(TPoint position) {
         vitesseY = 0;
         // Push the player back out on the side it came from: a block whose
         // centre lies right of the player's centre sends it back to the left.
-        const bool aDroite = pX + pW / 2 > position.X + w / 2;
+        const bool aDroite = pX + pW / 2 > x + w / 2;
         defilerNiveau(aDroite ? kPoussee : -kPoussee);
         restaurerAnimation();
       }

@@ -165,6 +165,10 @@ class Compiler {
     } else if (cmd == "palette") {
       Need(w, 2, 2);
       IncludePalette(w[1]);
+    } else if (cmd == "include") {
+      // Shared parts (the fox's body, say) used by several sources.
+      Need(w, 2, 2);
+      Include(w[1]);
     } else if (cmd == "color") {
       Need(w, 3, 3);
       AddColour(w[1], w[2]);
@@ -197,6 +201,27 @@ class Compiler {
       if (w.size() != 2) Fail("palette \"" + name + "\": bad line \"" + Trim(raw) + "\"");
       AddColour(w[0], w[1]);
     }
+  }
+
+  void Include(const std::string& name) {
+    if (++depth_ > 8) Fail("includes nest too deep");
+    const std::string path = (fs::path(artDir_) / name).string();
+    std::ifstream in(path);
+    if (!in) Fail("\"" + name + "\" cannot be read");
+    const std::string savedFile = file_;
+    const int savedLine = line_;
+    file_ = path;
+    line_ = 0;
+    std::string raw;
+    while (std::getline(in, raw)) {
+      ++line_;
+      const std::string text = Trim(StripComment(raw));
+      if (!text.empty()) Handle(text);
+    }
+    if (partOpen_) Fail("part \"" + partName_ + "\" has no end");
+    file_ = savedFile;
+    line_ = savedLine;
+    --depth_;
   }
 
   void AddColour(const std::string& key, const std::string& value) {
@@ -251,12 +276,37 @@ class Compiler {
           PutPixel(f, x, y0 + static_cast<int>(r), Colour(p.rows[r][c]));
         }
     } else if (cmd == "shift") {
-      Need(w, 3, 3);
+      // shift DX DY [X Y W H]: moves the whole frame, or only that rectangle (a head bob, a tail wag).
+      if (w.size() != 3 && w.size() != 7) Fail("use \"shift DX DY\" or \"shift DX DY X Y W H\"");
       const int dx = ParseInt(w[1], -width_, width_, Where());
       const int dy = ParseInt(w[2], -height_, height_, Where());
-      Bitmap moved(width_, height_);
-      moved.CopyRect(f, 0, 0, width_, height_, dx, dy);
-      f = moved;
+      int x = 0, y = 0, rw = width_, rh = height_;
+      if (w.size() == 7) {
+        x = ParseInt(w[3], 0, width_ - 1, Where());
+        y = ParseInt(w[4], 0, height_ - 1, Where());
+        rw = ParseInt(w[5], 1, width_ - x, Where());
+        rh = ParseInt(w[6], 1, height_ - y, Where());
+      }
+      Bitmap piece(rw, rh);
+      piece.CopyRect(f, x, y, rw, rh, 0, 0);
+      f.CopyRect(Bitmap(rw, rh), 0, 0, rw, rh, x, y);
+      for (int py = 0; py < rh; ++py)
+        for (int px = 0; px < rw; ++px)
+          if (piece.At(px, py) >> 24) PutPixel(f, x + px + dx, y + py + dy, piece.At(px, py));
+    } else if (cmd == "recolor") {
+      // recolor A B [C D ...]: every pixel of A's colour becomes B's (a hurt flash, a darker twin).
+      if (w.size() < 3 || w.size() % 2 == 0) Fail("use \"recolor FROM TO [FROM TO ...]\"");
+      Bitmap before = f;
+      for (std::size_t i = 1; i + 1 < w.size(); i += 2) {
+        if (w[i].size() != 1 || w[i + 1].size() != 1) Fail("recolor takes palette keys");
+        const std::uint64_t from = Colour(w[i][0]), to = Colour(w[i + 1][0]);
+        for (int y = 0; y < height_; ++y)
+          for (int x = 0; x < width_; ++x)
+            if (from <= 0xFFFFFFFFull && before.At(x, y) == static_cast<Pixel>(from)) {
+              f.Set(x, y, 0u);
+              PutPixel(f, x, y, to == kKeep ? kErase : to);
+            }
+      }
     } else if (cmd == "mirror") {
       Need(w, 2, 2);
       if (w[1] != "frame") Fail("use \"mirror frame\"");
@@ -314,6 +364,7 @@ class Compiler {
   std::string partName_;
   std::vector<Bitmap> frames_;
   int atX_ = 0, atY_ = 0, row_ = 0;
+  int depth_ = 0;
 };
 
 // Every fully transparent pixel counts the same, whatever colour it carries.
