@@ -62,14 +62,14 @@ std::string ReasonOf(rapidjson::ParseErrorCode code, std::string_view text, std:
     case kParseErrorArrayMissCommaOrSquareBracket: return "virgule ou crochet manquant";
     case kParseErrorStringUnicodeEscapeInvalidHex: return "séquence \\u invalide dans une chaîne";
     case kParseErrorStringUnicodeSurrogateInvalid: return "paire de substitution invalide dans une chaîne";
-    case kParseErrorStringEscapeInvalid: return "séquence d'échappement invalide dans une chaîne";
-    case kParseErrorStringMissQuotationMark: return "guillemet fermant manquant";
-    case kParseErrorStringInvalidEncoding:
+    case kParseErrorStringEscapeInvalid:
       // RapidJSON reports a raw control character under the same code.
       if (offset < text.size() && static_cast<unsigned char>(text[offset]) < 0x20) {
         return "caractère de contrôle non échappé dans une chaîne";
       }
-      return "encodage UTF-8 invalide dans une chaîne";
+      return "séquence d'échappement invalide dans une chaîne";
+    case kParseErrorStringMissQuotationMark: return "guillemet fermant manquant";
+    case kParseErrorStringInvalidEncoding: return "encodage UTF-8 invalide dans une chaîne";
     case kParseErrorNumberTooBig: return "nombre trop grand";
     case kParseErrorNumberMissFraction: return "chiffres manquants après le point décimal";
     case kParseErrorNumberMissExponent: return "chiffres manquants dans l'exposant";
