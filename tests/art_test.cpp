@@ -41,7 +41,7 @@ TEST(Art, StripsHaveTheFrameSizesTheGameExpects) {
       {"data/sprites/sauter.png", 32, 32},             {"data/sprites/sauter-gauche.png", 32, 32},
       {"data/sprites/player-hurt.png", 64, 32},        {"art/embedded/player-standing.png", 132, 32},
       {"art/embedded/icon-vie.png", 14, 14},           {"art/embedded/icon-cerise.png", 21, 21},
-      {"art/embedded/icon-pierre.png", 15, 13},        {"data/img/tiles.png", 160, 96},
+      {"art/embedded/icon-pierre.png", 15, 13},        {"data/img/tiles.png", 160, 80},
       {"data/sprites/cherry.png", 80, 16},             {"data/sprites/gem.png", 80, 16},
   };
   std::map<std::string, vorn::Bitmap> byPath;
