@@ -186,7 +186,7 @@ class Painter {
     const Bitmap& pic = image.Picture;
     if (pic.IsEmpty() || image.Width <= 0 || image.Height <= 0) return;
     // Fit proportionally, centred.
-    const double s = std::min(image.Width / pic.Width(), image.Height / pic.Height());
+    const double s = std::min(double{image.Width} / pic.Width(), double{image.Height} / pic.Height());
     const double w = pic.Width() * s;
     const double h = pic.Height() * s;
     Source src;

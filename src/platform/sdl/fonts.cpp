@@ -40,17 +40,17 @@ int WantedWeight(const FontStyle& style) {
 }
 
 // Asks fontconfig for `family` in the style; empty file when nothing matches it.
-Face MatchFace(const char* family, const FontStyle& style, bool requireFamily) {
+Face MatchFace(FcConfig* config, const char* family, const FontStyle& style, bool requireFamily) {
   Face face;
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return face;
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
   FcPatternAddInteger(pattern, FC_WEIGHT, WantedWeight(style));
   FcPatternAddInteger(pattern, FC_SLANT, style.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!match) return face;
   FcChar8* file = nullptr;
@@ -74,13 +74,15 @@ class TtfRasterizer final : public TextRasterizer {
  public:
   TtfRasterizer() {
     ttfReady_ = TTF_Init() == 0;
-    fcReady_ = FcInit() == FcTrue;
+    // A configuration of our own, released with us (the shared one is never freed).
+    fontConfig_ = FcInitLoadConfigAndFonts();
   }
   ~TtfRasterizer() override {
     for (auto& [key, font] : fonts_) {
       if (font) TTF_CloseFont(font);
     }
     if (ttfReady_) TTF_Quit();
+    if (fontConfig_) FcConfigDestroy(fontConfig_);
   }
   TtfRasterizer(const TtfRasterizer&) = delete;
   TtfRasterizer& operator=(const TtfRasterizer&) = delete;
@@ -112,12 +114,12 @@ class TtfRasterizer final : public TextRasterizer {
   }
 
   TTF_Font* OpenFont(const FontStyle& style, int pixels) {
-    if (!ttfReady_ || !fcReady_) {
+    if (!ttfReady_ || !fontConfig_) {
       WarnOnce(ttfReady_ ? "fontconfig indisponible" : TTF_GetError());
       return nullptr;
     }
-    Face face = MatchFace("Lato", style, true);
-    if (face.file.empty()) face = MatchFace("sans-serif", style, false);
+    Face face = MatchFace(fontConfig_, "Lato", style, true);
+    if (face.file.empty()) face = MatchFace(fontConfig_, "sans-serif", style, false);
     if (face.file.empty()) {
       WarnOnce("aucune police trouvée");
       return nullptr;
@@ -192,7 +194,7 @@ class TtfRasterizer final : public TextRasterizer {
   }
 
   bool ttfReady_ = false;
-  bool fcReady_ = false;
+  FcConfig* fontConfig_ = nullptr;
   bool warned_ = false;
   std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> fonts_;
   std::map<LabelKey, Bitmap> labels_;

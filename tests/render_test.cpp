@@ -1,0 +1,393 @@
+// The software compositor, the PNG loader, the fonts and the key mapping.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/errors.h"
+#include "platform/keys.h"
+#include "platform/render.h"
+#include "platform/sdl/shell.h"
+
+namespace vorn {
+namespace {
+
+constexpr Pixel kBlack = 0xFF000000;
+constexpr Pixel kRed = 0xFFFF0000;
+constexpr Pixel kGreen = 0xFF00FF00;
+constexpr Pixel kBlue = 0xFF0000FF;
+constexpr Pixel kWhite = 0xFFFFFFFF;
+
+// Fills the label's box (in window pixels) with its colour, so placement and scale show.
+class BoxText : public TextRasterizer {
+ public:
+  Bitmap RenderLabel(const Label& label, float scale) override {
+    Bitmap b(static_cast<int>(label.Width * scale), static_cast<int>(label.Height * scale));
+    std::fill(b.Data(), b.Data() + b.Width() * b.Height(), label.Color);
+    return b;
+  }
+};
+
+Bitmap Picture(int w, int h, std::initializer_list<Pixel> pixels) {
+  Bitmap b(w, h);
+  std::copy(pixels.begin(), pixels.end(), b.Data());
+  return b;
+}
+
+Rectangle* AddRect(Component& parent, float x, float y, float w, float h, Pixel color) {
+  auto* r = parent.Make<Rectangle>();
+  r->Position = {x, y};
+  r->Width = w;
+  r->Height = h;
+  r->Fill.Color = color;
+  r->Stroke.Kind = BrushKind::None;
+  return r;
+}
+
+struct Scene {
+  Form form;
+  Bitmap frame;
+  BoxText text;
+  explicit Scene(int w = 20, int h = 20) {
+    form.ClientWidth = w;
+    form.ClientHeight = h;
+  }
+  const Bitmap& Render() {
+    RenderScene(form, frame, text);
+    return frame;
+  }
+};
+
+int Channel(Pixel p, int shift) { return static_cast<int>((p >> shift) & 0xFF); }
+
+TEST(RenderTest, ClearsToOpaqueBlackAtClientSize) {
+  Scene s(7, 5);
+  const Bitmap& f = s.Render();
+  ASSERT_EQ(f.Width(), 7);
+  ASSERT_EQ(f.Height(), 5);
+  EXPECT_TRUE(std::all_of(f.Data(), f.Data() + 35, [](Pixel p) { return p == kBlack; }));
+}
+
+TEST(RenderTest, TiledFillRepeatsFromTopLeftAndIsClipped) {
+  Scene s;
+  auto* r = AddRect(s.form, 2, 3, 5, 3, 0);
+  r->Fill.Kind = BrushKind::Bitmap;
+  r->Fill.Bitmap = Picture(2, 2, {kRed, kGreen, kBlue, kWhite});
+  const Bitmap& f = s.Render();
+  const std::vector<std::pair<std::pair<int, int>, Pixel>> expected = {
+      {{2, 3}, kRed},  {{3, 3}, kGreen}, {{4, 3}, kRed},   {{6, 3}, kRed},  {{7, 3}, kBlack},
+      {{2, 4}, kBlue}, {{3, 4}, kWhite}, {{2, 5}, kRed},   {{6, 5}, kRed},  {{2, 6}, kBlack},
+      {{1, 3}, kBlack}, {{2, 2}, kBlack}};
+  for (const auto& [xy, color] : expected) {
+    EXPECT_EQ(f.At(xy.first, xy.second), color) << xy.first << "," << xy.second;
+  }
+}
+
+TEST(RenderTest, OutlineInsetsTheFillAndStraddlesTheBounds) {
+  Scene s;
+  auto* hidden = AddRect(s.form, 2, 2, 6, 6, 0);  // transparent outline: inset, no band
+  hidden->Stroke = {BrushKind::Solid, 0x00000000, 2};
+  hidden->Fill.Kind = BrushKind::Bitmap;
+  hidden->Fill.Bitmap = Picture(2, 1, {kRed, kGreen});
+  auto* shown = AddRect(s.form, 12, 2, 6, 6, kBlue);
+  shown->Stroke = {BrushKind::Solid, kWhite, 2};
+  const Bitmap& f = s.Render();
+  EXPECT_EQ(f.At(2, 2), kBlack);
+  EXPECT_EQ(f.At(3, 3), kRed);  // tiles start at the inset corner
+  EXPECT_EQ(f.At(4, 3), kGreen);
+  EXPECT_EQ(f.At(6, 6), kGreen);
+  EXPECT_EQ(f.At(7, 7), kBlack);
+  EXPECT_EQ(f.At(11, 5), kWhite);  // band from 11 to 13
+  EXPECT_EQ(f.At(12, 5), kWhite);
+  EXPECT_EQ(f.At(13, 5), kBlue);
+  EXPECT_EQ(f.At(16, 5), kBlue);
+  EXPECT_EQ(f.At(17, 5), kWhite);
+  EXPECT_EQ(f.At(18, 5), kWhite);
+  EXPECT_EQ(f.At(10, 5), kBlack);
+  EXPECT_EQ(f.At(19, 5), kBlack);
+}
+
+TEST(RenderTest, EmptyPictureFillAndNoneDrawNothing) {
+  Scene s;
+  AddRect(s.form, 0, 0, 20, 20, kRed)->Fill.Kind = BrushKind::Bitmap;
+  AddRect(s.form, 0, 0, 20, 20, kRed)->Fill.Kind = BrushKind::None;
+  const Bitmap& f = s.Render();
+  EXPECT_TRUE(std::all_of(f.Data(), f.Data() + 400, [](Pixel p) { return p == kBlack; }));
+}
+
+TEST(RenderTest, ScaleTwoGivesCrispBlocksOnHalfPixelPositions) {
+  Scene s;
+  auto* zone = s.form.Make<Layout>();
+  zone->Scale = {2, 2};
+  auto* r = AddRect(*zone, 0.5f, 1.5f, 4, 4, 0);
+  r->Fill.Kind = BrushKind::Bitmap;
+  // A checker of 2 x 2 squares.
+  r->Fill.Bitmap = Picture(4, 4, {kRed, kRed, kBlue, kBlue, kRed, kRed, kBlue, kBlue,  //
+                                  kBlue, kBlue, kRed, kRed, kBlue, kBlue, kRed, kRed});
+  const Bitmap& f = s.Render();
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      Pixel want = kBlack;
+      if (x >= 1 && x < 9 && y >= 3 && y < 11) want = (((x - 1) / 4 + (y - 3) / 4) % 2 == 0) ? kRed : kBlue;
+      ASSERT_EQ(f.At(x, y), want) << x << "," << y;
+    }
+  }
+}
+
+TEST(RenderTest, ChildrenLiveInTheParentsScaledUnits) {
+  Scene s;
+  auto* outer = s.form.Make<Layout>();
+  outer->Position = {1, 1};
+  outer->Scale = {2, 2};
+  auto* inner = outer->Make<Layout>();
+  inner->Position = {3, 2};
+  inner->Scale = {0.5f, 0.5f};
+  AddRect(*inner, 2, 2, 2, 2, kGreen);  // lands at 1 + 2*3 + 2 = 9, 1 + 2*2 + 2 = 7, 2 x 2
+  const Bitmap& f = s.Render();
+  EXPECT_EQ(f.At(9, 7), kGreen);
+  EXPECT_EQ(f.At(10, 8), kGreen);
+  EXPECT_EQ(f.At(11, 8), kBlack);
+  EXPECT_EQ(f.At(8, 7), kBlack);
+}
+
+TEST(RenderTest, QuarterTurnIsClockwiseAboutTheCentre) {
+  Scene s;
+  auto* r = AddRect(s.form, 10, 10, 4, 2, 0);
+  r->Fill.Kind = BrushKind::Bitmap;
+  r->Fill.Bitmap = Picture(4, 2, {kRed, kGreen, kGreen, kGreen, kGreen, kGreen, kGreen, kBlue});
+  r->RotationAngle = 90;
+  const Bitmap& f = s.Render();
+  // The 4 x 2 box about (12, 11) becomes 2 x 4 at (11, 9); the top-left corner goes to the top-right.
+  EXPECT_EQ(f.At(12, 9), kRed);
+  EXPECT_EQ(f.At(11, 12), kBlue);
+  EXPECT_EQ(f.At(11, 9), kGreen);
+  EXPECT_EQ(f.At(12, 12), kGreen);
+  EXPECT_EQ(f.At(10, 10), kBlack);
+  EXPECT_EQ(f.At(13, 10), kBlack);
+  EXPECT_EQ(f.At(11, 8), kBlack);
+  EXPECT_EQ(f.At(11, 13), kBlack);
+}
+
+TEST(RenderTest, ArbitraryTurnStaysInsideTheTurnedBox) {
+  Scene s(40, 40);
+  AddRect(s.form, 10, 16, 20, 8, kWhite)->RotationAngle = 45;
+  const Bitmap& f = s.Render();
+  EXPECT_EQ(f.At(20, 20), kWhite);  // the centre does not move
+  EXPECT_EQ(f.At(11, 17), kBlack);  // the old corner is out
+  EXPECT_EQ(f.At(26, 26), kWhite);  // along the turned long side
+  EXPECT_EQ(f.At(14, 26), kBlack);
+}
+
+TEST(RenderTest, OpacityIsClampedAndMultipliesDownTheTree) {
+  Scene s;
+  auto* half = s.form.Make<Layout>();
+  half->SetOpacity(0.5f);
+  AddRect(*half, 0, 0, 2, 2, kWhite)->SetOpacity(3.0f);  // clamped to 1: 50 %
+  AddRect(*half, 4, 0, 2, 2, kWhite)->SetOpacity(0.5f);  // 25 %
+  AddRect(*half, 8, 0, 2, 2, kWhite)->SetOpacity(-1.0f);  // 0
+  AddRect(*half, 12, 0, 2, 2, 0x80FFFFFF);                // the colour's own alpha too: 25 %
+  const Bitmap& f = s.Render();
+  EXPECT_NEAR(Channel(f.At(0, 0), 8), 128, 1);
+  EXPECT_NEAR(Channel(f.At(4, 0), 8), 64, 1);
+  EXPECT_EQ(f.At(8, 0), kBlack);
+  EXPECT_NEAR(Channel(f.At(12, 0), 8), 64, 1);
+  EXPECT_EQ(Channel(f.At(0, 0), 24), 255);
+}
+
+TEST(RenderTest, HiddenControlHidesItsSubtree) {
+  Scene s;
+  auto* parent = AddRect(s.form, 0, 0, 4, 4, kRed);
+  parent->Visible = false;
+  AddRect(*parent, 5, 5, 4, 4, kGreen);
+  const Bitmap& f = s.Render();
+  EXPECT_EQ(f.At(1, 1), kBlack);
+  EXPECT_EQ(f.At(6, 6), kBlack);
+}
+
+TEST(RenderTest, LaterChildrenDrawOverAndBringToFrontReorders) {
+  Scene s;
+  auto* red = AddRect(s.form, 0, 0, 4, 4, kRed);
+  AddRect(s.form, 2, 2, 4, 4, kBlue);
+  EXPECT_EQ(s.Render().At(3, 3), kBlue);
+  red->BringToFront();
+  EXPECT_EQ(s.Render().At(3, 3), kRed);
+  EXPECT_EQ(s.frame.At(5, 5), kBlue);
+}
+
+TEST(RenderTest, ImageFitsProportionallyAndCentres) {
+  Scene s;
+  auto* image = s.form.Make<Image>();
+  image->Position = {2, 2};
+  image->Width = 8;
+  image->Height = 8;
+  image->Picture = Picture(2, 1, {kRed, kGreen});  // scale 4: 8 x 4, 2 units down
+  const Bitmap& f = s.Render();
+  EXPECT_EQ(f.At(2, 3), kBlack);
+  EXPECT_EQ(f.At(2, 4), kRed);
+  EXPECT_EQ(f.At(5, 7), kRed);
+  EXPECT_EQ(f.At(6, 7), kGreen);
+  EXPECT_EQ(f.At(9, 7), kGreen);
+  EXPECT_EQ(f.At(9, 8), kBlack);
+}
+
+TEST(RenderTest, LabelTextIsPlacedAtItsCornerInWindowPixels) {
+  Scene s;
+  auto* zone = s.form.Make<Layout>();
+  zone->Scale = {2, 2};
+  auto* label = zone->Make<Label>();
+  label->Position = {3, 4};
+  label->Width = 2;
+  label->Height = 1;
+  label->Text = "x";
+  label->Color = kGreen;
+  auto* empty = zone->Make<Label>();  // no text: nothing asked, nothing drawn
+  empty->Width = 2;
+  empty->Height = 2;
+  empty->Color = kRed;
+  const Bitmap& f = s.Render();
+  EXPECT_EQ(f.At(6, 8), kGreen);
+  EXPECT_EQ(f.At(9, 9), kGreen);
+  EXPECT_EQ(f.At(10, 9), kBlack);
+  EXPECT_EQ(f.At(6, 10), kBlack);
+  EXPECT_EQ(f.At(1, 1), kBlack);
+}
+
+TEST(RenderTest, RoundedPanelLeavesItsCornersOut) {
+  Scene s(60, 40);
+  auto* panel = AddRect(s.form, 5, 5, 50, 30, 0xFF292929);
+  panel->Stroke = {BrushKind::Solid, kWhite, 3};
+  panel->XRadius = 10;
+  panel->YRadius = 10;
+  const Bitmap& f = s.Render();
+  EXPECT_EQ(f.At(30, 20), 0xFF292929);
+  EXPECT_EQ(f.At(30, 5), kWhite);  // the band along the top edge
+  EXPECT_EQ(f.At(5, 20), kWhite);
+  EXPECT_EQ(f.At(5, 5), kBlack);  // outside the rounded corner
+  EXPECT_EQ(f.At(6, 6), kBlack);
+}
+
+// ---- PNG files ----
+
+std::string LoadError(const std::string& path) {
+  try {
+    LoadBitmapFromFile(path);
+  } catch (const EVornError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(PngTest, RefusedFilesNameThePathAsGiven) {
+  for (const std::string path : {".\\fixtures\\render\\missing.png", ".\\fixtures\\nowhere\\tiny.png",
+                                 ".\\fixtures\\render\\not-a-png.png", ".\\fixtures\\render\\huge-header.png",
+                                 ".\\fixtures\\render\\zero-width.png", ".\\fixtures\\render\\broken-data.png",
+                                 ".\\fixtures\\render", "..\\tests\\fixtures\\render\\tiny.png",
+                                 "fixtures/../fixtures/render/tiny.png", "/etc/passwd", ""}) {
+    EXPECT_EQ(LoadError(path), "Le chargement du bitmap a échoué (" + path + ").");
+  }
+}
+
+TEST(PngTest, LoadsStraightAlphaPixels) {
+  const Bitmap b = LoadBitmapFromFile(".\\fixtures\\render\\tiny.png");
+  ASSERT_EQ(b.Width(), 2);
+  ASSERT_EQ(b.Height(), 2);
+  EXPECT_EQ(b.At(0, 0), 0xFFFF0000);
+  EXPECT_EQ(b.At(1, 0), 0x8000FF00);
+  EXPECT_EQ(b.At(0, 1), 0xFF0000FF);
+  EXPECT_EQ(b.At(1, 1) >> 24, 0u);
+}
+
+std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PngTest, SaveThenLoadGivesTheSamePixels) {
+  const Bitmap original = Picture(3, 2, {0xFF102030, 0x80FF8000, 0xFFFFFFFF, 0x01020304, 0xFF000000, 0xC0ABCDEF});
+  const auto path = std::filesystem::temp_directory_path() / "vorn-render-roundtrip.png";
+  ASSERT_TRUE(SaveBitmapToPng(original, path.string()));
+  const auto bytes = ReadBytes(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(LoadBitmapFromMemory(bytes, "memoire"), original);
+  EXPECT_FALSE(SaveBitmapToPng(Bitmap(), path.string()));
+  EXPECT_FALSE(SaveBitmapToPng(original, "/nonexistent-folder/x.png"));
+}
+
+TEST(PngTest, MemoryLoaderChecksTheHeaderToo) {
+  const auto huge = ReadBytes("fixtures/render/huge-header.png");
+  const std::vector<unsigned char> tooShort = {0x89, 'P', 'N', 'G'};
+  for (const auto& bytes : {huge, tooShort, std::vector<unsigned char>{}}) {
+    try {
+      LoadBitmapFromMemory(bytes, "intégré.png");
+      ADD_FAILURE() << "accepted";
+    } catch (const EVornError& e) {
+      EXPECT_STREQ(e.what(), "Le chargement du bitmap a échoué (intégré.png).");
+    }
+  }
+}
+
+// ---- Fonts ----
+
+TEST(FontsTest, RendersInkedTextInsideTheScaledBox) {
+  auto text = shell::CreateTextRasterizer();
+  Label label;
+  label.Width = 100;
+  label.Height = 30;
+  label.Text = "Vorn";
+  label.Font.Size = 16;
+  label.Font.Bold = true;
+  label.Color = 0xFFF83E3E;
+  label.HorzAlign = TextAlign::Center;
+  const Bitmap b = text->RenderLabel(label, 2);
+  ASSERT_EQ(b.Width(), 200);
+  ASSERT_EQ(b.Height(), 60);
+  int minX = 200, maxX = -1;
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) {
+      if ((b.At(x, y) >> 24) < 128) continue;
+      EXPECT_EQ(b.At(x, y) & 0xFFFFFF, 0xF83E3Eu);
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+    }
+  }
+  ASSERT_GE(maxX, 0) << "no ink";
+  EXPECT_NEAR((minX + maxX) / 2.0, 100, 4);  // centred
+
+  label.Text.clear();
+  const Bitmap empty = text->RenderLabel(label, 1);
+  EXPECT_EQ(empty, Bitmap(100, 30));
+}
+
+// ---- Keys ----
+
+TEST(KeysTest, MapsKeysAsTheGameExpects) {
+  struct Case {
+    RawKey raw;
+    std::optional<GameKey> want;
+  };
+  const Case cases[] = {
+      {{.arrow = kKeyLeft}, GameKey{37, 0}},
+      {{.arrow = kKeyDown, .shift = true, .ctrl = true}, GameKey{40, 0}},
+      {{.sym = U'd', .scancodeLetter = 'd'}, GameKey{0, u'd'}},
+      {{.sym = U'd', .scancodeLetter = 'd', .shift = true}, GameKey{0, u'D'}},
+      {{.sym = U'd', .scancodeLetter = 'd', .capsLock = true}, GameKey{0, u'D'}},
+      {{.sym = U'd', .scancodeLetter = 'd', .shift = true, .capsLock = true}, GameKey{0, u'd'}},
+      {{.sym = U'q', .scancodeLetter = 'a'}, GameKey{0, u'q'}},  // AZERTY: the layout wins
+      {{.sym = U'ф', .scancodeLetter = 'a'}, GameKey{0, u'a'}},  // Cyrillic: the position
+      {{.sym = U' '}, GameKey{0, u' '}},
+      {{.sym = U'q', .scancodeLetter = 'a', .ctrl = true}, GameKey{'Q', 0}},
+      {{.sym = U's', .scancodeLetter = 's', .shift = true, .alt = true}, GameKey{'S', 0}},
+      {{.sym = U',', .scancodeLetter = 'm'}, std::nullopt},  // AZERTY's comma
+      {{.sym = U'1'}, std::nullopt},
+      {{.sym = U'é'}, std::nullopt},
+      {{}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MapKey(c.raw), c.want) << static_cast<std::uint32_t>(c.raw.sym) << " " << c.raw.scancodeLetter;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
