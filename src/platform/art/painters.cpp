@@ -128,12 +128,16 @@ void PaintRidge(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
   const int base = a.Int(4), amp = a.Int(5), peaks = a.Int(6);
   Rng rng(static_cast<unsigned>(a.Int(7)));
   const int w = b.Width(), h = b.Height();
-  std::vector<double> top(static_cast<std::size_t>(w), base);
+  // Rolling foothills under the peaks: whole periods only, so the strip still wraps.
+  std::vector<double> top(static_cast<std::size_t>(w));
+  for (int x = 0; x < w; ++x)
+    top[static_cast<std::size_t>(x)] = base - 6 + 5 * std::sin(2 * std::numbers::pi * x * 3 / w) +
+                                       3 * std::sin(2 * std::numbers::pi * x * 7 / w + 1.0);
   // Triangular peaks of random height at even spacing, wrapped: the strip tiles cleanly.
   for (int p = 0; p < peaks; ++p) {
     const int px = p * w / peaks + rng.Below(w / peaks / 2);
     const int ph = amp / 2 + rng.Below(amp / 2 + 1);
-    const int half = 24 + rng.Below(20);
+    const int half = 30 + rng.Below(30);
     for (int dx = -half * 2; dx <= half * 2; ++dx) {
       const double y = base - ph + std::abs(dx) * ph / static_cast<double>(half);
       double& t = top[static_cast<std::size_t>(Wrap(px + dx, w))];
@@ -147,6 +151,7 @@ void PaintRidge(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
     const bool lit = right <= left;  // the face turned to the top-left light
     for (int y = std::max(0, t); y < h; ++y) {
       Pixel p = lit ? fill : shade;
+      if (lit && (y - t) > 18 && ((y - t - 18) / 2) > Bayer(x, y)) p = shade;
       if (y < base - amp * 3 / 4 + (Bayer(x, y) / 4)) p = cap;
       else if (y == t && lit) p = light;
       b.Set(x, y, p);
@@ -177,7 +182,7 @@ void PaintTreeline(Bitmap& b, const Palette& pal, const std::vector<std::string>
   // Shade the lower half with a dither, light the top rims.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (Opaque(b, x, y) && y > base + (h - base) / 3 && ((y - base) * 16 / (h - base + 1)) > Bayer(x, y)) b.Set(x, y, shade);
+      if (Opaque(b, x, y) && y > base && ((y - base) * 12 / (h - base + 1)) > Bayer(x, y)) b.Set(x, y, shade);
   Rim(b, light, 0, true);
 }
 
@@ -193,21 +198,26 @@ void PaintTrunks(Bitmap& b, const Palette& pal, const std::vector<std::string>& 
   Bitmap crowns(w, h);
   for (int i = 0; i < count; ++i) {
     const int x0 = i * spacing + rng.Below(spacing / 3);
-    const int tw = 6 + rng.Below(5);
+    const int tw = 8 + rng.Below(5);
     const int top = h / 3;
     for (int y = top; y < h; ++y) {
       const int flare = y > h - 6 ? (y - (h - 6)) / 2 : 0;  // roots
       for (int x = -flare; x < tw + flare; ++x) {
         Pixel p = x < tw / 3 ? bark : barkShade;
         if (x == -flare || x == tw + flare - 1) p = outline;
-        else if ((y + i * 3) % 9 == 0 && x > 1 && x < tw - 2) p = outline;  // bark grooves
+        else if ((y + i * 5) % 11 == 0 && x == tw / 2) p = outline;  // knots in the bark
         Put(b, x0 + x, y, p);
       }
     }
-    // Crown: a cluster of discs around the top of the trunk.
-    for (int k = 0; k < 5; ++k) {
-      const int r = 9 + rng.Below(7);
-      Disc(crowns, x0 + tw / 2 - 16 + rng.Below(32), top - 6 + rng.Below(18) - r / 3, r, leaf);
+    // Crown: a wide cluster of discs around the top of the trunk, meeting its neighbours.
+    for (int k = 0; k < 9; ++k) {
+      const int r = 10 + rng.Below(9);
+      Disc(crowns, x0 + tw / 2 - spacing / 2 + rng.Below(spacing), top - 10 + rng.Below(22) - r / 3, r, leaf);
+    }
+    // A branch or two reaching into the crown.
+    for (int k = 0; k < 8; ++k) {
+      Put(b, x0 + tw + k, top + 8 - k / 2, barkShade);
+      Put(b, x0 - 1 - k, top + 12 - k / 2, bark);
     }
   }
   // Leaves lit from the top-left, darker toward the bottom-right of each mass.
@@ -217,7 +227,9 @@ void PaintTrunks(Bitmap& b, const Palette& pal, const std::vector<std::string>& 
       Pixel p = leaf;
       if (!Opaque(crowns, x + 2, y + 2) || !Opaque(crowns, x, y + 3)) p = leafShade;
       if (!Opaque(crowns, x - 2, y - 2) || !Opaque(crowns, x, y - 2)) p = leafLight;
-      if (((x * 7 + y * 13) % 23) == 0) p = leafShade;  // leaf texture
+      const unsigned hash = (static_cast<unsigned>(x) * 73856093u) ^ (static_cast<unsigned>(y) * 19349663u);
+      if (p == leaf && (hash >> 5) % 11 == 0) p = leafShade;  // leaf texture
+      if (p == leaf && (hash >> 9) % 17 == 0) p = leafLight;
       b.Set(x, y, p);
     }
   Rim(b, leafLight, outline, false);

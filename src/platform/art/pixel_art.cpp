@@ -307,6 +307,25 @@ class Compiler {
               PutPixel(f, x, y, to == kKeep ? kErase : to);
             }
       }
+    } else if (cmd == "squeeze") {
+      // squeeze N: the drawing narrowed to N columns about its own centre (a coin or gem turning).
+      Need(w, 2, 2);
+      const int nw = ParseInt(w[1], 1, width_, Where());
+      int left = width_, right = -1;
+      for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+          if (f.At(x, y) >> 24) left = std::min(left, x), right = std::max(right, x);
+      if (right < left) return;
+      const int ow = right - left + 1;
+      const int x0 = left + (ow - nw) / 2;
+      Bitmap narrowed(width_, height_);
+      for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < nw; ++x) {
+          // Keep both outline columns; sample the middle evenly.
+          const int sx = nw == 1 ? ow / 2 : (x * (ow - 1) + (nw - 1) / 2) / (nw - 1);
+          if (x0 + x >= 0 && x0 + x < width_) narrowed.Set(x0 + x, y, f.At(left + sx, y));
+        }
+      f = narrowed;
     } else if (cmd == "mirror") {
       Need(w, 2, 2);
       if (w[1] != "frame") Fail("use \"mirror frame\"");
