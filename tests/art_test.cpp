@@ -91,6 +91,9 @@ TEST(Art, FaultySourcesNameTheFileAndLine) {
       {"out x.png\nsize 1 1\nframe\npaint nothing\n", ":4: no painter named"},
       {"out x.png\nsize 4 4\nframe\npaint sky\n", ":4: paint sky: argument 1 must be a palette key"},
       {"size 1 1\ncolor r #ff0000\nframe\nr\n", "no \"out\" path"},
+      {"out x.png\npad-to y.png 1\nsize 2 1\ncolor r #ff0000\nframe\nrr\n", ":2: \"pad-to\" cells must be"},
+      {"out x.png\nsize 1 1\ninclude missing.parts\n", ":3: \"missing.parts\" cannot be read"},
+      {"out x.png\nsize 1 1\npart p\nr\n", "part \"p\" has no end"},
   };
   for (const Case& c : cases) {
     try {
@@ -101,4 +104,35 @@ TEST(Art, FaultySourcesNameTheFileAndLine) {
       EXPECT_NE(std::string(e.what()).find("bad.art"), std::string::npos) << e.what();
     }
   }
+}
+
+TEST(Art, ShiftRecolorAndSqueezeReshapeAFrame) {
+  const auto outputs = CompileArtFile(Source("moves.art",
+      "out m.png\nsize 5 2\nframes 3\n"
+      "color . transparent\ncolor r #ff0000\ncolor b #0000ff\n"
+      "frame\nrr.bb\n"
+      "frame\ncopy 0\nshift 1 1 0 0 2 1\nrecolor b r\n"        // only the left pair moves
+      "frame\nrrrrr\nsqueeze 3\n"), Dir());
+  const vorn::Bitmap& m = outputs[0].bitmap;
+  EXPECT_EQ(m.At(5, 0), 0u);
+  EXPECT_EQ(m.At(6, 1), 0xFFFF0000u);
+  EXPECT_EQ(m.At(7, 1), 0xFFFF0000u);
+  EXPECT_EQ(m.At(8, 0), 0xFFFF0000u);  // blue became red
+  EXPECT_EQ(m.At(10, 0), 0u);          // squeezed to the middle three columns
+  EXPECT_EQ(m.At(11, 0), 0xFFFF0000u);
+  EXPECT_EQ(m.At(13, 0), 0xFFFF0000u);
+  EXPECT_EQ(m.At(14, 0), 0u);
+}
+
+TEST(Art, CheckNamesMissingAndAlteredPictures) {
+  const auto outputs = CompileArtFile(Source("pic.art",
+      "out p/one.png\nsize 2 2\ncolor r #ff0000\nframe\nrr\nrr\n"), Dir());
+  const std::string root = Dir() + "/root";
+  fs::remove_all(root);
+  EXPECT_EQ(vorn::art::CheckArt(outputs, root), std::vector<std::string>{"p/one.png"});
+  ASSERT_EQ(vorn::art::WriteArt(outputs, root), std::vector<std::string>{});
+  EXPECT_EQ(vorn::art::CheckArt(outputs, root), std::vector<std::string>{});
+  auto altered = outputs;
+  altered[0].bitmap.Set(1, 1, 0xFF00FF00u);
+  EXPECT_EQ(vorn::art::CheckArt(altered, root), std::vector<std::string>{"p/one.png"});
 }

@@ -147,10 +147,10 @@ class Compiler {
       mirrorPath_ = w[1];
     } else if (cmd == "pad-to") {
       Need(w, 3, 3);
-      NeedSize();
       CheckOutputPath(w[1], Where());
       padPath_ = w[1];
-      padWidth_ = ParseInt(w[2], width_, kMaxSide, Where());
+      padWidth_ = ParseInt(w[2], 1, kMaxSide, Where());
+      padLine_ = line_;
     } else if (cmd == "size") {
       Need(w, 3, 3);
       if (width_ != 0) Fail("\"size\" given twice");
@@ -359,6 +359,10 @@ class Compiler {
       for (const Bitmap& f : frames_) mirrored.push_back(Mirrored(f));
       out.push_back({mirrorPath_, Layout(mirrored, cols, rows, width_)});
     }
+    if (!padPath_.empty() && padWidth_ < width_) {
+      line_ = padLine_;
+      Fail("\"pad-to\" cells must be at least the frame width");
+    }
     if (!padPath_.empty()) out.push_back({padPath_, Layout(frames_, cols, rows, padWidth_)});
     return out;
   }
@@ -375,7 +379,7 @@ class Compiler {
   std::string file_, artDir_;
   int line_ = 0;
   std::string outPath_, mirrorPath_, padPath_;
-  int padWidth_ = 0;
+  int padWidth_ = 0, padLine_ = 0;
   int width_ = 0, height_ = 0, frameCount_ = 0, columns_ = 0;
   Palette palette_;
   std::map<std::string, Part> parts_;
