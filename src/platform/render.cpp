@@ -319,6 +319,15 @@ class Painter {
     return outside + std::min(std::max(qx, qy), 0.0) - rx;
   }
 
+  // True when (u, v) is at least `margin` inside the box and clear of its rounded
+  // corners: fully covered, no distance needed (the bulk of a panel).
+  static bool DeepInside(const Box& box, double rx, double ry, double u, double v, double margin) {
+    rx = std::max(std::min(rx, (box.x1 - box.x0) / 2), margin);
+    ry = std::max(std::min(ry, (box.y1 - box.y0) / 2), margin);
+    return (u >= box.x0 + rx && u <= box.x1 - rx && v >= box.y0 + margin && v <= box.y1 - margin) ||
+           (v >= box.y0 + ry && v <= box.y1 - ry && u >= box.x0 + margin && u <= box.x1 - margin);
+  }
+
   // A solid shape with smooth edges: `outer` with its corner radii, less `inner` if given.
   void DrawShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
                  Pixel color, unsigned op) {
@@ -329,6 +338,7 @@ class Painter {
     if (!PixelBounds(m, outer, px0, py0, px1, py1)) return;
     const Affine inv = m.Inverse();
     const double unit = m.UnitSize();
+    const double pixel = 1 / unit;  // one window pixel in own units
     const bool hole = inner && !inner->Empty();
     const int width = target_.Width();
     for (int py = py0; py < py1; ++py) {
@@ -338,7 +348,10 @@ class Painter {
         const double cx = px + 0.5;
         const double u = inv.a * cx + inv.c * cy + inv.tx;
         const double v = inv.b * cx + inv.d * cy + inv.ty;
-        double cover = std::clamp(0.5 - RoundedDistance(outer, orx, ory, u, v) * unit, 0.0, 1.0);
+        if (hole && DeepInside(*inner, irx, iry, u, v, pixel)) continue;
+        double cover = DeepInside(outer, orx, ory, u, v, pixel)
+                           ? 1.0
+                           : std::clamp(0.5 - RoundedDistance(outer, orx, ory, u, v) * unit, 0.0, 1.0);
         if (cover > 0 && hole) {
           cover *= 1 - std::clamp(0.5 - RoundedDistance(*inner, irx, iry, u, v) * unit, 0.0, 1.0);
         }
