@@ -31,7 +31,8 @@ struct GameKey {
 
 // Arrows give their key code; a letter or the space bar gives the typed
 // character (upper case with Shift xor Caps Lock); with Ctrl or Alt a letter
-// gives its upper-case ASCII key code instead. Other keys give nothing.
+// gives its upper-case ASCII key code instead (the space bar its code 32).
+// Other keys give nothing.
 std::optional<GameKey> MapKey(const RawKey& raw);
 
 }  // namespace vorn

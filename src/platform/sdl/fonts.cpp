@@ -92,6 +92,9 @@ class TtfRasterizer final : public TextRasterizer {
     const int height = static_cast<int>(std::lround(std::clamp(label.Height * scale, 0.0f, 16384.0f)));
     const int pixels = static_cast<int>(std::lround(std::clamp(label.Font.Size * scale, 0.0f, 1.0e6f)));
     if (width <= 0 || height <= 0) return {};
+    if (std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4 > kMaxBitmapBytes) {
+      return {};  // a box no window shows
+    }
     if (label.Text.empty() || pixels <= 0 || pixels > kMaxFontPixels) return Bitmap(width, height);
 
     const LabelKey key{label.Text,        label.Font.Bold, label.Font.Italic,  label.Font.Black,
