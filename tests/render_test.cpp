@@ -379,6 +379,7 @@ TEST(KeysTest, MapsKeysAsTheGameExpects) {
       {{.sym = U' '}, GameKey{0, u' '}},
       {{.sym = U'q', .scancodeLetter = 'a', .ctrl = true}, GameKey{'Q', 0}},
       {{.sym = U's', .scancodeLetter = 's', .shift = true, .alt = true}, GameKey{'S', 0}},
+      {{.sym = U' ', .ctrl = true}, GameKey{32, 0}},
       {{.sym = U',', .scancodeLetter = 'm'}, std::nullopt},  // AZERTY's comma
       {{.sym = U'1'}, std::nullopt},
       {{.sym = U'é'}, std::nullopt},
