@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The real program in a real X window: it opens, shows the game, runs and jumps
+# on D and Space, records what it was sent, closes with status 0, and the tape
+# replays to the same game in the window and headless.
+# Usage: window_smoke.sh BINARY SOURCE_DIR CLOSE_WINDOW_TOOL
+set -euo pipefail
+bin=$1 src=$2 closer=$3
+
+if [ -z "${VORN_SMOKE_IN_X:-}" ]; then
+  exec env VORN_SMOKE_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+echo "window smoke: working in $work"
+trap '[ -n "${VORN_SMOKE_KEEP:-}" ] || rm -rf "$work"' EXIT
+cd "$src/data"
+fail() { echo "window smoke: $*" >&2; exit 1; }
+
+shot() { import -window "$wid" "$work/$1.png"; }
+brightness() { convert "$work/$1.png" -format '%[fx:mean]' info:; }
+differs() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != 0 ]; }
+
+# Play live, recording the keys, and ask for the final state.
+"$bin" --record "$work/live.tape" --state "$work/live.json" --seed 7 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --name '^Vorn Plateformer$' | head -n 1) || fail "no window"
+[ "$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*')" = 800x448 ] || fail "window is not 800x448"
+xdotool windowfocus --sync "$wid"
+sleep 1
+shot start
+awk -v b="$(brightness start)" 'BEGIN { exit !(b > 0.2) }' || fail "the window looks empty"
+
+xdotool keydown d
+sleep 2
+shot running
+xdotool key space
+sleep 0.2
+shot jumping
+xdotool keyup d
+sleep 0.5
+differs start running || fail "nothing moved while D was held"
+differs running jumping || fail "nothing moved on Space"
+
+"$closer" "$wid"
+wait "$pid" || fail "the program ended with status $?"
+
+grep -q ' down d$' "$work/live.tape" || fail "the tape misses D"
+grep -q ' down space$' "$work/live.tape" || fail "the tape misses Space"
+ticks=$(grep -o '"tick":[0-9]*' "$work/live.json" | cut -d: -f2)
+[ "${ticks:-0}" -gt 200 ] || fail "the game clock hardly ran ($ticks ticks)"
+
+# The tape, played back in the window and headless, gives the same game.
+without_clock() { sed 's/"lblChrono":"[0-9:]*"//; s/"lblInfo":"[^"]*"//' "$1"; }
+"$bin" --replay "$work/live.tape" --ticks "$ticks" --state "$work/replay.json" || fail "replay failed"
+"$bin" --headless --ticks "$ticks" --input "$work/live.tape" --state "$work/headless.json" || fail "headless failed"
+cmp -s "$work/replay.json" "$work/headless.json" || fail "replay and headless runs differ"
+[ "$(without_clock "$work/live.json")" = "$(without_clock "$work/replay.json")" ] || fail "the replay differs from the live game"
+echo "window smoke: passed ($ticks ticks)"
