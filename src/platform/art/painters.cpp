@@ -103,9 +103,10 @@ void PaintSky(Bitmap& b, const Palette& pal, const std::vector<std::string>& wor
   const int sx = w / 5, sy = h / 6;
   Disc(b, sx, sy, 11, sunRim);
   Disc(b, sx, sy, 9, sun);
-  // Clouds: flat-bottomed puffs, lit on top, shaded below.
-  for (int c = 0; c < 4; ++c) {
-    const int cx = c * w / 4 + rng.Below(w / 8), cy = h / 8 + rng.Below(h / 3);
+  // Clouds: flat-bottomed puffs, lit on top, shaded below, about one per 64 columns.
+  const int clouds = std::max(4, w / 64);
+  for (int c = 0; c < clouds; ++c) {
+    const int cx = c * w / clouds + rng.Below(w / (2 * clouds)), cy = h / 8 + rng.Below(h / 3);
     const int puffs = 3 + rng.Below(3);
     Bitmap layer(w, h);
     for (int p = 0; p < puffs; ++p) {
