@@ -75,15 +75,13 @@ class Animation : public Component {
 
   // Starts (or restarts) from the beginning; applies the first value and fires
   // OnProcess inside this call. A duration below 0.001 s applies the end value,
-  // fires OnProcess then OnFinish and never joins the clock. Nothing happens
-  // when the parent control is hidden or the target does not resolve.
+  // fires OnProcess then OnFinish and never joins the clock; started again
+  // from its own OnFinish it would recurse for ever (an enemy with a zero-second
+  // patrol), so that start waits for the next clock event instead. Nothing
+  // happens when the parent control is hidden or the target does not resolve.
   void Start();
   // Running animations only: jump to the end value, fire OnProcess, then OnFinish.
   void Stop();
-
-  // A zero-length run started again from its own finish event would recurse
-  // for ever (an enemy with a zero-second patrol); such a start waits for the
-  // next clock event instead, so the turn happens once per event.
 
  protected:
   // Resolves the target at start; false makes Start do nothing.

@@ -15,9 +15,11 @@ constexpr double kElasticPeriod = 0.3;        // of the duration
 constexpr double kElasticInOutPeriod = 0.45;  // 0.3 x 1.5
 // Amplitude 1 equals the change, so the phase shift is a quarter period.
 
-// The In form of each polynomial-like curve; Out and InOut are built from it
-// where Penner's equations are the mirror images.
-double PowerIn(double t, int power) { return std::pow(t, power); }
+double PowerIn(double t, int power) {
+  double result = 1;
+  for (int i = 0; i < power; ++i) result *= t;
+  return result;
+}
 
 double BounceOut(double t) {
   if (t < 1 / 2.75) return 7.5625 * t * t;
@@ -33,6 +35,7 @@ double BounceOut(double t) {
   return 7.5625 * t * t + 0.984375;
 }
 
+// Quadratic to quintic: Penner's Out and InOut forms are mirror images of In.
 double Power(AnimationType type, double t, int power) {
   switch (type) {
     case AnimationType::In:
