@@ -81,7 +81,9 @@ TEST(GameFlow, TheWinNeedsEveryGemAndThePlayerPastTwentyTiles) {
     AtRightEnd(game, c.x);
     game->GameLoopProcess(nullptr);
     EXPECT_EQ(game->layMessage->Visible, c.reminder) << c.x;
-    if (c.reminder) EXPECT_EQ(game->lblInfo->Text, "Vous devez récupérer les 5 rubis.");
+    if (c.reminder) {
+      EXPECT_EQ(game->lblInfo->Text, "Vous devez récupérer les 5 rubis.");
+    }
   }
 
   game->nbPierre = 5;

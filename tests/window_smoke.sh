@@ -10,6 +10,10 @@ if [ -z "${VORN_SMOKE_IN_X:-}" ]; then
   exec env VORN_SMOKE_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
+# The window system's own libraries (D-Bus, GL) keep memory to the end of the
+# process; leaks of ours are checked by every headless run.
+windowed() { ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" "$@"; }
+
 work=$(mktemp -d)
 echo "window smoke: working in $work"
 trap '[ -n "${VORN_SMOKE_KEEP:-}" ] || rm -rf "$work"' EXIT
@@ -21,7 +25,7 @@ brightness() { convert "$work/$1.png" -format '%[fx:mean]' info:; }
 differs() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != 0 ]; }
 
 # Play live, recording the keys, and ask for the final state.
-"$bin" --record "$work/live.tape" --state "$work/live.json" --seed 7 &
+windowed --record "$work/live.tape" --state "$work/live.json" --seed 7 &
 pid=$!
 wid=$(timeout 30 xdotool search --sync --name '^Vorn Plateformer$' | head -n 1) || fail "no window"
 [ "$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*')" = 800x448 ] || fail "window is not 800x448"
@@ -51,7 +55,7 @@ ticks=$(grep -o '"tick":[0-9]*' "$work/live.json" | cut -d: -f2)
 
 # The tape, played back in the window and headless, gives the same game.
 without_clock() { sed 's/"lblChrono":"[0-9:]*"//; s/"lblInfo":"[^"]*"//' "$1"; }
-"$bin" --replay "$work/live.tape" --ticks "$ticks" --state "$work/replay.json" || fail "replay failed"
+windowed --replay "$work/live.tape" --ticks "$ticks" --state "$work/replay.json" || fail "replay failed"
 "$bin" --headless --ticks "$ticks" --input "$work/live.tape" --state "$work/headless.json" || fail "headless failed"
 cmp -s "$work/replay.json" "$work/headless.json" || fail "replay and headless runs differ"
 [ "$(without_clock "$work/live.json")" = "$(without_clock "$work/replay.json")" ] || fail "the replay differs from the live game"
