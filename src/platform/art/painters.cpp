@@ -270,12 +270,35 @@ void PaintGrass(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
   }
 }
 
+// earth FILL SHADE LIT seed: packed earth with pebbles, seamless in both directions.
+// Drawn behind ground built from tiles, it fills the thin seams between tile rectangles.
+void PaintEarth(Bitmap& b, const Palette& pal, const std::vector<std::string>& words) {
+  const Args a{pal, words};
+  const Pixel fill = a.Key(0), shade = a.Key(1), lit = a.Key(2);
+  Rng rng(static_cast<unsigned>(a.Int(3)));
+  const int w = b.Width(), h = b.Height();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b.Set(x, y, fill);
+  for (int i = 0; i < w * h / 24; ++i) {
+    const int x = rng.Below(w), y = rng.Below(h);
+    b.Set(x, y, shade);
+    if (rng.Below(3) == 0) b.Set(Wrap(x + 1, w), y, shade);
+  }
+  for (int i = 0; i < w * h / 160; ++i) {
+    const int x = rng.Below(w), y = rng.Below(h);
+    b.Set(x, y, lit);
+    b.Set(Wrap(x + 1, w), y, lit);
+    b.Set(x, Wrap(y + 1, h), shade);
+    b.Set(Wrap(x + 1, w), Wrap(y + 1, h), shade);
+  }
+}
+
 }  // namespace
 
 const std::map<std::string, Painter>& Painters() {
   static const std::map<std::string, Painter> painters = {
       {"sky", PaintSky}, {"ridge", PaintRidge}, {"treeline", PaintTreeline},
-      {"trunks", PaintTrunks}, {"grass", PaintGrass}};
+      {"trunks", PaintTrunks}, {"grass", PaintGrass}, {"earth", PaintEarth}};
   return painters;
 }
 
