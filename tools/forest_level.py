@@ -46,10 +46,12 @@ KINDS = [
 KIND = {name: i for i, (name, _, _, _) in enumerate(KINDS)}
 
 DECOR_IMAGES = ["tree.png", "bush.png", "rock.png", "mushroom.png", "flowers.png",
-                "sign.png", "stump.png", "fence.png"]
+                "sign.png", "stump.png", "fence.png", "earth.png"]
 DECOR = {name[:-4]: i for i, name in enumerate(DECOR_IMAGES)}
 
 platforms, decor, bonus, enemies = [], [], [], []
+backing = []         # earth behind the ground, drawn before every other decor
+BACKING_WIDTH = 8    # earth.png is 8 columns wide and 3 rows high
 
 
 def ground(first, last, row=GROUND):
@@ -69,6 +71,13 @@ def ground(first, last, row=GROUND):
                              "earth-bone" if (c * 7 + r) % 41 == 0 else
                              "earth-variant" if (c + r) % 4 == 0 else "earth")
             platforms.append((KIND[kind], r, c))
+    # Tiles show their picture half a pixel inside their bounds; earth behind a
+    # full-height stretch hides the seams. Decor stands 9 pixels right of its
+    # column, so the last piece starts BACKING_WIDTH columns before the end.
+    if row == GROUND and last - first + 1 > BACKING_WIDTH:
+        columns = list(range(first, last - BACKING_WIDTH, BACKING_WIDTH))
+        columns.append(last - BACKING_WIDTH)
+        backing.extend((DECOR["earth"], BOTTOM_ROW, c) for c in columns)
 
 
 def island(first, last, row):
@@ -265,7 +274,7 @@ LEVEL = {
     "playerStartPosX": 40,
     "playerStartPosY": GROUND * 16 - 46,
     "niveau": {
-        "decor": map_string(decor),
+        "decor": map_string(backing + decor),
         "plateformes": map_string(platforms),
         "bonus": map_string(bonus),
         "ennemis": map_string(enemies),
@@ -281,4 +290,4 @@ if __name__ == "__main__":
         f.write("\n")
     gems = sum(1 for ref, _, _ in bonus if ref == 1)
     print(f"{path}: {WIDTH} columns (+25 at the end), {len(platforms)} platform tiles, "
-          f"{len(decor)} decor, {gems} gems, {len(enemies)} enemies")
+          f"{len(backing) + len(decor)} decor, {gems} gems, {len(enemies)} enemies")
