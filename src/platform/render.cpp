@@ -287,22 +287,29 @@ class Painter {
     }
   }
 
-  // Turned boxes (rotating platforms): map every pixel centre back on its own.
-  void DrawTurned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
-                  int py1) {
+  // Calls visit(pixel, u, v) for every window pixel of the bounds, (u, v) being
+  // its centre mapped back into own units.
+  template <class Visit>
+  void ForEachCentre(const Affine& inv, int px0, int py0, int px1, int py1, Visit visit) {
     const int width = target_.Width();
     for (int py = py0; py < py1; ++py) {
       Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width;
       const double cy = py + 0.5;
       for (int px = px0; px < px1; ++px) {
         const double cx = px + 0.5;
-        const double u = inv.a * cx + inv.c * cy + inv.tx;
-        const double v = inv.b * cx + inv.d * cy + inv.ty;
-        if (!box.Contains(u, v)) continue;
-        const Pixel p = src.bitmap ? src.bitmap->At(src.Column(u), src.Row(v)) : src.color;
-        BlendOver(out[px], p, ScaleAlpha(p >> 24, op));
+        visit(out[px], inv.a * cx + inv.c * cy + inv.tx, inv.b * cx + inv.d * cy + inv.ty);
       }
     }
+  }
+
+  // Turned boxes (rotating platforms): map every pixel centre back on its own.
+  void DrawTurned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
+                  int py1) {
+    ForEachCentre(inv, px0, py0, px1, py1, [&](Pixel& out, double u, double v) {
+      if (!box.Contains(u, v)) return;
+      const Pixel p = src.bitmap ? src.bitmap->At(src.Column(u), src.Row(v)) : src.color;
+      BlendOver(out, p, ScaleAlpha(p >> 24, op));
+    });
   }
 
   // Signed distance (own units) from (u, v) to a box with elliptic corners; negative inside.
@@ -340,25 +347,17 @@ class Painter {
     const double unit = m.UnitSize();
     const double pixel = 1 / unit;  // one window pixel in own units
     const bool hole = inner && !inner->Empty();
-    const int width = target_.Width();
-    for (int py = py0; py < py1; ++py) {
-      Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width;
-      const double cy = py + 0.5;
-      for (int px = px0; px < px1; ++px) {
-        const double cx = px + 0.5;
-        const double u = inv.a * cx + inv.c * cy + inv.tx;
-        const double v = inv.b * cx + inv.d * cy + inv.ty;
-        if (hole && DeepInside(*inner, irx, iry, u, v, pixel)) continue;
-        double cover = DeepInside(outer, orx, ory, u, v, pixel)
-                           ? 1.0
-                           : std::clamp(0.5 - RoundedDistance(outer, orx, ory, u, v) * unit, 0.0, 1.0);
-        if (cover > 0 && hole) {
-          cover *= 1 - std::clamp(0.5 - RoundedDistance(*inner, irx, iry, u, v) * unit, 0.0, 1.0);
-        }
-        if (cover <= 0) continue;
-        BlendOver(out[px], color, static_cast<unsigned>(std::lround(alpha * cover)));
+    ForEachCentre(inv, px0, py0, px1, py1, [&](Pixel& out, double u, double v) {
+      if (hole && DeepInside(*inner, irx, iry, u, v, pixel)) return;
+      double cover = DeepInside(outer, orx, ory, u, v, pixel)
+                         ? 1.0
+                         : std::clamp(0.5 - RoundedDistance(outer, orx, ory, u, v) * unit, 0.0, 1.0);
+      if (cover > 0 && hole) {
+        cover *= 1 - std::clamp(0.5 - RoundedDistance(*inner, irx, iry, u, v) * unit, 0.0, 1.0);
       }
-    }
+      if (cover <= 0) return;
+      BlendOver(out, color, static_cast<unsigned>(std::lround(alpha * cover)));
+    });
   }
 
   Bitmap& target_;
