@@ -46,7 +46,7 @@ KINDS = [
 KIND = {name: i for i, (name, _, _, _) in enumerate(KINDS)}
 
 DECOR_IMAGES = ["tree.png", "bush.png", "rock.png", "mushroom.png", "flowers.png",
-                "sign.png", "stump.png", "fence.png", "earth.png"]
+                "sign.png", "stump.png", "fence.png", "earth.png", "earth-band.png"]
 DECOR = {name[:-4]: i for i, name in enumerate(DECOR_IMAGES)}
 
 platforms, decor, bonus, enemies = [], [], [], []
@@ -88,6 +88,11 @@ def island(first, last, row):
         platforms.append((KIND[top], row, c))
         platforms.append((KIND[f"earth-{edge}" if edge else "earth"], row + 1, c))
         platforms.append((KIND[f"earth-under-{edge}" if edge else "earth-under"], row + 2, c))
+    # The same seams as on the ground: earth-band.png (8 columns, 47 pixels) runs
+    # from just below the island's grass top to its underside's edge.
+    columns = list(range(first, last - BACKING_WIDTH, BACKING_WIDTH))
+    columns.append(last - BACKING_WIDTH)
+    backing.extend((DECOR["earth-band"], row + 2, c) for c in columns)
 
 
 def platform(name, row, column):
