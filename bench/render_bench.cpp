@@ -38,7 +38,7 @@ Label* Text(Component& parent, float x, float y, float w, float h, const char* t
   l->Position = {x, y};
   l->Width = w;
   l->Height = h;
-  l->Text = text;
+  l->Text = std::string(text);  // not from const char*: GCC 12 warns falsely there (-Wrestrict)
   l->Font.Size = size;
   l->Font.Bold = true;
   l->Color = color;
