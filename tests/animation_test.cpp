@@ -484,7 +484,7 @@ TEST_F(AnimationTest, ErrorInAnEventIsReportedAndTheClockGoesOn) {
   fail = true;
   order.clear();
   clock.Tick();
-  EXPECT_EQ(order, "TL") << "the next animation is still advanced";
+  EXPECT_EQ(order, "T") << "the rest of the event is dropped";
   ASSERT_EQ(reported.size(), 1u);
   EXPECT_EQ(reported[0], "Le chargement du bitmap a échoué (.\\sprites\\x.png).");
   clock.Tick();
@@ -492,6 +492,9 @@ TEST_F(AnimationTest, ErrorInAnEventIsReportedAndTheClockGoesOn) {
   EXPECT_EQ(reported.size(), 3u);
   EXPECT_FALSE(thrower->Running());
   EXPECT_EQ(clock.RunningCount(), 1u);
+  order.clear();
+  clock.Tick();
+  EXPECT_EQ(order, "L") << "the others carry on at the next event";
 
   // The default report goes to standard error.
   clock.SetErrorReporter(nullptr);

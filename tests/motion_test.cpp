@@ -111,6 +111,16 @@ TEST_F(Mouvements, GlisseDeTroisTuilesEnDeuxSecondesPuisReste) {
   EXPECT_EQ(lent->Position.X, 148);
 }
 
+TEST_F(Mouvements, UneDureeNulleOuNegativeFinitAuDepart) {
+  for (const char* descripteur : {"x:0:3", "x:-2:3:linear:in:loop:autoreverse"}) {
+    Rectangle* r = Plateforme(descripteur);
+    EXPECT_EQ(r->Position.X, 148) << descripteur;
+    EXPECT_FALSE(Mouvement(r)->Running()) << descripteur;
+    Ticks(3);
+    EXPECT_EQ(r->Position.X, 148) << descripteur;
+  }
+}
+
 TEST_F(Mouvements, TourneEtSEstompe) {
   Rectangle* roue = Plateforme("r:4:360:linear:in:loop");
   Rectangle* fondu = Plateforme("o:3:1:linear:in:loop:autoreverse");

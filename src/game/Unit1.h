@@ -171,6 +171,11 @@ class TForm1 : public Form {
   explicit TForm1(FormEnvironment environment);
   void CreerScene();  // the scene description (scene/)
 
+  // The builders' pictures, counted so that no level file can ask for more
+  // memory than kPixelsDuNiveauMax (each entry makes pictures of its own).
+  void compterPixels(std::uint64_t pixels, std::size_t entree, const char* carte);
+  std::uint64_t pixelsDuNiveau_ = 0;
+
   FormEnvironment environment_;
   Random hasard_;
   bool detruit_ = false;

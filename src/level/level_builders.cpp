@@ -1,5 +1,6 @@
 // The four builders that turn the map strings into the level's rectangles
 // (decor, platforms, bonuses, enemies), and tile cutting from the tile sheet.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,23 @@ void TraitInvisible(Rectangle* rectangle) {
   rectangle->Stroke.Thickness = 1;
 }
 
+// All the pictures the builders make for one level: 256 MiB of pixels, a
+// hundred times what a full-size level needs.
+constexpr std::uint64_t kPixelsDuNiveauMax = 64ull * 1024 * 1024;
+
+std::uint64_t Pixels(const Bitmap& image) {
+  return static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height());
+}
+
 }  // namespace
+
+void TForm1::compterPixels(std::uint64_t pixels, std::size_t entree, const char* carte) {
+  pixelsDuNiveau_ += pixels;
+  if (pixelsDuNiveau_ > kPixelsDuNiveauMax) {
+    throw EVornError("Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée " +
+                     std::to_string(entree) + " de la carte '" + carte + "'.");
+  }
+}
 
 void TForm1::construireDecor(const std::string& carte) {
   const std::vector<std::string> entrees = Split(carte, ';');
@@ -79,9 +96,12 @@ void TForm1::construireDecor(const std::string& carte) {
     Rectangle* rectangle = NouveauRectangle(recDecor, "decor", i);
     const std::string& reference = entree.reference;
     if (!reference.empty() && (reference[0] == 't' || reference[0] == 'T')) {
+      compterPixels(static_cast<std::uint64_t>(std::max(TileSize, 0)) * std::max(TileSize, 0), i, "niveau.decor");
       rectangle->Fill.Bitmap = extraireTuile(StrToIntDef(std::string_view(reference).substr(1), 0));
     } else {
-      rectangle->Fill.Bitmap = Element(*listeDecor, StrToIntDef(reference, 0));
+      const Bitmap& image = Element(*listeDecor, StrToIntDef(reference, 0));
+      compterPixels(Pixels(image), i, "niveau.decor");
+      rectangle->Fill.Bitmap = image;
     }
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::Solid;
@@ -108,6 +128,7 @@ void TForm1::construirePlateformes(const std::string& carte) {
                        std::to_string(tuiles.size()) + " tuiles de " + std::to_string(TileSize) +
                        " pixels).");
     }
+    compterPixels(largeur * static_cast<std::uint64_t>(TileSize), i, "niveau.plateformes");
     Bitmap rangee(static_cast<int>(largeur), TileSize);
     for (std::size_t j = 0; j < tuiles.size(); ++j) {
       rangee.CopyRect(extraireTuile(StrToIntDef(tuiles[j], 0)), 0, 0, TileSize, TileSize,
@@ -139,6 +160,7 @@ void TForm1::construireBonus(const std::string& carte) {
 
     const TBonus sorte = Element(*listeBonus, genre);
     strip->AnimationBitmap = LoadBitmapFromFile(sorte.image);
+    compterPixels(Pixels(strip->AnimationBitmap), i, "niveau.bonus");
     strip->AnimationCount = sorte.count;
     strip->Loop = true;
     strip->Inverse = Hasard().Next(2) == 1;  // each bonus starts at either end of its pass
@@ -164,6 +186,7 @@ void TForm1::construireEnnemis(const std::string& carte) {
 
     const TEnnemi ennemi = Element(*listeEnnemis, StrToIntDef(entree.reference, 0));
     strip->AnimationBitmap = LoadBitmapFromFile(ennemi.image1);
+    compterPixels(Pixels(strip->AnimationBitmap), i, "niveau.ennemis");
     strip->AnimationCount = ennemi.count;
     strip->Loop = true;
     strip->Duration = ennemi.duration;

@@ -64,6 +64,9 @@ void AnimationClock::Tick(std::int64_t elapsedUs) {
       ReportError(error.what());
       // An interrupted last event must not leave a finished run on the clock.
       if (running_[i] == animation && !animation->running_) animation->LeaveClock();
+      // Like an error in a timer handler: the rest of this event is dropped and
+      // every animation carries on at the next one.
+      return;
     }
   }
 }

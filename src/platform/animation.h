@@ -36,6 +36,7 @@ class AnimationClock {
   // One clock event: advances every running animation by `elapsedUs`, the one
   // that joined last first. An event with no elapsed time advances nothing.
   // Animations may be stopped, restarted or destroyed by any event handler meanwhile.
+  // An error raised by an event is reported and ends this event's dispatch.
   void Tick(std::int64_t elapsedUs = kClockPeriodUs);
 
   std::size_t RunningCount() const;

@@ -1,5 +1,6 @@
 // Motion descriptors ("x:2:3:sinusoidal:inout:loop:autoreverse") turned into
 // float animations on platforms and enemies, and the enemies' patrol.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -52,8 +53,9 @@ void TForm1::creerAnimation(const std::string& descripteur, Rectangle* rectangle
   mouvement->AutoReverse = LowerCase(champ(6)) == "autoreverse";
   mouvement->Interpolation = Courbe(LowerCase(champ(3)));
   mouvement->AnimationType = TypeDeCourbe(LowerCase(champ(4)));
+  // A run of no length (0 or less) ends as soon as it starts, at its end value.
   const std::int32_t duree = StrToIntDef(champ(1), kDureeParDefaut);
-  mouvement->Duration = static_cast<float>(duree);
+  mouvement->Duration = static_cast<float>(std::max(duree, 0));
 
   // Distances are whole tiles: a 32-bit product added to the float position.
   const std::int32_t montant = StrToIntDef(champ(2), 0);
@@ -78,15 +80,11 @@ void TForm1::creerAnimation(const std::string& descripteur, Rectangle* rectangle
     mouvement->StopValue = static_cast<float>(montant);
   }
 
-  if (demiTour) {
-    if (duree > 0) {
-      mouvement->OnFinish = [this](Animation& fini) { ennemiFinDeplacement(fini); };
-    } else {
-      // A run of no length would end, and turn the enemy round, at every clock
-      // event, reading both strip files each time. Such an enemy instead takes
-      // the far end of its path at once and stands there, never turning.
-      mouvement->Duration = 0;
-    }
+  // An enemy would turn round at every clock event after a run of no length,
+  // reading both strip files each time: such an enemy stands at the far end of
+  // its path, never turning.
+  if (demiTour && duree > 0) {
+    mouvement->OnFinish = [this](Animation& fini) { ennemiFinDeplacement(fini); };
   }
   mouvement->Start();
 }

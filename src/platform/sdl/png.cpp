@@ -10,6 +10,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/errors.h"
+#include "platform/runtime.h"
 
 namespace vorn {
 
@@ -56,14 +57,6 @@ bool SafeRelativePath(const std::string& native) {
   return true;
 }
 
-std::string ToNative(const std::string& gamePath) {
-  std::string native = gamePath;
-  for (char& c : native) {
-    if (c == '\\') c = '/';
-  }
-  return native;
-}
-
 // Decodes with the PNG codec itself (never the format-sniffing loader);
 // `rw` is always closed. Returns an empty bitmap on any failure.
 Bitmap Decode(SDL_RWops* rw, int width, int height) {
@@ -87,7 +80,7 @@ Bitmap Decode(SDL_RWops* rw, int width, int height) {
 }  // namespace
 
 Bitmap LoadBitmapFromFile(const std::string& gamePath) {
-  const std::string native = ToNative(gamePath);
+  const std::string native = GamePathToNative(gamePath);
   if (!SafeRelativePath(native)) throw BitmapLoadError(gamePath);
 
   std::array<unsigned char, kHeaderBytes> header{};
