@@ -47,6 +47,18 @@ TEST(Controls, ReleasingOneDirectionWhileTheOtherIsHeldStopsWithoutAStandingStri
   EXPECT_EQ(game->oldAnimation, 4);
 }
 
+TEST(Controls, TheReleaseOfAKeyOfNoUseStillShowsTheStandingStrip) {
+  Game game;
+  game->enCollision = true;
+  game->FormKeyDown(nullptr, 0, u's');
+  game->FormKeyDown(nullptr, 0, u' ');
+  game->restaurerAnimation();  // the landing: crouching again, nothing held
+  ASSERT_EQ(game->stripAffiche, "player-crouch.png");
+  game->FormKeyUp(nullptr, 0, 0);  // Shift, as the window delivers it
+  EXPECT_EQ(game->stripAffiche, "player-idle.png");
+  EXPECT_EQ(game->oldAnimation, 3);
+}
+
 TEST(Controls, RepeatsKeepTheRunCycleGoing) {
   Game game;
   game->FormKeyDown(nullptr, 0, u'd');

@@ -96,8 +96,8 @@ class Game {
   }
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      AnimationClock::Instance().Tick();
       nowMs += 10;
+      AnimationClock::Instance().Tick();
     }
   }
   TForm1& operator*() { return *form; }

@@ -116,7 +116,7 @@ TEST(GameFlow, AFallBelowTheWindowCostsALifeOnlyWhileTheLevelScrolls) {
 
 TEST(GameFlow, TheClockShowsMinutesAndSecondsSinceTheStart) {
   Game game;
-  game.Tick(6'512);
+  game.Tick(6'500);
   EXPECT_EQ(game->lblChrono->Text, "01:05");
 }
 

@@ -365,7 +365,7 @@ TEST(FontsTest, RendersInkedTextInsideTheScaledBox) {
 TEST(KeysTest, MapsKeysAsTheGameExpects) {
   struct Case {
     RawKey raw;
-    std::optional<GameKey> want;
+    GameKey want;
   };
   const Case cases[] = {
       {{.arrow = kKeyLeft}, GameKey{37, 0}},
@@ -380,10 +380,12 @@ TEST(KeysTest, MapsKeysAsTheGameExpects) {
       {{.sym = U'q', .scancodeLetter = 'a', .ctrl = true}, GameKey{'Q', 0}},
       {{.sym = U's', .scancodeLetter = 's', .shift = true, .alt = true}, GameKey{'S', 0}},
       {{.sym = U' ', .ctrl = true}, GameKey{32, 0}},
-      {{.sym = U',', .scancodeLetter = 'm'}, std::nullopt},  // AZERTY's comma
-      {{.sym = U'1'}, std::nullopt},
-      {{.sym = U'é'}, std::nullopt},
-      {{}, std::nullopt},
+      // Keys of no use to the game still arrive, so that their release counts.
+      {{.sym = U',', .scancodeLetter = 'm'}, GameKey{0, u','}},  // AZERTY's comma
+      {{.sym = U'1'}, GameKey{0, u'1'}},
+      {{.sym = U'é'}, GameKey{0, u'é'}},
+      {{.sym = U'1', .ctrl = true}, GameKey{}},
+      {{}, GameKey{}},  // Shift, Escape, F1...
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MapKey(c.raw), c.want) << static_cast<std::uint32_t>(c.raw.sym) << " " << c.raw.scancodeLetter;

@@ -20,7 +20,9 @@ TPoint TForm1::positionJoueur() {
 }
 
 void TForm1::GameLoopProcess(Component* /*sender*/) {
-  if (nbVie == 0) {
+  // Two falls in one tick (the second in a tick nested by an enemy hit) could
+  // take the lives below 0: that is lost too, never a game played on unseen.
+  if (nbVie <= 0) {
     afficherPerdu();
     return;
   }

@@ -112,8 +112,8 @@ int RunHeadless(const RunOptions& options) {
   };
   deliverUpTo(0);
   for (std::int64_t t = 1; t <= options.ticks; ++t) {
+    clock.ticks = t;  // the tick of event t reads t x 10 ms
     AnimationClock::Instance().Tick();
-    clock.ticks = t;
     deliverUpTo(t);
   }
   return WriteOutputs(*form, options.ticks, options) ? 0 : 1;
@@ -143,7 +143,7 @@ int RunWindow(const RunOptions& options) {
   if (replaying) environment.maintenant = [&clock] { return clock.NowMs(); };
   auto form = StartGame(std::move(environment), true);
   if (!form) return 1;
-  if (record) record << "seed " << seed << "\n";
+  if (record.is_open()) record << "seed " << seed << "\n";
 
   std::string error;
   if (!shell::OpenWindow(form->Caption, form->ClientWidth, form->ClientHeight, error)) {
@@ -164,8 +164,7 @@ int RunWindow(const RunOptions& options) {
     }
     for (TapeEvent& e : pending) {
       e.tick = clock.ticks;
-      if (record)
-        if (auto line = TapeLine(e)) record << *line << "\n";
+      if (record.is_open()) record << TapeLine(e) << "\n";
       Deliver(*form, e);
     }
     pending.clear();
@@ -191,8 +190,8 @@ int RunWindow(const RunOptions& options) {
       }
       owed -= kClockPeriodUs;
       deliverBoundary();
-      AnimationClock::Instance().Tick();
       ++clock.ticks;
+      AnimationClock::Instance().Tick();
     }
     RenderScene(*form, frame, *text);
     shell::Present(frame);
@@ -201,7 +200,12 @@ int RunWindow(const RunOptions& options) {
   }
   deliverBoundary();
   shell::CloseWindow();
-  return WriteOutputs(*form, clock.ticks, options) ? 0 : 1;
+  bool ok = WriteOutputs(*form, clock.ticks, options);
+  if (record.is_open() && !record.flush()) {
+    std::cerr << "vorn-plateformer: la bande " << options.recordTape << " est incomplète\n";
+    ok = false;
+  }
+  return ok ? 0 : 1;
 }
 
 }  // namespace vorn

@@ -9,10 +9,16 @@ namespace vorn {
 namespace {
 
 constexpr std::uint16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+constexpr std::uint16_t kSpaceCode = 32;  // the space bar with Ctrl or Alt
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ParseNumber(const std::string& text, std::int64_t& value) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size() && value >= 0;
+}
 
 bool ParseKey(const std::string& name, TapeEvent& e) {
   struct Named {
@@ -36,18 +42,29 @@ bool ParseKey(const std::string& name, TapeEvent& e) {
   }
   for (const char* prefix : {"ctrl+", "alt+"}) {
     const std::string p(prefix);
-    if (name.size() == p.size() + 1 && name.compare(0, p.size(), p) == 0 && IsLetter(name.back())) {
-      e.key = static_cast<std::uint16_t>(Upper(name.back()));
+    if (name.compare(0, p.size(), p) != 0) continue;
+    const std::string rest = name.substr(p.size());
+    if (rest.size() == 1 && IsLetter(rest[0])) {
+      e.key = static_cast<std::uint16_t>(Upper(rest[0]));
+      e.keyChar = 0;
+      return true;
+    }
+    if (rest == "space") {
+      e.key = kSpaceCode;
       e.keyChar = 0;
       return true;
     }
   }
+  // Any other key, as the game receives it: "key:N" (a key code) or "char:N" (a character).
+  for (const char* prefix : {"key:", "char:"}) {
+    const std::string p(prefix);
+    std::int64_t code = 0;
+    if (name.compare(0, p.size(), p) != 0 || !ParseNumber(name.substr(p.size()), code) || code > 0xFFFF) continue;
+    e.key = p == "key:" ? static_cast<std::uint16_t>(code) : 0;
+    e.keyChar = p == "char:" ? static_cast<char16_t>(code) : 0;
+    return true;
+  }
   return false;
-}
-
-bool ParseNumber(const std::string& text, std::int64_t& value) {
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && ptr == text.data() + text.size() && value >= 0;
 }
 
 }  // namespace
@@ -86,22 +103,26 @@ Tape ParseTape(const std::string& text) {
   return tape;
 }
 
-std::optional<std::string> TapeLine(const TapeEvent& e) {
+std::string TapeLine(const TapeEvent& e) {
   std::string key;
-  switch (e.key) {
-    case kLeft: key = "left"; break;
-    case kUp: key = "up"; break;
-    case kRight: key = "right"; break;
-    case kDown: key = "down"; break;
-    case 0:
-      if (e.keyChar == u' ') key = "space";
-      else if (e.keyChar < 128 && IsLetter(static_cast<char>(e.keyChar))) key = std::string(1, static_cast<char>(e.keyChar));
-      break;
-    default:
-      if (e.keyChar == 0 && e.key < 128 && IsLetter(static_cast<char>(e.key)))
-        key = std::string("ctrl+") + Lower(static_cast<char>(e.key));
+  const bool ascii = e.keyChar < 128;
+  if (e.keyChar == 0) {
+    switch (e.key) {
+      case kLeft: key = "left"; break;
+      case kUp: key = "up"; break;
+      case kRight: key = "right"; break;
+      case kDown: key = "down"; break;
+      case kSpaceCode: key = "ctrl+space"; break;
+      default:
+        if (e.key < 128 && IsLetter(static_cast<char>(e.key)) && Upper(static_cast<char>(e.key)) == e.key)
+          key = std::string("ctrl+") + Lower(static_cast<char>(e.key));
+    }
+  } else if (e.key == 0 && e.keyChar == u' ') {
+    key = "space";
+  } else if (e.key == 0 && ascii && IsLetter(static_cast<char>(e.keyChar))) {
+    key = std::string(1, static_cast<char>(e.keyChar));
   }
-  if (key.empty()) return std::nullopt;
+  if (key.empty()) key = e.keyChar != 0 ? "char:" + std::to_string(e.keyChar) : "key:" + std::to_string(e.key);
   return std::to_string(e.tick) + (e.down ? " down " : " up ") + key;
 }
 

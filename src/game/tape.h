@@ -22,8 +22,9 @@ struct Tape {
 
 // Reads a tape's text; a malformed line raises TapeError naming the line.
 Tape ParseTape(const std::string& text);
-// One tape line for an event ("120 down d"), or nothing for a key a tape cannot name.
-std::optional<std::string> TapeLine(const TapeEvent& event);
+// One tape line for an event ("120 down d"); keys without a name are written
+// as the game receives them ("key:16", "char:49").
+std::string TapeLine(const TapeEvent& event);
 
 struct TapeError {
   std::string message;

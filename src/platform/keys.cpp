@@ -7,7 +7,7 @@ namespace {
 constexpr std::uint16_t kKeySpace = 32;  // VK_SPACE
 }  // namespace
 
-std::optional<GameKey> MapKey(const RawKey& raw) {
+GameKey MapKey(const RawKey& raw) {
   if (raw.arrow != 0) return GameKey{raw.arrow, 0};
 
   char letter = 0;
@@ -29,7 +29,9 @@ std::optional<GameKey> MapKey(const RawKey& raw) {
     if (command) return GameKey{kKeySpace, 0};
     return GameKey{0, u' '};
   }
-  return std::nullopt;
+  const bool typesCharacter = raw.sym >= U' ' && raw.sym < 0x10000 && raw.sym != 0x7F;
+  if (typesCharacter && !command) return GameKey{0, static_cast<char16_t>(raw.sym)};
+  return GameKey{};
 }
 
 }  // namespace vorn

@@ -2,7 +2,6 @@
 // kept apart from SDL so the mapping can be checked without a window.
 #pragma once
 #include <cstdint>
-#include <optional>
 
 namespace vorn {
 
@@ -32,7 +31,9 @@ struct GameKey {
 // Arrows give their key code; a letter or the space bar gives the typed
 // character (upper case with Shift xor Caps Lock); with Ctrl or Alt a letter
 // gives its upper-case ASCII key code instead (the space bar its code 32).
-// Other keys give nothing.
-std::optional<GameKey> MapKey(const RawKey& raw);
+// Any other key gives the character it types, or (0, 0) when it types none:
+// no key of the game, yet its release still counts (a key-up of any key shows
+// the standing strip when nothing is held).
+GameKey MapKey(const RawKey& raw);
 
 }  // namespace vorn

@@ -52,11 +52,11 @@ RawKey ToRawKey(const SDL_Keysym& keysym) {
 void HandleKey(const SDL_KeyboardEvent& event, std::vector<KeyEvent>& events) {
   const int scancode = event.keysym.scancode;
   if (event.type == SDL_KEYDOWN) {
-    // Auto-repeat counts as a fresh press.
-    const auto mapped = MapKey(ToRawKey(event.keysym));
-    if (!mapped) return;
-    g_window.held[scancode] = *mapped;
-    events.push_back({true, mapped->key, mapped->keyChar});
+    // Auto-repeat counts as a fresh press; the release reports what the first
+    // press gave, even if a modifier changed what the repeats give.
+    const GameKey mapped = MapKey(ToRawKey(event.keysym));
+    g_window.held.try_emplace(scancode, mapped);
+    events.push_back({true, mapped.key, mapped.keyChar});
     return;
   }
   auto it = g_window.held.find(scancode);
@@ -66,7 +66,8 @@ void HandleKey(const SDL_KeyboardEvent& event, std::vector<KeyEvent>& events) {
     return;
   }
   // Pressed before the window had the focus: map the release on its own.
-  if (const auto mapped = MapKey(ToRawKey(event.keysym))) events.push_back({false, mapped->key, mapped->keyChar});
+  const GameKey mapped = MapKey(ToRawKey(event.keysym));
+  events.push_back({false, mapped.key, mapped.keyChar});
 }
 
 }  // namespace
