@@ -175,6 +175,7 @@ class TForm1 : public Form {
   // memory than kPixelsDuNiveauMax (each entry makes pictures of its own).
   void compterPixels(std::uint64_t pixels, std::size_t entree, const char* carte);
   std::uint64_t pixelsDuNiveau_ = 0;
+  const Bitmap* stripDonne_ = nullptr;  // the strip `aniPlayer` holds a copy of
 
   FormEnvironment environment_;
   Random hasard_;

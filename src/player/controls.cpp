@@ -22,6 +22,10 @@ bool EstBaisser(std::uint16_t key, char16_t c) { return c == u'S' || c == u's' |
 }  // namespace
 
 void TForm1::montrerStrip(const Bitmap& strip, std::int32_t images) {
+  // Standing on a platform gives the same strip again at every tick: keep the copy.
+  if (&strip == stripDonne_ && aniPlayer->AnimationCount == images) return;
+  stripDonne_ = &strip;
+
   struct Nom {
     const Bitmap* strip;
     const char* fichier;
