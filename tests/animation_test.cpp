@@ -39,6 +39,17 @@ class AnimationTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) clock.Tick();
   }
 
+  // A one-second looping animation on its own rectangle that writes `name` into
+  // `order` at every process event.
+  FloatAnimation* Named(char name, std::string& order) {
+    auto* ani = root->Make<Rectangle>()->Make<FloatAnimation>();
+    ani->PropertyName = "position.x";
+    ani->Duration = 1;
+    ani->Loop = true;
+    ani->OnProcess = [&order, name](Animation&) { order += name; };
+    return ani;
+  }
+
   // A rectangle whose X a float animation moves from `from` to `to`; every
   // process event logs the X, every finish event logs "F".
   FloatAnimation* Mover(float duration, float from, float to, std::vector<std::string>& log,
@@ -189,15 +200,7 @@ TEST_F(AnimationTest, RestartRunsFromTheBeginningAndJoinsOnce) {
 TEST_F(AnimationTest, ClockAdvancesTheLastJoinedFirst) {
   std::string order;
   std::vector<FloatAnimation*> anims;
-  for (char name : std::string("ABC")) {
-    auto* rect = root->Make<Rectangle>();
-    auto* ani = rect->Make<FloatAnimation>();
-    ani->PropertyName = "position.x";
-    ani->Duration = 1;
-    ani->Loop = true;
-    ani->OnProcess = [&order, name](Animation&) { order += name; };
-    anims.push_back(ani);
-  }
+  for (char name : std::string("ABC")) anims.push_back(Named(name, order));
   for (auto* a : anims) a->Start();
   order.clear();
   clock.Tick();
@@ -220,16 +223,8 @@ TEST_F(AnimationTest, ClockAdvancesTheLastJoinedFirst) {
 // own animation, possibly before the clock reaches it in that same event.
 TEST_F(AnimationTest, AnimationDestroyedDuringAClockEvent) {
   std::string order;
-  std::vector<Rectangle*> rects;
-  for (char name : std::string("ABCD")) {
-    auto* rect = root->Make<Rectangle>();
-    auto* ani = rect->Make<FloatAnimation>();
-    ani->PropertyName = "opacity";
-    ani->Duration = 1;
-    ani->Loop = true;
-    ani->OnProcess = [&order, name](Animation&) { order += name; };
-    rects.push_back(rect);
-  }
+  std::vector<Component*> rects;
+  for (char name : std::string("ABCD")) rects.push_back(Named(name, order)->Parent());
   for (auto* r : rects) static_cast<Animation*>(r->Child(0))->Start();
   // D, first in each event, destroys B (not yet reached) and itself ...
   static_cast<Animation*>(rects[3]->Child(0))->OnProcess = [&](Animation&) {
