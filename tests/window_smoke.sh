@@ -59,4 +59,16 @@ windowed --replay "$work/live.tape" --ticks "$ticks" --state "$work/replay.json"
 "$bin" --headless --ticks "$ticks" --input "$work/live.tape" --state "$work/headless.json" || fail "headless failed"
 cmp -s "$work/replay.json" "$work/headless.json" || fail "replay and headless runs differ"
 [ "$(without_clock "$work/live.json")" = "$(without_clock "$work/replay.json")" ] || fail "the replay differs from the live game"
+# A start-up error shows the error box, which waits for the player, and says why on stderr.
+mkdir -p "$work/empty/levels" "$work/empty/sprites" "$work/empty/img"
+(cd "$work/empty" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" 2> "$work/error.txt") &
+pid=$!
+sleep 3
+kill -0 "$pid" 2>/dev/null || fail "the error box did not wait for the player"
+import -window root "$work/box.png"
+kill -9 "$pid"; wait "$pid" 2>/dev/null || true
+grep -qxF "Erreur d'application: Le chargement du bitmap a échoué (.\\sprites\\player-idle.png)." "$work/error.txt" ||
+  fail "unexpected start-up message: $(cat "$work/error.txt")"
+awk -v b="$(brightness box)" 'BEGIN { exit !(b > 0.01) }' || fail "no error box on the screen"
+
 echo "window smoke: passed ($ticks ticks)"
