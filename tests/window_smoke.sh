@@ -22,7 +22,12 @@ fail() { echo "window smoke: $*" >&2; exit 1; }
 
 shot() { import -window "$wid" "$work/$1.png"; }
 brightness() { convert "$work/$1.png" -format '%[fx:mean]' info:; }
-differs() { [ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" != 0 ]; }
+# Where the fox is on a screenshot: the top-left corner of its orange fur, below the
+# head-up display (whose life icon is a fox head too), as "X Y" in window pixels.
+fox() {
+  convert "$work/$1.png" -alpha off -crop 800x368+0+80 +repage -fill black +opaque "#EE7A2C" \
+    -fill white -opaque "#EE7A2C" -trim -format "%X %Y" info: | tr -d +
+}
 
 # Play live, recording the keys, and ask for the final state.
 windowed --record "$work/live.tape" --state "$work/live.json" --seed 7 &
@@ -35,15 +40,19 @@ shot start
 awk -v b="$(brightness start)" 'BEGIN { exit !(b > 0.2) }' || fail "the window looks empty"
 
 xdotool keydown d
-sleep 2
+sleep 1
 shot running
 xdotool key space
 sleep 0.2
 shot jumping
 xdotool keyup d
 sleep 0.5
-differs start running || fail "nothing moved while D was held"
-differs running jumping || fail "nothing moved on Space"
+read -r x0 y0 <<< "$(fox start)"
+read -r x1 y1 <<< "$(fox running)"
+read -r x2 y2 <<< "$(fox jumping)"
+echo "window smoke: the fox ran from x $x0 to $x1 and jumped from y $y1 to $y2"
+[ $((x1 - x0)) -ge 150 ] || fail "the fox did not run right while D was held ($x0 -> $x1)"
+[ $((y1 - y2)) -ge 20 ] || fail "the fox did not jump on Space ($y1 -> $y2)"
 
 "$closer" "$wid"
 wait "$pid" || fail "the program ended with status $?"
