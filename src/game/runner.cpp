@@ -80,7 +80,7 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
   if (!options.screenshotPath.empty()) {
     Bitmap frame;
     auto text = shell::CreateTextRasterizer();
-    RenderScene(const_cast<TForm1&>(form), frame, *text);
+    RenderScene(form, frame, *text);
     ok = SaveBitmapToPng(frame, options.screenshotPath) && ok;
   }
   if (!ok) std::cerr << "vorn-plateformer: impossible d'écrire l'état ou la capture\n";

@@ -367,7 +367,7 @@ class Painter {
 
 }  // namespace
 
-void RenderScene(Form& form, Bitmap& target, TextRasterizer& text) {
+void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   const int width = std::max(0, form.ClientWidth);
   const int height = std::max(0, form.ClientHeight);
   if (target.Width() != width || target.Height() != height) target.SetSize(width, height);

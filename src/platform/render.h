@@ -18,6 +18,6 @@ class TextRasterizer {
 
 // Paints `form` into `target` (resized to the client area): black background,
 // then the form's visible controls back to front.
-void RenderScene(Form& form, Bitmap& target, TextRasterizer& text);
+void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text);
 
 }  // namespace vorn
