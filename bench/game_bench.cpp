@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 #include "platform/render.h"
 #include "platform/sdl/shell.h"
 

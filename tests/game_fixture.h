@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 
 namespace vorn::testing {
 

@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "level/uVornImageUtils.h"
+#include "level/image_utils.h"
 #include "level_fixture.h"
 #include "platform/errors.h"
 

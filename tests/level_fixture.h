@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 #include "platform/animation.h"
 
 namespace vorn::essai {

@@ -2,13 +2,12 @@
 // life and the two endings.
 #include <chrono>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 
 namespace vorn {
 
 namespace {
 
-const char* const kLevelPath = ".\\levels\\niveau-foret.json";
 const char* const kRestart = "Relancez le jeu pour débuter une nouvelle partie.";
 const char* const kLineBreak = "\r\n";
 
@@ -63,7 +62,7 @@ void TForm1::FormCreate() {
   playerToucher = LoadBitmapFromFile(".\\sprites\\player-hurt.png");
 
   tileSet = Bitmap();
-  chargerNiveau(kLevelPath);
+  chargerNiveau(environment_.fichierNiveau);
   initialiserPartie();
 }
 

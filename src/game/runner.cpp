@@ -7,7 +7,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 #include "game/state_file.h"
 #include "game/tape.h"
 #include "platform/errors.h"

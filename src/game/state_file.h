@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 
 namespace vorn {
 

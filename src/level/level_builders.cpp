@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 #include "level/level_limits.h"
-#include "level/uVornImageUtils.h"
+#include "level/image_utils.h"
 #include "platform/errors.h"
 #include "platform/runtime.h"
 

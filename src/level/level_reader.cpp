@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 #include "level/level_limits.h"
 #include "platform/errors.h"
 #include "platform/json.h"

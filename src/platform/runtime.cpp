@@ -160,10 +160,18 @@ int HexDigit(char c) {
 
 }  // namespace
 
+namespace {
+std::string g_dataFolder;
+}  // namespace
+
+void SetDataFolder(std::string folder) { g_dataFolder = std::move(folder); }
+const std::string& DataFolder() { return g_dataFolder; }
+
 std::string GamePathToNative(std::string_view gamePath) {
   std::string path(gamePath);
   std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
+  if (g_dataFolder.empty() || (!path.empty() && path.front() == '/')) return path;
+  return g_dataFolder + "/" + path;
 }
 
 bool FileExists(std::string_view gamePath) {

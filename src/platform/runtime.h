@@ -9,8 +9,13 @@
 
 namespace vorn {
 
-// The game names files with back-slashes (".\levels\niveau-foret.json"); on disk they are "/".
+// The game names files with back-slashes (".\levels\niveau-foret.json"); on disk they are "/",
+// and a relative one lies inside the data folder (the working directory until one is set).
 std::string GamePathToNative(std::string_view gamePath);
+
+// The folder that the game's relative paths are read in; "" is the working directory.
+void SetDataFolder(std::string folder);
+const std::string& DataFolder();
 
 // True when a regular file (not a folder) exists at the game path.
 bool FileExists(std::string_view gamePath);

@@ -2,7 +2,7 @@
 // bonuses picked up, and the hit reaction when an enemy touches the player.
 #include <cmath>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 
 namespace vorn {
 

@@ -1,6 +1,6 @@
 // Keyboard control: key events only set intents, speeds, the facing and the
 // player's strip; the tick does the moving.
-#include "game/Unit1.h"
+#include "game/game_form.h"
 
 namespace vorn {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 #include "level/level_limits.h"
 #include "platform/runtime.h"
 

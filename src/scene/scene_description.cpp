@@ -2,7 +2,7 @@
 // containers and the player, the head-up display, and the hidden message panel.
 #include <memory>
 
-#include "game/Unit1.h"
+#include "game/game_form.h"
 #include "platform/embedded.h"
 
 namespace vorn {

@@ -1,6 +1,6 @@
 // Horizontal scrolling with parallax, and the player's own walk at either end
 // of the level where the level stands still.
-#include "game/Unit1.h"
+#include "game/game_form.h"
 
 namespace vorn {
 

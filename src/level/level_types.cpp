@@ -1,5 +1,5 @@
 // The parallax strip's construction.
-#include "level/uGame.h"
+#include "level/level_types.h"
 
 #include <memory>
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "level/uGame.h"
+#include "game/game_events.h"
+#include "level/level_types.h"
 #include "platform/animation.h"
 #include "platform/bitmap.h"
 #include "platform/runtime.h"
@@ -37,10 +38,15 @@ struct ResultatCollision {
   Rectangle* plateforme = nullptr;
 };
 
-// What the form needs from outside: the local wall-clock time and the seed.
+// The level every game plays unless another one is given.
+inline constexpr const char* kNiveauParDefaut = ".\\levels\\niveau-foret.json";
+
+// What the form needs from outside: the local wall-clock time, the seed, the level.
 struct FormEnvironment {
   std::function<std::int64_t()> maintenant;  // local time in milliseconds
   std::optional<std::uint32_t> graine;       // none: seeded from a clock reading
+  std::string fichierNiveau = kNiveauParDefaut;  // a game path (data folder) or an absolute path
+  GameEventListener* ecouteur = nullptr;     // told what happens; may be null
 };
 
 class TForm1 : public Form {
@@ -163,6 +169,10 @@ class TForm1 : public Form {
   // ---- Support ----
   Random& Hasard() { return hasard_; }
   std::int64_t Maintenant() const { return environment_.maintenant(); }
+  // Tells the listener, if any, what just happened.
+  void Signaler(GameEvent event) {
+    if (environment_.ecouteur) environment_.ecouteur->OnGameEvent(event);
+  }
 
   // The file name of the strip `aniPlayer` shows ("" for the form's built-in one).
   std::string stripAffiche;

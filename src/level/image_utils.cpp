@@ -1,5 +1,5 @@
 // Tile cutting: copying a rectangle of a picture into a new picture.
-#include "level/uVornImageUtils.h"
+#include "level/image_utils.h"
 
 #include <algorithm>
 
