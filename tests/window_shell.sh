@@ -14,7 +14,8 @@ if [ -z "${VORN_SHELL_IN_X:-}" ]; then
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$bin" 2>&1) || status=$?
   [ "$status" = 1 ] || { echo "$test_name: with no display the status is $status, not 1" >&2; exit 1; }
   grep -q -- "--headless" <<< "$out" || { echo "$test_name: no clear message without a display: $out" >&2; exit 1; }
-  exec env VORN_SHELL_IN_X=1 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"
+  # A display number of its own: other X tests may be starting at the same moment.
+  exec env VORN_SHELL_IN_X=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1920x1080x24" bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
