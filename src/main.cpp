@@ -12,6 +12,7 @@ const char* const kUsage =
     "usage:\n"
     "  vorn-plateformer                  play in a window\n"
     "  vorn-plateformer --headless --ticks N [--input TAPE] [--state FILE] [--screenshot FILE] [--seed S]\n"
+    "                                    [--events FILE]  (the game events, one \"TICK event\" a line)\n"
     "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
     "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
     "                                    watch TAPE played back in a window\n";
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
       if (!value(options.statePath)) return Usage("--state attend un fichier");
     } else if (arg == "--screenshot") {
       if (!value(options.screenshotPath)) return Usage("--screenshot attend un fichier");
+    } else if (arg == "--events") {
+      if (!value(options.eventsPath)) return Usage("--events attend un fichier");
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -73,6 +76,7 @@ int main(int argc, char** argv) {
     return vorn::RunHeadless(options);
   }
   if (!options.inputTape.empty()) return Usage("--input est pour --headless");
+  if (!options.eventsPath.empty()) return Usage("--events est pour --headless");
   if (!options.recordTape.empty() && !options.replayTape.empty())
     return Usage("--record et --replay s'excluent");
   return vorn::RunWindow(options);

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "game/event_log.h"
 #include "game/game_form.h"
 #include "game/state_file.h"
 #include "game/tape.h"
@@ -102,8 +103,19 @@ int RunHeadless(const RunOptions& options) {
     tape = std::move(*loaded);
   }
   VirtualClock clock;
-  auto form = StartGame({[&clock] { return clock.NowMs(); }, options.seed ? options.seed : tape.seed},
-                        false);
+  std::ofstream eventFile;
+  std::optional<EventLog> eventLog;
+  if (!options.eventsPath.empty()) {
+    eventFile.open(options.eventsPath, std::ios::binary);
+    if (!eventFile) {
+      std::cerr << "vorn-plateformer: impossible d'écrire les événements " << options.eventsPath << "\n";
+      return 2;
+    }
+    eventLog.emplace(eventFile, clock.ticks);
+  }
+  FormEnvironment environment{[&clock] { return clock.NowMs(); }, options.seed ? options.seed : tape.seed};
+  if (eventLog) environment.ecouteur = &*eventLog;
+  auto form = StartGame(std::move(environment), false);
   if (!form) return 1;
 
   std::size_t next = 0;
@@ -116,7 +128,12 @@ int RunHeadless(const RunOptions& options) {
     AnimationClock::Instance().Tick();
     deliverUpTo(t);
   }
-  return WriteOutputs(*form, options.ticks, options) ? 0 : 1;
+  bool ok = WriteOutputs(*form, options.ticks, options);
+  if (eventFile.is_open() && !eventFile.flush()) {
+    std::cerr << "vorn-plateformer: les événements " << options.eventsPath << " sont incomplets\n";
+    ok = false;
+  }
+  return ok ? 0 : 1;
 }
 
 int RunWindow(const RunOptions& options) {
