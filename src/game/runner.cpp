@@ -9,10 +9,12 @@
 
 #include "game/event_log.h"
 #include "game/game_form.h"
+#include "game/sound_cues.h"
 #include "game/state_file.h"
 #include "game/tape.h"
 #include "platform/errors.h"
 #include "platform/render.h"
+#include "platform/sdl/audio.h"
 #include "platform/sdl/shell.h"
 
 namespace vorn {
@@ -88,6 +90,10 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
   return ok;
 }
 
+// M, typed without Ctrl or Alt: mutes and unmutes. It still reaches the game and
+// its tape like every key.
+bool IsMuteKey(const shell::KeyEvent& k) { return k.key == 0 && (k.keyChar == u'm' || k.keyChar == u'M'); }
+
 void Deliver(TForm1& form, const TapeEvent& e) {
   if (e.down) form.KeyDown(e.key, e.keyChar);
   else form.KeyUp(e.key, e.keyChar);
@@ -155,7 +161,9 @@ int RunWindow(const RunOptions& options) {
 
   const std::uint32_t seed = options.seed ? *options.seed : replay.seed ? *replay.seed : ClockSeed();
   VirtualClock clock;
+  SoundCues sound;  // sound: listens to the form, so it outlives it
   FormEnvironment environment{nullptr, seed};
+  environment.ecouteur = &sound;
   // A replay runs on game time so that it matches the headless run of its tape.
   if (replaying) environment.maintenant = [&clock] { return clock.NowMs(); };
   auto form = StartGame(std::move(environment), true);
@@ -167,6 +175,13 @@ int RunWindow(const RunOptions& options) {
     StartupError(error, false);
     return 1;
   }
+  // Sound: the speaker opens with the window, never headless; without one the game plays on silently.
+  std::string audioWarning;
+  std::unique_ptr<AudioOutput> speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
+  if (!audioWarning.empty()) std::cerr << "vorn-plateformer: " << audioWarning << "\n";
+  sound.Attach(speaker.get());
+  bool muteHeld = false;  // a held M repeats key-downs: only the first press toggles
+
   auto text = shell::CreateTextRasterizer();
   Bitmap frame;
 
@@ -193,6 +208,11 @@ int RunWindow(const RunOptions& options) {
   while (open && (options.ticks < 0 || clock.ticks < options.ticks)) {
     live.clear();
     open = shell::PollInput(live);
+    for (const auto& k : live) {
+      if (!IsMuteKey(k)) continue;
+      if (k.down && !muteHeld) sound.ToggleMute();
+      muteHeld = k.down;
+    }
     if (!replaying)
       for (const auto& k : live) pending.push_back({0, k.down, k.key, k.keyChar});
 
@@ -216,6 +236,8 @@ int RunWindow(const RunOptions& options) {
     if (wait > 0) shell::SleepUs(wait);
   }
   deliverBoundary();
+  sound.Attach(nullptr);
+  speaker.reset();
   shell::CloseWindow();
   bool ok = WriteOutputs(*form, clock.ticks, options);
   if (record.is_open() && !record.flush()) {
