@@ -3,9 +3,10 @@
 # and says nothing; with no audio driver at all, or with sound files missing or
 # broken, it still plays to the same end, with exactly one warning line. The
 # runs end by themselves (--ticks), so the test waits on the program, never on a clock.
-# Usage: window_sound.sh BINARY SOURCE_DIR [CLOSE_WINDOW_TOOL]
+# Live, M mutes and unmutes and, like every key, reaches the tape.
+# Usage: window_sound.sh BINARY SOURCE_DIR CLOSE_WINDOW_TOOL
 set -euo pipefail
-bin=$1 src=$2
+bin=$1 src=$2 closer=$3
 
 if [ -z "${VORN_SOUND_IN_X:-}" ]; then
   exec env VORN_SOUND_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
@@ -54,5 +55,16 @@ play broken dummy "$work/data"
 grep -q 'jump.wav' "$work/broken.err" && grep -q 'gem.wav' "$work/broken.err" ||
   fail "broken files: the warning does not name them: $(cat "$work/broken.err")"
 cmp -s "$work/broken.json" "$work/headless.json" || fail "with broken sounds the game differs"
+
+# Live play with M pressed twice: muted, then heard again; the game records it like any key.
+(cd "$src/data" && SDL_AUDIODRIVER=dummy windowed --record "$work/live.tape" --seed 3 2> "$work/live.err") &
+pid=$!
+wid=$(timeout 60 xdotool search --sync --name '^Vorn Plateformer$' | head -n 1) || fail "live: no window"
+xdotool windowfocus --sync "$wid"
+xdotool key m key m
+"$closer" "$wid"
+wait "$pid" || fail "live: the program ended with status $?: $(cat "$work/live.err")"
+[ ! -s "$work/live.err" ] || fail "live: the game said: $(cat "$work/live.err")"
+[ "$(grep -c ' down m$' "$work/live.tape")" -eq 2 ] || fail "live: the tape misses M: $(cat "$work/live.tape")"
 
 echo "window sound: passed"

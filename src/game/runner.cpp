@@ -175,15 +175,18 @@ int RunWindow(const RunOptions& options) {
     StartupError(error, false);
     return 1;
   }
-  // Sound: the speaker opens with the window, never headless; without one the game plays on silently.
+  auto text = shell::CreateTextRasterizer();
+  Bitmap frame;
+  RenderScene(*form, frame, *text);
+  shell::Present(frame);
+
+  // Sound: the speaker opens with the window (after its first frame: a device can take a
+  // moment), never headless; without one the game plays on silently.
   std::string audioWarning;
   std::unique_ptr<AudioOutput> speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
   if (!audioWarning.empty()) std::cerr << "vorn-plateformer: " << audioWarning << "\n";
   sound.Attach(speaker.get());
   bool muteHeld = false;  // a held M repeats key-downs: only the first press toggles
-
-  auto text = shell::CreateTextRasterizer();
-  Bitmap frame;
 
   std::vector<shell::KeyEvent> live;
   std::vector<TapeEvent> pending;  // waiting for the next clock-event boundary

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <map>
@@ -17,6 +18,9 @@ namespace {
 constexpr int kFrequency = 44100;  // the device's rate; our 22050 Hz files are converted once, on load
 constexpr int kChunkSamples = 1024;  // about 23 ms of latency
 constexpr int kChannels = 16;        // effects that can overlap
+
+// ALSA's library prints lines of its own when there is no sound card; our one warning says it.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 int MixerVolume(int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; }
 
@@ -75,6 +79,7 @@ class MixerAudio : public AudioOutput {
 std::unique_ptr<AudioOutput> OpenAudio(const std::vector<std::string>& effects, const std::string& music,
                                        std::string& warning) {
   warning.clear();
+  snd_lib_error_set_handler(QuietAlsa);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     warning = std::string("pas de son, le jeu continue en silence (") + SDL_GetError() + ")";
     return std::make_unique<SilentAudio>();
