@@ -32,8 +32,10 @@ play() {
   grep -q '"nbVie":0' "$work/$name.json" || fail "$name: the game did not play to its end"
 }
 
-(cd "$src/data" && "$bin" --headless --ticks "$ticks" --input "$tape" --state "$work/headless.json") ||
-  fail "headless failed"
+# Headless never opens a speaker, so not even a missing driver is worth a word.
+(cd "$src/data" && SDL_AUDIODRIVER=nonexistent "$bin" --headless --ticks "$ticks" --input "$tape" \
+   --state "$work/headless.json" 2> "$work/headless.err") || fail "headless failed"
+[ ! -s "$work/headless.err" ] || fail "headless said: $(cat "$work/headless.err")"
 
 play dummy dummy "$src/data"
 [ ! -s "$work/dummy.err" ] || fail "with the dummy driver the game said: $(cat "$work/dummy.err")"

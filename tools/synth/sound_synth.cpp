@@ -223,7 +223,8 @@ struct Voice {
       double value = 0;
       switch (in.wave) {
         case Wave::Square:
-          value = (phase < in.duty ? 1.0 : -1.0) + PolyBlep(phase, dt) -
+          // Centred on zero whatever the duty, so a note starts without a thump.
+          value = (phase < in.duty ? 1.0 : -1.0) - (2 * in.duty - 1) + PolyBlep(phase, dt) -
                   PolyBlep(std::fmod(phase + 1 - in.duty, 1.0), dt);
           break;
         case Wave::Triangle: value = Triangle(phase); break;
