@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/sound_cues.h"
+#include "game_fixture.h"
 
 namespace vorn {
 namespace {
@@ -117,6 +118,19 @@ TEST(SoundCues, MuteSilencesBothAndGivesTheVolumesBack) {
     EXPECT_EQ(cues.Settings().volumeEffets, c.kept) << c.asked;
   }
   EXPECT_EQ(SoundCues({true, 300, -1}).Settings().volumeMusique, 0);
+}
+
+TEST(SoundCues, AGameIsHeardFromItsStartToItsEnd) {
+  FakeSpeaker speaker;
+  SoundCues cues;
+  cues.Attach(&speaker);
+  testing::Game game({}, &cues);
+  EXPECT_EQ(speaker.Take(), (Calls{"volumes 80 50", "music", "effect start"}));
+  game.Tick(10);
+  EXPECT_EQ(speaker.Take(), Calls{});
+  game->nbVie = 0;
+  game.Tick(10);
+  EXPECT_EQ(speaker.Take(), (Calls{"fade 1500", "effect lose"}));
 }
 
 }  // namespace
