@@ -9,7 +9,9 @@ set -euo pipefail
 bin=$1 src=$2 closer=$3
 
 if [ -z "${VORN_SOUND_IN_X:-}" ]; then
-  exec env VORN_SOUND_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  # A display number of its own choosing: runs started at once elsewhere on the machine
+  # would otherwise race for the first free one.
+  exec env VORN_SOUND_IN_X=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
 
 work=$(mktemp -d)
