@@ -76,6 +76,7 @@ void HandleKey(const SDL_KeyboardEvent& event, std::vector<WindowEvent>& events)
   WindowEvent e;
   e.kind = WindowEvent::Kind::Key;
   e.down = event.type == SDL_KEYDOWN;
+  e.repeat = event.repeat != 0;
   e.named = ToNamedKey(event.keysym.sym);
   e.ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
   e.alt = (event.keysym.mod & KMOD_ALT) != 0;
