@@ -4,6 +4,10 @@
 #include <iostream>
 #include <string>
 
+#include <filesystem>
+
+#include "game/game_form.h"
+#include "game/level_tools.h"
 #include "game/runner.h"
 
 namespace {
@@ -14,7 +18,12 @@ const char* const kUsage =
     "  vorn-plateformer --headless --ticks N [--input TAPE] [--state FILE] [--screenshot FILE] [--seed S]\n"
     "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
     "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
-    "                                    watch TAPE played back in a window\n";
+    "                                    watch TAPE played back in a window\n"
+    "  vorn-plateformer --check-level [FILE]\n"
+    "                                    check a level file (the game's own by default), do not play it\n"
+    "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
+    "options:\n"
+    "  --level FILE                      play (or check, or map) FILE instead of levels/niveau-foret.json\n";
 
 int Usage(const std::string& why) {
   std::cerr << "vorn-plateformer: " << why << "\n" << kUsage;
@@ -32,6 +41,9 @@ bool ParseWhole(const std::string& text, T& value) {
 int main(int argc, char** argv) {
   vorn::RunOptions options;
   bool headless = false;
+  bool checkLevel = false;
+  std::string levelName;  // the level file as the user named it
+  std::string mapPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -58,12 +70,38 @@ int main(int argc, char** argv) {
       if (!value(options.statePath)) return Usage("--state attend un fichier");
     } else if (arg == "--screenshot") {
       if (!value(options.screenshotPath)) return Usage("--screenshot attend un fichier");
+    } else if (arg == "--level") {
+      if (!value(levelName) || levelName.empty()) return Usage("--level attend un fichier");
+    } else if (arg == "--check-level") {
+      checkLevel = true;
+      // The file is optional: whatever follows that is no option names it.
+      if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
+    } else if (arg == "--map") {
+      if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
     } else {
       return Usage("argument inconnu « " + arg + " »");
     }
+  }
+
+  // A level given on the command line is read where the user sees it, whatever
+  // the data folder; its pictures are still the data folder's.
+  if (!levelName.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(levelName, error);
+    if (error) return Usage("--level : chemin invalide « " + levelName + " »");
+    options.levelPath = absolute.lexically_normal().string();
+  }
+  const std::string level = options.levelPath.empty() ? vorn::kNiveauParDefaut : options.levelPath;
+  if (checkLevel) {
+    if (headless || !mapPath.empty()) return Usage("--check-level se suffit à lui-même");
+    return vorn::RunCheckLevel(level, levelName.empty() ? "levels/niveau-foret.json" : levelName);
+  }
+  if (!mapPath.empty()) {
+    if (headless) return Usage("--map se suffit à lui-même");
+    return vorn::RunMap(level, mapPath, options.seed);
   }
 
   if (headless) {

@@ -102,8 +102,9 @@ int RunHeadless(const RunOptions& options) {
     tape = std::move(*loaded);
   }
   VirtualClock clock;
-  auto form = StartGame({[&clock] { return clock.NowMs(); }, options.seed ? options.seed : tape.seed},
-                        false);
+  FormEnvironment environment{[&clock] { return clock.NowMs(); }, options.seed ? options.seed : tape.seed};
+  if (!options.levelPath.empty()) environment.fichierNiveau = options.levelPath;
+  auto form = StartGame(std::move(environment), false);
   if (!form) return 1;
 
   std::size_t next = 0;
@@ -139,6 +140,7 @@ int RunWindow(const RunOptions& options) {
   const std::uint32_t seed = options.seed ? *options.seed : replay.seed ? *replay.seed : ClockSeed();
   VirtualClock clock;
   FormEnvironment environment{nullptr, seed};
+  if (!options.levelPath.empty()) environment.fichierNiveau = options.levelPath;
   // A replay runs on game time so that it matches the headless run of its tape.
   if (replaying) environment.maintenant = [&clock] { return clock.NowMs(); };
   auto form = StartGame(std::move(environment), true);

@@ -15,6 +15,7 @@ struct RunOptions {
   std::string statePath;    // write the state here at the end
   std::string screenshotPath;
   std::optional<std::uint32_t> seed;
+  std::string levelPath;    // the level to play, an absolute path ("" : the game's own)
 };
 
 // Exit statuses: 0 done, 1 start-up error, 2 bad tape.
