@@ -31,6 +31,8 @@ const std::string kDossierSprites = ".\\sprites\\";
 // right end the level stops with a whole play field (400 pixels) past its width.
 constexpr std::int64_t kHauteurVue = 224;
 constexpr std::int64_t kLargeurVue = 400;
+// The four containers of the level stand this far right of its left edge.
+constexpr std::int64_t kDecalageDecor = 8, kDecalageEnnemis = 24, kDecalageBonus = 16;
 
 const char* const kNomsStyles[] = {"vide",  "bloc", "blocHaut", "blocGauche", "blocDroit", "blocBas",
                                    "eau",   "sable", "ressort", "trou",       "bonusVie",  "bonus"};
@@ -534,7 +536,7 @@ void Verification::Cartes(const json::Value& racine) {
       h = taille.hauteur;
       Pixels(static_cast<std::uint64_t>(l * h), i, "niveau.decor", ou);
     }
-    Place(colonne * t + 1, ligne * t - h + 2, l, h, ou, "La pièce de décor " + std::to_string(i));
+    Place(kDecalageDecor + colonne * t + 1, ligne * t - h + 2, l, h, ou, "La pièce de décor " + std::to_string(i));
   });
 
   Carte(racine, "niveau.plateformes", [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou,
@@ -600,7 +602,7 @@ void Verification::Cartes(const json::Value& racine) {
     Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
            "niveau.bonus", ou);
     const std::int64_t l = taille->largeur / genre->count;
-    Place(colonne * t, ligne * t - taille->hauteur, l, taille->hauteur, ou, "Le bonus " + std::to_string(i));
+    Place(kDecalageBonus + colonne * t, ligne * t - taille->hauteur, l, taille->hauteur, ou, "Le bonus " + std::to_string(i));
   });
   resume.rubis = rubis;
 
@@ -615,7 +617,7 @@ void Verification::Cartes(const json::Value& racine) {
     Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
            "niveau.ennemis", ou);
     const std::int64_t l = taille->largeur / genre->count;
-    Place(colonne * t, ligne * t - taille->hauteur + 2, l, taille->hauteur, ou, "L'ennemi " + std::to_string(i));
+    Place(kDecalageEnnemis + colonne * t, ligne * t - taille->hauteur + 2, l, taille->hauteur, ou, "L'ennemi " + std::to_string(i));
   });
 
   // Mistakes that only the whole level shows.
