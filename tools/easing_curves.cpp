@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int kSide = 96;     // picture size, pixels
-constexpr int kMarge = 24;    // room above 1 and below 0 for the curves that overshoot
+constexpr int kMarge = 40;    // room above 1 and below 0 for the curves that overshoot
 constexpr vorn::Pixel kFond = 0xFFFBF5E9, kAxes = 0xFFD6C8BA, kIn = 0xFF2E70B4, kOut = 0xFFE22D4D,
                       kInOut = 0xFF4B9234;  // palette: white, white in shade, water deep, ruby, grass shade
 

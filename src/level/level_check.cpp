@@ -494,8 +494,8 @@ void Verification::Cartes(const json::Value& racine) {
   const std::int64_t t = tileSize_.value_or(0);
   auto nombre = [&](const std::string& champ, std::size_t offset, const char* quoi) {
     const auto n = TryStrToInt(champ);
-    if (!n && !champ.empty())
-      Avertir(offset, std::string("La ") + quoi + " « " + champ + " » n'est pas un nombre entier : lue comme 0.");
+    if (!n && champ.empty()) Avertir(offset, std::string("La ") + quoi + " est vide : lue comme 0.");
+    else if (!n) Avertir(offset, std::string("La ") + quoi + " « " + champ + " » n'est pas un nombre entier : lue comme 0.");
     return n.value_or(0);
   };
   auto tuileDansFeuille = [&](std::int32_t index) {
@@ -523,7 +523,8 @@ void Verification::Cartes(const json::Value& racine) {
     std::int64_t l = 0, h = 0;
     if (!c[0].empty() && (c[0][0] == 't' || c[0][0] == 'T')) {
       const std::string reste = c[0].substr(1);
-      const std::int32_t index = nombre(reste, o[0] + 1, "tuile");
+      // The letter alone is tile 0, as the game reads it.
+      const std::int32_t index = reste.empty() ? 0 : nombre(reste, o[0] + 1, "tuile");
       if (!tuileDansFeuille(index))
         Avertir(o[0], "La tuile " + std::to_string(index) + " est hors de la feuille de tuiles : elle sera transparente.");
       l = h = t;
