@@ -4,13 +4,16 @@
 // problems in one file; warnings; the shipped levels' summaries; and the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
+#include "level/level_check.h"
 #include "level_fixture.h"
 #include "platform/bitmap.h"
 #include "platform/errors.h"
@@ -234,6 +237,42 @@ TEST_F(VerificationDeNiveau, UnNiveauDonneSeJoueEtSesErreursLeNomment) {
   EXPECT_NE(json.texte.find("Le fichier de niveau " + (dossier_ / "coupe.json").string()), std::string::npos) << json.texte;
   const Sortie bon = Lancer(kFixtures, "--headless --ticks 3 --level " + Guillemets(Ecrire(kNiveauExemple)));
   EXPECT_EQ(bon.statut, 0) << bon.texte;
+}
+
+TEST(VerificationHostile, UnFichierMutileDonneDesDiagnosticsJamaisUnPlantage) {
+  // Random damage to the worked example, checked in-process under the sanitizers:
+  // every diagnostic lies inside the text, and the check agrees with the game.
+  const fs::path ici = fs::current_path();
+  fs::current_path(kFixtures);
+  const fs::path fichier = fs::temp_directory_path() / ("vorn-verif-hostile-" + std::to_string(getpid()) + ".json");
+  std::mt19937 hasard(20261216);
+  static const char* const morceaux[] = {"-1", "0", "2147483647", "1e30", "null", "[]", "{}", "\"\"", ";", ":", ",",
+                                         "\"", "}", "\\u00", "t-9", "x:-1:-9"};
+  for (int n = 0; n < 60; ++n) {
+    std::string texte = kNiveauExemple;
+    for (int k = 1 + static_cast<int>(hasard() % 3); k > 0; --k) {
+      const std::size_t i = hasard() % texte.size();
+      if (hasard() % 2) texte.erase(i, 1 + hasard() % 6);
+      else texte.insert(i, morceaux[hasard() % std::size(morceaux)]);
+    }
+    std::ofstream(fichier, std::ios::binary) << texte;
+    const ResultatVerification r = VerifierNiveau(fichier.string());
+    const std::size_t lignes = static_cast<std::size_t>(std::count(texte.begin(), texte.end(), '\n')) + 1;
+    for (const Diagnostic& d : r.diagnostics) {
+      EXPECT_GE(d.ligne, 1u);
+      EXPECT_LE(d.ligne, lignes) << d.message;
+      EXPECT_FALSE(d.message.empty());
+    }
+    bool joue = true;
+    try {
+      TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 1u, fichier.string()});
+    } catch (const std::exception&) {
+      joue = false;
+    }
+    EXPECT_EQ(r.Correct(), joue) << texte << "\n" << FormaterDiagnostics("f", r);
+  }
+  fs::remove(fichier);
+  fs::current_path(ici);
 }
 
 TEST(DecalagesJson, ChaqueValeurSaitOuElleCommence) {

@@ -718,13 +718,20 @@ std::string PremiereErreur(const std::string& nom, const ResultatVerification& r
   return {};
 }
 
+namespace {
+
+// "1 pièce", "2 pièces".
+std::string Compte(std::size_t n, const char* mot) { return std::to_string(n) + " " + mot + (n > 1 ? "s" : ""); }
+
+}  // namespace
+
 std::string FormaterResume(const std::string& nom, const ResultatVerification& r) {
   const ResumeNiveau& s = r.resume;
   std::ostringstream out;
   out << nom << " : niveau « " << s.titre << " » correct.\n";
   out << "  taille : " << s.colonnes << " × " << s.lignes << " tuiles de " << s.tileSize << " pixels, soit "
       << s.largeurPixels << " × " << s.hauteurPixels << " pixels\n";
-  out << "  décor : " << s.decor << " pièces\n";
+  out << "  décor : " << Compte(s.decor, "pièce") << "\n";
   out << "  plateformes : " << s.plateformes;
   if (!s.plateformesParStyle.empty()) {
     out << " (";
@@ -735,10 +742,10 @@ std::string FormaterResume(const std::string& nom, const ResultatVerification& r
     }
     out << ")";
   }
-  out << ", dont " << s.plateformesMobiles << " mobiles\n";
-  out << "  bonus : " << s.cerises + s.rubis + s.autresBonus << " (" << s.cerises << " cerises, " << s.rubis
+  out << ", dont " << s.plateformesMobiles << (s.plateformesMobiles > 1 ? " mobiles" : " mobile") << "\n";
+  out << "  bonus : " << s.cerises + s.rubis + s.autresBonus << " (" << Compte(s.cerises, "cerise") << ", " << s.rubis
       << " rubis";
-  if (s.autresBonus) out << ", " << s.autresBonus << " autres";
+  if (s.autresBonus) out << ", " << Compte(s.autresBonus, "autre");
   out << ")\n";
   out << "  rubis à récupérer : " << s.rubis << "\n";
   out << "  ennemis : " << s.ennemis << "\n";
