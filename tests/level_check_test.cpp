@@ -248,7 +248,7 @@ TEST(VerificationHostile, UnFichierMutileDonneDesDiagnosticsJamaisUnPlantage) {
   std::mt19937 hasard(20261216);
   static const char* const morceaux[] = {"-1", "0", "2147483647", "1e30", "null", "[]", "{}", "\"\"", ";", ":", ",",
                                          "\"", "}", "\\u00", "t-9", "x:-1:-9"};
-  for (int n = 0; n < 60; ++n) {
+  for (int n = 0; n < 200; ++n) {
     std::string texte = kNiveauExemple;
     for (int k = 1 + static_cast<int>(hasard() % 3); k > 0; --k) {
       const std::size_t i = hasard() % texte.size();

@@ -123,8 +123,12 @@ TEST_F(Rechargement, UneErreurGardeLAncienNiveauEtLaCorrectionLeRamene) {
   const std::string& erreur = rechargement_->Erreur();
   EXPECT_EQ(erreur.rfind("mon-niveau.json:", 0), 0u) << erreur;
   EXPECT_NE(erreur.find(": Le fichier de niveau " + niveau_ + " n'est pas un JSON valide"), std::string::npos) << erreur;
-  Ticks(10);  // the old level plays on
+  AfficherErreurNiveau(*forme_, erreur);
+  EXPECT_TRUE(forme_->layMessage->Visible);
+  EXPECT_TRUE(forme_->layZoneJeu->Visible);
+  Ticks(10);  // the old level plays on, the error in front of it
   EXPECT_EQ(forme_->titreNiveau, "Exemple");
+  EXPECT_EQ(forme_->lblInfo->Text, erreur);
 
   // A value at fault: its line and column.
   const std::string faux = Remplacer(texte, R"("gravite": 0.5)", R"("gravite": "lourde")");
@@ -141,6 +145,7 @@ TEST_F(Rechargement, UneErreurGardeLAncienNiveauEtLaCorrectionLeRamene) {
   EXPECT_TRUE(Sonder());
   EXPECT_TRUE(rechargement_->Erreur().empty());
   EXPECT_EQ(forme_->titreNiveau, "Deux");
+  EXPECT_FALSE(forme_->layMessage->Visible);
   Ticks(10);
 }
 

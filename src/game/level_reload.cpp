@@ -194,4 +194,10 @@ void RechargementNiveau::Reprendre(const TForm1& a, TForm1& n) const {
     if (a.stripAffiche == s.fichier) n.montrerStrip(n.*(s.strip), s.images);
 }
 
+void AfficherErreurNiveau(TForm1& forme, const std::string& erreur) {
+  forme.lblInfo->Text = erreur;
+  forme.layMessage->Visible = true;
+  forme.layMessage->BringToFront();
+}
+
 }  // namespace vorn

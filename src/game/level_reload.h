@@ -1,6 +1,16 @@
 // Live reload of the level for level designers: a watcher of the level file
 // and of the pictures it names, and a rebuild that keeps the game going. The
-// session calls it from the window loop, between clock events; no SDL here.
+// session calls it from the window loop, between clock events; no SDL here:
+//
+//   RechargementNiveau rechargement(environment, "levels/x.json");  // once the first form is up
+//   // --watch: every 25 clock events or so;  F5: at once, whatever Modifie() says
+//   if (rechargement.Modifie()) {
+//     if (auto nouvelle = rechargement.Recharger(*form)) {
+//       form = std::move(nouvelle);  // the old form leaves the animation clock here
+//     } else {
+//       AfficherErreurNiveau(*form, rechargement.Erreur());  // the old level plays on
+//     }
+//   }
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -67,5 +77,9 @@ class RechargementNiveau {
   std::string carteEnCours_;  // of the level being checked
   SurveillanceFichiers surveillance_;
 };
+
+// Shows a level error in the form's message panel over the level, which stays
+// on screen and plays on; a successful reload brings a new form without it.
+void AfficherErreurNiveau(TForm1& forme, const std::string& erreur);
 
 }  // namespace vorn
