@@ -1,14 +1,16 @@
 // The program: reads the command line, then plays in the window or runs headless.
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
-
-#include <filesystem>
+#include <vector>
 
 #include "game/game_form.h"
 #include "game/level_tools.h"
 #include "game/runner.h"
+#include "game/user_files.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -23,7 +25,11 @@ const char* const kUsage =
     "                                    check a level file (the game's own by default), do not play it\n"
     "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
     "options:\n"
-    "  --level FILE                      play (or check, or map) FILE instead of levels/niveau-foret.json\n";
+    "  --level FILE    play (or check, or map) FILE instead of levels/niveau-foret.json\n"
+    "  --data DIR      the folder holding levels/, sprites/ and img/\n"
+    "  --scale N       open the window N times larger (1 to 8; remembered)\n"
+    "  --version       print the version\n"
+    "  --help          print this help\n";
 
 int Usage(const std::string& why) {
   std::cerr << "vorn-plateformer: " << why << "\n" << kUsage;
@@ -36,11 +42,19 @@ bool ParseWhole(const std::string& text, T& value) {
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// The running program's own file, to find the data beside it.
+std::string ExecutablePath(const char* argv0) {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0) : self.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   vorn::RunOptions options;
   bool headless = false;
+  std::string dataFolder;
   bool checkLevel = false;
   std::string levelName;  // the level file as the user named it
   std::string mapPath;
@@ -78,6 +92,14 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
     } else if (arg == "--map") {
       if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--data") {
+      if (!value(dataFolder)) return Usage("--data attend un dossier");
+    } else if (arg == "--scale") {
+      if (!value(v) || !ParseWhole(v, options.scale) || options.scale < 1 || options.scale > 8)
+        return Usage("--scale attend un nombre de 1 à 8");
+    } else if (arg == "--version") {
+      std::cout << "vorn-plateformer " VORN_VERSION "\n";
+      return 0;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -86,6 +108,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (checkLevel && (headless || !mapPath.empty())) return Usage("--check-level se suffit à lui-même");
+  if (!mapPath.empty() && headless) return Usage("--map se suffit à lui-même");
   // A level given on the command line is read where the user sees it, whatever
   // the data folder; its pictures are still the data folder's.
   if (!levelName.empty()) {
@@ -94,24 +118,29 @@ int main(int argc, char** argv) {
     if (error) return Usage("--level : chemin invalide « " + levelName + " »");
     options.levelPath = absolute.lexically_normal().string();
   }
-  const std::string level = options.levelPath.empty() ? vorn::kNiveauParDefaut : options.levelPath;
-  if (checkLevel) {
-    if (headless || !mapPath.empty()) return Usage("--check-level se suffit à lui-même");
-    return vorn::RunCheckLevel(level, levelName.empty() ? "levels/niveau-foret.json" : levelName);
-  }
-  if (!mapPath.empty()) {
-    if (headless) return Usage("--map se suffit à lui-même");
-    return vorn::RunMap(level, mapPath, options.seed);
-  }
 
   if (headless) {
     if (options.ticks < 0) return Usage("--headless demande --ticks N");
     if (!options.recordTape.empty() || !options.replayTape.empty())
       return Usage("--record et --replay sont pour la fenêtre");
-    return vorn::RunHeadless(options);
+  } else {
+    if (!options.inputTape.empty()) return Usage("--input est pour --headless");
+    if (!options.recordTape.empty() && !options.replayTape.empty())
+      return Usage("--record et --replay s'excluent");
   }
-  if (!options.inputTape.empty()) return Usage("--input est pour --headless");
-  if (!options.recordTape.empty() && !options.replayTape.empty())
-    return Usage("--record et --replay s'excluent");
-  return vorn::RunWindow(options);
+
+  std::vector<std::string> looked;
+  const std::string found = vorn::FindDataFolder(dataFolder, ExecutablePath(argv[0]), looked);
+  if (found.empty()) {
+    std::string where;
+    for (const std::string& place : looked) where += "\n  " + place;
+    std::cerr << "Erreur d'application: les données du jeu (levels/, sprites/, img/) sont introuvables ; "
+                 "dossiers examinés :" << where << "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)\n";
+    return 1;
+  }
+  vorn::SetDataFolder(found);
+  const std::string level = options.levelPath.empty() ? vorn::kNiveauParDefaut : options.levelPath;
+  if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? "levels/niveau-foret.json" : levelName);
+  if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);
+  return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);
 }

@@ -376,4 +376,9 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   painter.DrawTree(form, Affine{}, 1.0);
 }
 
+void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text) {
+  Painter painter(target, text);
+  painter.DrawTree(form, Affine{}, 1.0);
+}
+
 }  // namespace vorn
