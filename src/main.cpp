@@ -26,6 +26,7 @@ const char* const kUsage =
     "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
     "options:\n"
     "  --level FILE    play (or check, or map) FILE instead of levels/niveau-foret.json\n"
+    "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
     "  --data DIR      the folder holding levels/, sprites/ and img/\n"
     "  --scale N       open the window N times larger (1 to 8; remembered)\n"
     "  --version       print the version\n"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
     } else if (arg == "--map") {
       if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--watch") {
+      options.watch = true;
     } else if (arg == "--data") {
       if (!value(dataFolder)) return Usage("--data attend un dossier");
     } else if (arg == "--scale") {
@@ -117,7 +120,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path absolute = std::filesystem::absolute(levelName, error);
     if (error) return Usage("--level : chemin invalide « " + levelName + " »");
     options.levelPath = absolute.lexically_normal().string();
+    options.levelName = levelName;
   }
+  if (options.watch && (headless || !options.recordTape.empty() || !options.replayTape.empty()))
+    return Usage("--watch est pour jouer dans la fenêtre, sans --record ni --replay");
 
   if (headless) {
     if (options.ticks < 0) return Usage("--headless demande --ticks N");

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "game/game_form.h"
+#include "game/level_reload.h"
 #include "game/session.h"
 #include "game/settings.h"
 #include "game/state_file.h"
@@ -23,6 +24,7 @@ namespace vorn {
 namespace {
 
 constexpr const char* kErrorTitle = "Erreur d'application";
+constexpr std::int64_t kWatchEveryTurns = 25;  // turns of the window loop that ran clock events
 
 bool ReadFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -165,11 +167,37 @@ int RunWindow(const RunOptions& options) {
     session.record = &record;
   }
 
+  // Live reload of the level: F5 at any time, and with --watch whenever the
+  // level or one of its pictures changes. Never while a tape is recorded or
+  // played: the tape would no longer give the same game.
+  std::unique_ptr<WindowSession> window;
+  std::unique_ptr<RechargementNiveau> rechargement;
+  auto recharger = [&] {
+    if (!window || !rechargement) return;
+    if (auto nouvelle = rechargement->Recharger(window->Games().Form())) {
+      window->Games().ReplaceForm(std::move(nouvelle));
+    } else {
+      std::cerr << "vorn-plateformer: " << rechargement->Erreur() << "\n";
+      AfficherErreurNiveau(window->Games().Form(), rechargement->Erreur());
+    }
+    window->Redraw();
+  };
+  if (!session.replay && !session.record) {
+    session.onReloadRequest = recharger;
+    if (options.watch) {
+      session.onClockEvents = [&, events = std::int64_t{0}]() mutable {
+        // A look at the files every quarter of a second or so.
+        if (++events % kWatchEveryTurns == 0 && rechargement && rechargement->Modifie()) recharger();
+      };
+    }
+  }
+
   SdlShell sdl;
   auto text = shell::CreateTextRasterizer();
-  std::unique_ptr<WindowSession> window;
   try {
     window = std::make_unique<WindowSession>(sdl, *text, std::move(session));
+    rechargement = std::make_unique<RechargementNiveau>(
+        window->Games().Environment(), options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
   } catch (const std::exception& e) {
     StartupError(e.what(), true);
     return 1;
