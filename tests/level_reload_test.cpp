@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include "level_fixture.h"
 #include "platform/animation.h"
 #include "platform/json.h"
+#include "platform/sdl/shell.h"
 
 namespace vorn::essai {
 namespace {
@@ -82,6 +85,79 @@ class Rechargement : public ::testing::Test {
  private:
   fs::path ancien_;
 };
+
+// The window as the session sees it, with no display: time moves only by waits.
+class ShellFactice : public SessionShell {
+ public:
+  void Poll(std::vector<WindowEvent>& events) override {
+    events.insert(events.end(), aLivrer.begin(), aLivrer.end());
+    aLivrer.clear();
+  }
+  void Present(const Bitmap&) override {}
+  void SetFullscreen(bool) override {}
+  std::int64_t NowUs() override { return maintenant_; }
+  void Wait(std::int64_t us) override { maintenant_ += std::max<std::int64_t>(us, 1); }
+  std::int64_t FramePeriodUs() override { return 50'000; }
+  std::int64_t WallClockMs() override { return maintenant_ / 1000; }
+
+  std::vector<WindowEvent> aLivrer;
+
+ private:
+  std::int64_t maintenant_ = 0;
+};
+
+TEST_F(Rechargement, DansLaFenetreLaSurveillanceEtF5RechargentLeNiveau) {
+  rechargement_.reset();
+  forme_.reset();  // only the session's games on the clock
+  SessionOptions options;
+  options.environment = FormEnvironment{nullptr, 7u, niveau_};
+  RechargementEnFenetre rechargement(options, true, "mon-niveau.json");
+  ShellFactice shell;
+  auto texte = shell::CreateTextRasterizer();
+  WindowSession session(shell, *texte, std::move(options));
+  rechargement.Brancher(session);
+  auto jouer = [&](std::int64_t us) {
+    for (const std::int64_t fin = shell.NowUs() + us; shell.NowUs() < fin;) ASSERT_TRUE(session.Step());
+  };
+  jouer(300'000);
+  const std::int64_t tics = session.Games().Ticks();
+
+  Ecrire(Remplacer(kNiveauExemple, R"("nom": "Exemple")", R"("nom": "Surveille")"));
+  jouer(1'000'000);
+  EXPECT_EQ(session.Games().Form().titreNiveau, "Surveille");
+  EXPECT_GT(session.Games().Ticks(), tics);  // one session, one clock, going on
+
+  Ecrire("{ \"height\": 14, \"width\": ");  // half-written
+  jouer(1'000'000);
+  EXPECT_EQ(session.Games().Form().titreNiveau, "Surveille");
+  EXPECT_TRUE(session.Games().Form().layMessage->Visible);
+  EXPECT_EQ(session.Games().Form().lblInfo->Text, rechargement.Erreur());
+  EXPECT_EQ(rechargement.Erreur().rfind("mon-niveau.json:1:", 0), 0u) << rechargement.Erreur();
+
+  Ecrire(kNiveauExemple);
+  jouer(1'000'000);
+  EXPECT_EQ(session.Games().Form().titreNiveau, "Exemple");
+  EXPECT_FALSE(session.Games().Form().layMessage->Visible);
+  EXPECT_TRUE(rechargement.Erreur().empty());
+
+  // F5: built again at once, with no change on disk.
+  const TForm1* avant = &session.Games().Form();
+  WindowEvent f5;
+  f5.named = NamedKey::F5;
+  f5.down = true;
+  shell.aLivrer.push_back(f5);
+  jouer(20'000);
+  EXPECT_NE(&session.Games().Form(), avant);
+}
+
+TEST_F(Rechargement, RienPendantQuUneBandeSEnregistre) {
+  SessionOptions options;
+  std::ostringstream bande;
+  options.record = &bande;
+  RechargementEnFenetre rechargement(options, true, "mon-niveau.json");
+  EXPECT_FALSE(options.onReloadRequest);
+  EXPECT_FALSE(options.onClockEvents);
+}
 
 TEST_F(Rechargement, UneModificationValideEstPriseEnGardantLaPartie) {
   Ticks(20);

@@ -194,6 +194,44 @@ void RechargementNiveau::Reprendre(const TForm1& a, TForm1& n) const {
     if (a.stripAffiche == s.fichier) n.montrerStrip(n.*(s.strip), s.images);
 }
 
+// ---- In the window session ----
+
+namespace {
+constexpr std::int64_t kToursEntreDeuxRegards = 25;  // turns of the loop that ran clock events: about 0.25 s
+const std::string kAucuneErreur;
+}  // namespace
+
+RechargementEnFenetre::RechargementEnFenetre(SessionOptions& options, bool surveiller, std::string nom)
+    : nom_(std::move(nom)) {
+  if (options.replay || options.record) return;
+  options.onReloadRequest = [this] { Recharger(); };
+  if (surveiller) {
+    options.onClockEvents = [this] {
+      if (++tours_ % kToursEntreDeuxRegards == 0 && rechargement_ && rechargement_->Modifie()) Recharger();
+    };
+  }
+}
+
+void RechargementEnFenetre::Brancher(WindowSession& session) {
+  session_ = &session;
+  rechargement_ = std::make_unique<RechargementNiveau>(session.Games().Environment(), nom_);
+}
+
+const std::string& RechargementEnFenetre::Erreur() const {
+  return rechargement_ ? rechargement_->Erreur() : kAucuneErreur;
+}
+
+void RechargementEnFenetre::Recharger() {
+  if (!session_ || !rechargement_) return;
+  GameSession& jeux = session_->Games();
+  if (auto nouvelle = rechargement_->Recharger(jeux.Form())) {
+    jeux.ReplaceForm(std::move(nouvelle));
+  } else {
+    AfficherErreurNiveau(jeux.Form(), rechargement_->Erreur());
+  }
+  session_->Redraw();
+}
+
 void AfficherErreurNiveau(TForm1& forme, const std::string& erreur) {
   forme.lblInfo->Text = erreur;
   forme.layMessage->Visible = true;

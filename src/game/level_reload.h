@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "game/game_form.h"
+#include "game/session.h"
 
 namespace vorn {
 
@@ -76,6 +77,26 @@ class RechargementNiveau {
   std::string carteBonus_;    // of the level the current form was built from
   std::string carteEnCours_;  // of the level being checked
   SurveillanceFichiers surveillance_;
+};
+
+// Live reload in the window session: F5 at any time, and with `surveiller`
+// (--watch) a look at the files every few turns of the loop that ran clock
+// events. Make it before the session, with the session's options (it sets
+// their hooks), then Brancher() it to the session once made. Nothing is set
+// while a tape is recorded or replayed: the tape would no longer replay.
+class RechargementEnFenetre {
+ public:
+  RechargementEnFenetre(SessionOptions& options, bool surveiller, std::string nom);
+  void Brancher(WindowSession& session);
+  const std::string& Erreur() const;
+
+ private:
+  void Recharger();
+
+  std::string nom_;
+  WindowSession* session_ = nullptr;
+  std::unique_ptr<RechargementNiveau> rechargement_;
+  std::int64_t tours_ = 0;
 };
 
 // Shows a level error in the form's message panel over the level, which stays

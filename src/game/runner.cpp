@@ -24,7 +24,6 @@ namespace vorn {
 namespace {
 
 constexpr const char* kErrorTitle = "Erreur d'application";
-constexpr std::int64_t kWatchEveryTurns = 25;  // turns of the window loop that ran clock events
 
 bool ReadFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -168,36 +167,15 @@ int RunWindow(const RunOptions& options) {
   }
 
   // Live reload of the level: F5 at any time, and with --watch whenever the
-  // level or one of its pictures changes. Never while a tape is recorded or
-  // played: the tape would no longer give the same game.
+  // level or one of its pictures changes.
+  RechargementEnFenetre rechargement(session, options.watch,
+                                     options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
   std::unique_ptr<WindowSession> window;
-  std::unique_ptr<RechargementNiveau> rechargement;
-  auto recharger = [&] {
-    if (!window || !rechargement) return;
-    if (auto nouvelle = rechargement->Recharger(window->Games().Form())) {
-      window->Games().ReplaceForm(std::move(nouvelle));
-    } else {
-      std::cerr << "vorn-plateformer: " << rechargement->Erreur() << "\n";
-      AfficherErreurNiveau(window->Games().Form(), rechargement->Erreur());
-    }
-    window->Redraw();
-  };
-  if (!session.replay && !session.record) {
-    session.onReloadRequest = recharger;
-    if (options.watch) {
-      session.onClockEvents = [&, events = std::int64_t{0}]() mutable {
-        // A look at the files every quarter of a second or so.
-        if (++events % kWatchEveryTurns == 0 && rechargement && rechargement->Modifie()) recharger();
-      };
-    }
-  }
-
   SdlShell sdl;
   auto text = shell::CreateTextRasterizer();
   try {
     window = std::make_unique<WindowSession>(sdl, *text, std::move(session));
-    rechargement = std::make_unique<RechargementNiveau>(
-        window->Games().Environment(), options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
+    rechargement.Brancher(*window);
   } catch (const std::exception& e) {
     StartupError(e.what(), true);
     return 1;
