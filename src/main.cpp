@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/game_form.h"
+#include "game/level_tools.h"
 #include "game/runner.h"
 #include "game/user_files.h"
 #include "platform/runtime.h"
@@ -20,7 +22,12 @@ const char* const kUsage =
     "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
     "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
     "                                    watch TAPE played back in a window\n"
+    "  vorn-plateformer --check-level [FILE]\n"
+    "                                    check a level file (the game's own by default), do not play it\n"
+    "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
     "options:\n"
+    "  --level FILE    play (or check, or map) FILE instead of levels/niveau-foret.json\n"
+    "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
     "  --data DIR      the folder holding levels/, sprites/ and img/\n"
     "  --scale N       open the window N times larger (1 to 8; remembered)\n"
     "  --version       print the version\n"
@@ -50,6 +57,9 @@ int main(int argc, char** argv) {
   vorn::RunOptions options;
   bool headless = false;
   std::string dataFolder;
+  bool checkLevel = false;
+  std::string levelName;  // the level file as the user named it
+  std::string mapPath;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -76,6 +86,16 @@ int main(int argc, char** argv) {
       if (!value(options.statePath)) return Usage("--state attend un fichier");
     } else if (arg == "--screenshot") {
       if (!value(options.screenshotPath)) return Usage("--screenshot attend un fichier");
+    } else if (arg == "--level") {
+      if (!value(levelName) || levelName.empty()) return Usage("--level attend un fichier");
+    } else if (arg == "--check-level") {
+      checkLevel = true;
+      // The file is optional: whatever follows that is no option names it.
+      if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
+    } else if (arg == "--map") {
+      if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--watch") {
+      options.watch = true;
     } else if (arg == "--data") {
       if (!value(dataFolder)) return Usage("--data attend un dossier");
     } else if (arg == "--scale") {
@@ -93,6 +113,20 @@ int main(int argc, char** argv) {
       return Usage("argument inconnu « " + arg + " »");
     }
   }
+
+  if (checkLevel && (headless || !mapPath.empty())) return Usage("--check-level se suffit à lui-même");
+  if (!mapPath.empty() && headless) return Usage("--map se suffit à lui-même");
+  // A level given on the command line is read where the user sees it, whatever
+  // the data folder; its pictures are still the data folder's.
+  if (!levelName.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(levelName, error);
+    if (error) return Usage("--level : chemin invalide « " + levelName + " »");
+    options.levelPath = absolute.lexically_normal().string();
+    options.levelName = levelName;
+  }
+  if (options.watch && (headless || !options.recordTape.empty() || !options.replayTape.empty()))
+    return Usage("--watch est pour jouer dans la fenêtre, sans --record ni --replay");
 
   if (headless) {
     if (options.ticks < 0) return Usage("--headless demande --ticks N");
@@ -115,5 +149,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   vorn::SetDataFolder(found);
+  const std::string level = options.levelPath.empty() ? vorn::kNiveauParDefaut : options.levelPath;
+  if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? "levels/niveau-foret.json" : levelName);
+  if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);
   return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);
 }

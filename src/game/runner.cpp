@@ -9,6 +9,7 @@
 
 #include "game/event_log.h"
 #include "game/game_form.h"
+#include "game/level_reload.h"
 #include "game/session.h"
 #include "game/settings.h"
 #include "game/sound_cues.h"
@@ -117,6 +118,7 @@ int RunHeadless(const RunOptions& options) {
   FormEnvironment environment{nullptr, options.seed ? options.seed : tape.seed};
   if (eventLog) environment.ecouteur = &*eventLog;
   try {
+    if (!options.levelPath.empty()) environment.fichierNiveau = options.levelPath;
     games = std::make_unique<GameSession>(std::move(environment));
   } catch (const std::exception& e) {
     StartupError(e.what(), false);
@@ -175,6 +177,7 @@ int RunWindow(const RunOptions& options) {
 
   const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
   session.environment.graine = seed;
+  if (!options.levelPath.empty()) session.environment.fichierNiveau = options.levelPath;
   session.replay = std::move(replay);
   session.stopAfterTicks = options.ticks;
   if (record.is_open()) {
@@ -189,11 +192,16 @@ int RunWindow(const RunOptions& options) {
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
 
+  // Live reload of the level: F5 at any time, and with --watch whenever the
+  // level or one of its pictures changes.
+  RechargementEnFenetre rechargement(session, options.watch,
+                                     options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
+  std::unique_ptr<WindowSession> window;
   SdlShell sdl;
   auto text = shell::CreateTextRasterizer();
-  std::unique_ptr<WindowSession> window;
   try {
     window = std::make_unique<WindowSession>(sdl, *text, std::move(session));
+    rechargement.Brancher(*window);
   } catch (const std::exception& e) {
     StartupError(e.what(), true);
     return 1;

@@ -17,6 +17,9 @@ struct RunOptions {
   std::string eventsPath;   // headless: write the game events here, one "TICK event" a line
   std::optional<std::uint32_t> seed;
   int scale = 0;            // window: 1 to 8 times larger (0: as the settings say)
+  std::string levelPath;    // the level to play, an absolute path ("" : the game's own)
+  std::string levelName;    // the level file as the user named it, for messages
+  bool watch = false;       // window: rebuild the level when its files change
 };
 
 // Exit statuses: 0 done, 1 start-up error, 2 bad tape.

@@ -162,6 +162,7 @@ bool WindowSession::Step() {
       games_.ClockEvent();
       dirty_ = true;
     }
+    if (dirty_ && options_.onClockEvents) options_.onClockEvents();
   }
   lastUs_ = now;
   if (stopReached()) return false;

@@ -46,6 +46,12 @@ class GameSession {
   std::int64_t GameTicks() const { return ticks_ - gameStartTick_; }  // since this game began
   bool Ended() const;  // won or lost: the message panel shows
 
+  // A form built elsewhere takes over (a reloaded level); the old one goes now,
+  // between two clock events, and leaves the animation clock with it.
+  void ReplaceForm(std::unique_ptr<TForm1> form) { form_ = std::move(form); }
+  // What every game of this session is built with (its clock, seed and level).
+  const FormEnvironment& Environment() const { return environment_; }
+
  private:
   FormEnvironment environment_;
   std::unique_ptr<TForm1> form_;
@@ -78,6 +84,7 @@ struct SessionOptions {
   std::function<void(bool paused)> onPause;
   std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
+  std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
@@ -104,6 +111,7 @@ class WindowSession {
   void SetPaused(bool paused);
   // Composites and shows the frame now (the first one, before slow set-up such as sound).
   void Draw();
+  void Redraw() { dirty_ = true; }  // the game changed outside a clock event
 
  private:
   void Handle(const WindowEvent& event);

@@ -19,35 +19,13 @@ namespace vorn::json {
 
 namespace {
 
-struct Position {
-  std::size_t line = 1;
-  std::size_t column = 1;
-};
-
-// Line and column of a byte offset; a column counts characters, so UTF-8
-// continuation bytes do not move it.
-Position PositionOf(std::string_view text, std::size_t offset) {
-  Position at;
-  offset = std::min(offset, text.size());
-  for (std::size_t i = 0; i < offset; ++i) {
-    const char c = text[i];
-    const bool lineBreak = c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
-    if (lineBreak) {
-      ++at.line;
-      at.column = 1;
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ++at.column;
-    }
-  }
-  return at;
-}
-
 [[noreturn]] void RaiseAt(std::string_view text, std::size_t offset, const std::string& sourceName,
                           const std::string& what, const std::string& reason) {
-  const Position at = PositionOf(text, offset);
+  const LineColumn at = LineColumnOf(text, offset);
   throw EVornError("Le fichier de niveau " + sourceName + " " + what + " (ligne " +
                    std::to_string(at.line) + ", colonne " + std::to_string(at.column) + ") : " +
-                   reason + ".");
+                   reason + ".",
+                   std::min(offset, text.size()));
 }
 
 std::string ReasonOf(rapidjson::ParseErrorCode code, std::string_view text, std::size_t offset) {
@@ -82,6 +60,11 @@ std::string ReasonOf(rapidjson::ParseErrorCode code, std::string_view text, std:
 // pointers to the outer ones stay valid.
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
  public:
+  // The reader calls us once it has read a scalar token (before it takes a
+  // bracket); a token began at the first character after the previous token
+  // that is no blank and no separator.
+  TreeBuilder(std::string_view text, const rapidjson::MemoryStream& stream) : text_(text), stream_(stream) {}
+
   bool Null() { return Add(Kind::Null, {}) != nullptr; }
   bool Bool(bool b) { return Add(b ? Kind::True : Kind::False, {}) != nullptr; }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
@@ -92,6 +75,7 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     key_.assign(s, n);
+    keyOffset_ = TokenStart();
     return true;
   }
   bool StartObject() { return Open(Kind::Object); }
@@ -103,7 +87,19 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   bool tooDeep = false;  // the reader then stops with the offset of the bracket
 
  private:
+  std::size_t TokenStart() {
+    const std::size_t end = stream_.Tell();
+    std::size_t start = scanned_;
+    while (start < end && (text_[start] == ' ' || text_[start] == '\t' || text_[start] == '\n' ||
+                           text_[start] == '\r' || text_[start] == ',' || text_[start] == ':')) {
+      ++start;
+    }
+    scanned_ = end;
+    return start;
+  }
+
   Value* Add(Kind kind, std::string_view text) {
+    const std::size_t offset = TokenStart();
     Value* added = nullptr;
     if (open_.empty()) {
       added = &root;
@@ -111,10 +107,12 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
       added = &parent->items.emplace_back();
     } else {
       added = &parent->members.emplace_back(std::move(key_), Value{}).second;
+      parent->keyOffsets.push_back(keyOffset_);
       key_.clear();
     }
     added->kind = kind;
     added->text.assign(text);
+    added->offset = offset;
     return added;
   }
 
@@ -124,16 +122,22 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
       return false;
     }
     open_.push_back(Add(kind, {}));
+    scanned_ = stream_.Tell() + 1;  // the reader takes the bracket after telling us
     return true;
   }
 
   bool Close() {
     open_.pop_back();
+    scanned_ = stream_.Tell() + 1;
     return true;
   }
 
+  std::string_view text_;
+  const rapidjson::MemoryStream& stream_;
+  std::size_t scanned_ = 0;  // the end of the last token
   std::vector<Value*> open_;
   std::string key_;
+  std::size_t keyOffset_ = 0;
 };
 
 const char* KindName(Kind kind) {
@@ -149,17 +153,19 @@ const char* KindName(Kind kind) {
   return "valeur";
 }
 
-[[noreturn]] void RaiseConversion(Kind found, const char* wanted) {
-  throw EVornError(std::string("La conversion de ") + KindName(found) + " en " + wanted +
-                   " n'est pas supportée");
+[[noreturn]] void RaiseConversion(const Value& found, const char* wanted) {
+  throw EVornError(std::string("La conversion de ") + KindName(found.kind) + " en " + wanted +
+                       " n'est pas supportée",
+                   found.offset);
 }
 
-[[noreturn]] void RaiseNotInteger(std::string_view text) {
-  throw EVornError("'" + std::string(text) + "' n'est pas une valeur entière correcte");
+[[noreturn]] void RaiseNotInteger(const Value& found, std::string_view text) {
+  throw EVornError("'" + std::string(text) + "' n'est pas une valeur entière correcte", found.offset);
 }
 
-[[noreturn]] void RaiseNotFloat(std::string_view text) {
-  throw EVornError("'" + std::string(text) + "' n'est pas une valeur en virgule flottante correcte");
+[[noreturn]] void RaiseNotFloat(const Value& found, std::string_view text) {
+  throw EVornError("'" + std::string(text) + "' n'est pas une valeur en virgule flottante correcte",
+                   found.offset);
 }
 
 const Value& Find(const Value& object, std::string_view path) {
@@ -178,7 +184,7 @@ const Value& Find(const Value& object, std::string_view path) {
         }
       }
     }
-    if (next == nullptr) throw EVornError("Valeur '" + std::string(path) + "' introuvable");
+    if (next == nullptr) throw EVornError("Valeur '" + std::string(path) + "' introuvable", current->offset);
     current = next;
     if (dot == std::string_view::npos) return *current;
     start = dot + 1;
@@ -227,9 +233,53 @@ std::optional<float> FloatOfText(std::string_view text) {
 
 }  // namespace
 
+LineColumn LineColumnOf(std::string_view text, std::size_t offset) {
+  LineColumn at;
+  offset = std::min(offset, text.size());
+  for (std::size_t i = 0; i < offset; ++i) {
+    const char c = text[i];
+    const bool lineBreak = c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'));
+    if (lineBreak) {
+      ++at.line;
+      at.column = 1;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ++at.column;
+    }
+  }
+  return at;
+}
+
+std::size_t OffsetInValue(std::string_view text, const Value& value, std::size_t index) {
+  if (value.kind != Kind::String) return std::min(value.offset + index, text.size());
+  // Walk the raw string after its opening quote, counting decoded bytes.
+  std::size_t raw = value.offset + 1;
+  std::size_t decoded = 0;
+  while (raw < text.size() && text[raw] != '"' && decoded < index) {
+    if (text[raw] != '\\') {
+      ++raw;
+      ++decoded;
+      continue;
+    }
+    if (raw + 1 < text.size() && text[raw + 1] == 'u' && raw + 6 <= text.size()) {
+      const unsigned code = static_cast<unsigned>(std::strtoul(std::string(text.substr(raw + 2, 4)).c_str(), nullptr, 16));
+      raw += 6;
+      if (code >= 0xD800 && code <= 0xDBFF && raw + 6 <= text.size() && text[raw] == '\\') {
+        raw += 6;  // a surrogate pair is one character of four bytes
+        decoded += 4;
+      } else {
+        decoded += code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+      }
+    } else {
+      raw += 2;
+      ++decoded;
+    }
+  }
+  return std::min(raw, text.size());
+}
+
 Value Parse(std::string_view utf8, const std::string& sourceName) {
   rapidjson::MemoryStream stream(utf8.data(), utf8.size());
-  TreeBuilder builder;
+  TreeBuilder builder(utf8, stream);
   rapidjson::Reader reader;
   constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
                               rapidjson::kParseValidateEncodingFlag | rapidjson::kParseFullPrecisionFlag;
@@ -262,15 +312,15 @@ std::int32_t GetInt(const Value& object, std::string_view path) {
   switch (value.kind) {
     case Kind::Number:
       if (const auto n = IntegerOfNumber(value.text)) return *n;
-      RaiseNotInteger(value.text);
+      RaiseNotInteger(value, value.text);
     case Kind::String:
       if (const auto n = TryStrToInt(value.text)) return *n;
-      RaiseNotInteger(value.text);
+      RaiseNotInteger(value, value.text);
     case Kind::True:
     case Kind::False:
-      RaiseNotInteger(BoolText(value.kind));
+      RaiseNotInteger(value, BoolText(value.kind));
     default:
-      RaiseConversion(value.kind, "entier");
+      RaiseConversion(value, "entier");
   }
 }
 
@@ -280,12 +330,12 @@ float GetFloat(const Value& object, std::string_view path) {
     case Kind::Number:
     case Kind::String:
       if (const auto f = FloatOfText(value.text)) return *f;
-      RaiseNotFloat(value.text);
+      RaiseNotFloat(value, value.text);
     case Kind::True:
     case Kind::False:
-      RaiseNotFloat(BoolText(value.kind));
+      RaiseNotFloat(value, BoolText(value.kind));
     default:
-      RaiseConversion(value.kind, "nombre");
+      RaiseConversion(value, "nombre");
   }
 }
 
@@ -297,13 +347,13 @@ std::string GetString(const Value& object, std::string_view path) {
     case Kind::Null: return {};
     case Kind::True:
     case Kind::False: return BoolText(value.kind);
-    default: RaiseConversion(value.kind, "texte");
+    default: RaiseConversion(value, "texte");
   }
 }
 
 const std::vector<Value>& GetArray(const Value& object, std::string_view path) {
   const Value& value = Find(object, path);
-  if (value.kind != Kind::Array) throw EVornError("Transtypage de classe incorrect");
+  if (value.kind != Kind::Array) throw EVornError("Transtypage de classe incorrect", value.offset);
   return value.items;
 }
 

@@ -17,7 +17,24 @@ struct Value {
   std::string text;  // a number exactly as written, or a string's UTF-8 text
   std::vector<Value> items;                            // Array
   std::vector<std::pair<std::string, Value>> members;  // Object, in file order
+  // Byte offsets in the parsed text: where the value starts (a string's
+  // opening quote, a container's bracket), and where each member's key starts.
+  std::size_t offset = 0;
+  std::vector<std::size_t> keyOffsets;  // Object, one per member
 };
+
+// 1-based line and column of a byte offset in UTF-8 text; a column counts
+// characters, and "\r\n", "\n" and a lone "\r" each end a line.
+struct LineColumn {
+  std::size_t line = 1;
+  std::size_t column = 1;
+};
+LineColumn LineColumnOf(std::string_view utf8, std::size_t offset);
+
+// The offset in the parsed text of byte `index` of a string value's decoded
+// text (escapes such as \" or \u00e9 take more room in the file than in the
+// text); for a number, its text is the file's. Clamped to the value's end.
+std::size_t OffsetInValue(std::string_view utf8, const Value& value, std::size_t index);
 
 // Deepest nesting of arrays and objects accepted.
 inline constexpr int kMaxDepth = 64;
@@ -37,6 +54,10 @@ Value Parse(std::string_view utf8, const std::string& sourceName);
 // Does nothing when `root` is an object.
 void RequireObjectRoot(const Value& root, std::string_view utf8, const std::string& sourceName);
 
+// Every error raised by Parse, RequireObjectRoot and the look-ups carries in
+// EVornError::offset where the value at fault starts (for a missing key, the
+// object it was looked up in).
+//
 // Look-ups. `path` is a key, or a dotted path ("niveau.decor") whose every
 // segment names a member of an object. Keys match exactly; of two equal keys
 // the first counts. Failures raise EVornError with the level file's messages:
