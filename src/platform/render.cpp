@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/child_index.h"
 
 namespace vorn {
 
@@ -13,6 +17,9 @@ namespace {
 
 constexpr Pixel kOpaqueBlack = 0xFF000000;
 constexpr double kPi = 3.14159265358979323846;
+// From this many children on, a container's children are looked up by where
+// they are rather than all visited (the level's tiles, platforms, bonuses).
+constexpr std::size_t kIndexedChildren = 32;
 
 // Maps a control's own units to window pixels: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -118,22 +125,74 @@ struct Box {
 
 class Painter {
  public:
-  Painter(Bitmap& target, TextRasterizer& text) : target_(target), text_(text) {}
+  Painter(Bitmap& target, TextRasterizer& text) : target_(target), text_(text), pixels_(target.Data()) {}
 
   void DrawTree(const Component& parent, const Affine& parentMatrix, double parentOpacity) {
-    for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
-      const auto* control = dynamic_cast<const Control*>(parent.Child(i));
-      if (!control || !control->Visible) continue;
-      const double opacity = parentOpacity * control->Opacity();
-      if (opacity <= 0) continue;  // nothing below can show
-      const Affine matrix = parentMatrix * LocalTransform(*control);
-      if (!matrix.Usable()) continue;
-      DrawControl(*control, matrix, opacity);
-      DrawTree(*control, matrix, opacity);
+    const std::size_t count = parent.ChildCount();
+    if (count >= kIndexedChildren && parentMatrix.AxisAligned() && parentMatrix.a != 0 &&
+        std::isfinite(parentMatrix.a) && std::isfinite(parentMatrix.tx)) {
+      // Only the children that can reach the frame, in child order.
+      const double u0 = (-2 - parentMatrix.tx) / parentMatrix.a;
+      const double u1 = (target_.Width() + 2 - parentMatrix.tx) / parentMatrix.a;
+      for (Component* child : IndexOf(parent).Query(parent, u0, u1, DrawnExtent))
+        DrawChild(*child, parentMatrix, parentOpacity);
+      return;
     }
+    for (std::size_t i = 0; i < count; ++i) DrawChild(*parent.Child(i), parentMatrix, parentOpacity);
+  }
+
+  // Paints black under everything if no opaque picture covering the frame was
+  // the first thing drawn (and nothing at all was drawn).
+  void FinishFrame() { Backdrop(); }
+
+  // Where a child can draw, in its parent's units: its box and outline, with
+  // a unit to spare, through its own transform. A child holding controls, or
+  // moved, resized or turned by an animation, is always visited.
+  static ChildExtent DrawnExtent(const Component& child) {
+    const auto* control = dynamic_cast<const Control*>(&child);
+    if (!control) return ChildExtent::Never();
+    for (std::size_t i = 0; i < control->ChildCount(); ++i)
+      if (dynamic_cast<const Control*>(control->Child(i))) return ChildExtent::Always();
+    if (AnimatesAnyOf(*control, {"position.x", "width", "scale.x", "rotationangle"})) return ChildExtent::Always();
+    double margin = 1;
+    if (const auto* r = dynamic_cast<const Rectangle*>(control)) margin += std::abs(double{r->Stroke.Thickness});
+    const Affine m = LocalTransform(*control);
+    double x0 = std::numeric_limits<double>::infinity();
+    double x1 = -x0;
+    const double w = control->Width;
+    const double h = control->Height;
+    for (const auto& [u, v] : {std::pair{-margin, -margin}, {w + margin, -margin}, {-margin, h + margin},
+                               {w + margin, h + margin}}) {
+      const double x = m.a * u + m.c * v + m.tx;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1)) return ChildExtent::Always();
+    return ChildExtent::Span(x0, x1);
   }
 
  private:
+  void DrawChild(const Component& child, const Affine& parentMatrix, double parentOpacity) {
+    const auto* control = dynamic_cast<const Control*>(&child);
+    if (!control || !control->Visible) return;
+    const double opacity = parentOpacity * control->Opacity();
+    if (opacity <= 0) return;  // nothing below can show
+    const Affine matrix = parentMatrix * LocalTransform(*control);
+    if (!matrix.Usable()) return;
+    DrawControl(*control, matrix, opacity);
+    DrawTree(*control, matrix, opacity);
+  }
+
+  ChildIndex& IndexOf(const Component& parent);
+
+  // The frame starts black, unless the first paint covers it with opaque pixels.
+  void Backdrop() {
+    if (!needsBackdrop_) return;
+    needsBackdrop_ = false;
+    std::fill(pixels_, pixels_ + static_cast<std::size_t>(target_.Width()) * target_.Height(),
+              kOpaqueBlack);
+  }
+
   void DrawControl(const Control& control, const Affine& m, double opacity) {
     const auto op = static_cast<unsigned>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
     if (const auto* rect = dynamic_cast<const Rectangle*>(&control)) {
@@ -242,11 +301,14 @@ class Painter {
     if (m.AxisAligned()) {
       DrawAxisAligned(inv, box, src, op, px0, py0, px1, py1);
     } else {
+      Backdrop();
       DrawTurned(inv, box, src, op, px0, py0, px1, py1);
     }
   }
 
-  // No rotation: a column's source column is the same on every row, so map columns once.
+  // No rotation: a column's source column is the same on every row, so map
+  // columns once; a row whose source row is the one before's, drawn with no
+  // blending, is a copy of the row before.
   void DrawAxisAligned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
                        int py1) {
     int first = -1;
@@ -263,21 +325,51 @@ class Painter {
     if (first < 0) return;
     const std::size_t count = columns_.size();
     const int width = target_.Width();
+    // Opaque pixels at full opacity replace what is below them: no blending.
+    const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
+    if (needsBackdrop_) {
+      bool covers = replaces && first == 0 && count == static_cast<std::size_t>(width) && py0 == 0 &&
+                    py1 == target_.Height();
+      for (int py = py0; covers && py < py1; ++py) {
+        const double v = inv.d * (py + 0.5) + inv.ty;
+        covers = !(v < box.y0 || v >= box.y1);
+      }
+      if (covers) {
+        needsBackdrop_ = false;  // every pixel is painted over
+      } else {
+        Backdrop();
+      }
+    }
+    const Pixel* lastOut = nullptr;
+    int lastRow = -1;
     for (int py = py0; py < py1; ++py) {
       const double v = inv.d * (py + 0.5) + inv.ty;
       if (v < box.y0 || v >= box.y1) continue;
-      Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width + first;
+      Pixel* out = pixels_ + static_cast<std::size_t>(py) * width + first;
       if (!src.bitmap) {
+        if (replaces) {
+          std::fill(out, out + count, src.color);
+          continue;
+        }
         const unsigned alpha = ScaleAlpha(src.color >> 24, op);
         for (std::size_t i = 0; i < count; ++i) BlendOver(out[i], src.color, alpha);
         continue;
       }
-      const Pixel* row = src.bitmap->Data() + static_cast<std::size_t>(src.Row(v)) * src.bitmap->Width();
-      if (op >= 256) {
-        for (std::size_t i = 0; i < count; ++i) {
-          const Pixel p = row[columns_[i]];
-          BlendOver(out[i], p, p >> 24);
+      const int sourceRow = src.Row(v);
+      const Pixel* row = src.bitmap->Row(sourceRow);
+      if (replaces) {
+        if (lastOut && sourceRow == lastRow) {
+          std::memcpy(out, lastOut, count * sizeof(Pixel));
+        } else {
+          const int* column = columns_.data();
+          for (std::size_t i = 0; i < count; ++i) out[i] = row[column[i]];
         }
+        lastOut = out;
+        lastRow = sourceRow;
+        continue;
+      }
+      if (op >= 256) {
+        BlendRow(out, row, count);
       } else {
         for (std::size_t i = 0; i < count; ++i) {
           const Pixel p = row[columns_[i]];
@@ -287,13 +379,40 @@ class Painter {
     }
   }
 
+  // One row of a picture with alpha at full opacity: clear pixels are skipped
+  // and opaque ones stored, eight at a time where they agree.
+  void BlendRow(Pixel* out, const Pixel* row, std::size_t count) {
+    const int* column = columns_.data();
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      Pixel p[8];
+      Pixel all = 0xFFFFFFFFu;
+      Pixel any = 0;
+      for (int k = 0; k < 8; ++k) {
+        p[k] = row[column[i + k]];
+        all &= p[k];
+        any |= p[k];
+      }
+      if ((any >> 24) == 0) continue;  // all clear
+      if ((all >> 24) == 0xFF) {       // all opaque
+        for (int k = 0; k < 8; ++k) out[i + k] = p[k];
+        continue;
+      }
+      for (int k = 0; k < 8; ++k) BlendOver(out[i + k], p[k], p[k] >> 24);
+    }
+    for (; i < count; ++i) {
+      const Pixel p = row[column[i]];
+      BlendOver(out[i], p, p >> 24);
+    }
+  }
+
   // Calls visit(pixel, u, v) for every window pixel of the bounds, (u, v) being
   // its centre mapped back into own units.
   template <class Visit>
   void ForEachCentre(const Affine& inv, int px0, int py0, int px1, int py1, Visit visit) {
     const int width = target_.Width();
     for (int py = py0; py < py1; ++py) {
-      Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width;
+      Pixel* out = pixels_ + static_cast<std::size_t>(py) * width;
       const double cy = py + 0.5;
       for (int px = px0; px < px1; ++px) {
         const double cx = px + 0.5;
@@ -347,6 +466,7 @@ class Painter {
     const double unit = m.UnitSize();
     const double pixel = 1 / unit;  // one window pixel in own units
     const bool hole = inner && !inner->Empty();
+    Backdrop();
     ForEachCentre(inv, px0, py0, px1, py1, [&](Pixel& out, double u, double v) {
       if (hole && DeepInside(*inner, irx, iry, u, v, pixel)) return;
       double cover = DeepInside(outer, orx, ory, u, v, pixel)
@@ -362,8 +482,30 @@ class Painter {
 
   Bitmap& target_;
   TextRasterizer& text_;
+  Pixel* pixels_;             // the target's, rows Width() apart
   std::vector<int> columns_;  // scratch: source column per destination column
+  bool needsBackdrop_ = true;
 };
+
+// The children indexes of the containers drawn in the last frames. Keyed by the
+// container's address; an index checks its children version before use, and
+// indexes not used by a frame are dropped after it.
+struct IndexCache {
+  std::unordered_map<const Component*, std::pair<ChildIndex, std::uint64_t>> indexes;
+  std::uint64_t frame = 0;
+};
+
+IndexCache& Indexes() {
+  static IndexCache cache;
+  return cache;
+}
+
+ChildIndex& Painter::IndexOf(const Component& parent) {
+  IndexCache& cache = Indexes();
+  auto& entry = cache.indexes[&parent];
+  entry.second = cache.frame;
+  return entry.first;
+}
 
 }  // namespace
 
@@ -371,9 +513,12 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   const int width = std::max(0, form.ClientWidth);
   const int height = std::max(0, form.ClientHeight);
   if (target.Width() != width || target.Height() != height) target.SetSize(width, height);
-  std::fill(target.Data(), target.Data() + static_cast<std::size_t>(width) * height, kOpaqueBlack);
+  IndexCache& cache = Indexes();
+  ++cache.frame;
   Painter painter(target, text);
   painter.DrawTree(form, Affine{}, 1.0);
+  painter.FinishFrame();
+  std::erase_if(cache.indexes, [&cache](const auto& entry) { return entry.second.second != cache.frame; });
 }
 
 }  // namespace vorn
