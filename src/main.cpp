@@ -1,10 +1,14 @@
 // The program: reads the command line, then plays in the window or runs headless.
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "game/runner.h"
+#include "game/user_files.h"
+#include "platform/runtime.h"
 
 namespace {
 
@@ -14,7 +18,12 @@ const char* const kUsage =
     "  vorn-plateformer --headless --ticks N [--input TAPE] [--state FILE] [--screenshot FILE] [--seed S]\n"
     "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
     "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
-    "                                    watch TAPE played back in a window\n";
+    "                                    watch TAPE played back in a window\n"
+    "options:\n"
+    "  --data DIR      the folder holding levels/, sprites/ and img/\n"
+    "  --scale N       open the window N times larger (1 to 8; remembered)\n"
+    "  --version       print the version\n"
+    "  --help          print this help\n";
 
 int Usage(const std::string& why) {
   std::cerr << "vorn-plateformer: " << why << "\n" << kUsage;
@@ -27,11 +36,19 @@ bool ParseWhole(const std::string& text, T& value) {
   return ec == std::errc() && ptr == text.data() + text.size();
 }
 
+// The running program's own file, to find the data beside it.
+std::string ExecutablePath(const char* argv0) {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0) : self.string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   vorn::RunOptions options;
   bool headless = false;
+  std::string dataFolder;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -58,6 +75,14 @@ int main(int argc, char** argv) {
       if (!value(options.statePath)) return Usage("--state attend un fichier");
     } else if (arg == "--screenshot") {
       if (!value(options.screenshotPath)) return Usage("--screenshot attend un fichier");
+    } else if (arg == "--data") {
+      if (!value(dataFolder)) return Usage("--data attend un dossier");
+    } else if (arg == "--scale") {
+      if (!value(v) || !ParseWhole(v, options.scale) || options.scale < 1 || options.scale > 8)
+        return Usage("--scale attend un nombre de 1 à 8");
+    } else if (arg == "--version") {
+      std::cout << "vorn-plateformer " VORN_VERSION "\n";
+      return 0;
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -70,10 +95,21 @@ int main(int argc, char** argv) {
     if (options.ticks < 0) return Usage("--headless demande --ticks N");
     if (!options.recordTape.empty() || !options.replayTape.empty())
       return Usage("--record et --replay sont pour la fenêtre");
-    return vorn::RunHeadless(options);
+  } else {
+    if (!options.inputTape.empty()) return Usage("--input est pour --headless");
+    if (!options.recordTape.empty() && !options.replayTape.empty())
+      return Usage("--record et --replay s'excluent");
   }
-  if (!options.inputTape.empty()) return Usage("--input est pour --headless");
-  if (!options.recordTape.empty() && !options.replayTape.empty())
-    return Usage("--record et --replay s'excluent");
-  return vorn::RunWindow(options);
+
+  std::vector<std::string> looked;
+  const std::string found = vorn::FindDataFolder(dataFolder, ExecutablePath(argv[0]), looked);
+  if (found.empty()) {
+    std::string where;
+    for (const std::string& place : looked) where += "\n  " + place;
+    std::cerr << "Erreur d'application: les données du jeu (levels/, sprites/, img/) sont introuvables ; "
+                 "dossiers examinés :" << where << "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)\n";
+    return 1;
+  }
+  vorn::SetDataFolder(found);
+  return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);
 }

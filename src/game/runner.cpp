@@ -8,8 +8,12 @@
 #include <sstream>
 
 #include "game/game_form.h"
+#include "game/session.h"
+#include "game/settings.h"
 #include "game/state_file.h"
 #include "game/tape.h"
+#include "game/user_files.h"
+#include "platform/embedded.h"
 #include "platform/errors.h"
 #include "platform/render.h"
 #include "platform/sdl/shell.h"
@@ -19,13 +23,6 @@ namespace vorn {
 namespace {
 
 constexpr const char* kErrorTitle = "Erreur d'application";
-constexpr int kMaxEventsPerFrame = 25;  // after a stall, the rest is dropped
-
-// Game time on the virtual clock: exactly 10 ms per clock event.
-struct VirtualClock {
-  std::int64_t ticks = 0;
-  std::int64_t NowMs() const { return ticks * kClockPeriodUs / 1000; }
-};
 
 bool ReadFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -57,17 +54,9 @@ std::uint32_t ClockSeed() {
 
 void StartupError(const std::string& message, bool withBox) {
   std::cerr << kErrorTitle << ": " << message << std::endl;
+  // Where the game looked, so a player can tell a missing file from a wrong folder.
+  if (!DataFolder().empty()) std::cerr << "(dossier des données : " << DataFolder() << ")" << std::endl;
   if (withBox) shell::ShowErrorBox(kErrorTitle, message);
-}
-
-// Runs `create` and reports a start-up error; null when the game could not start.
-std::unique_ptr<TForm1> StartGame(FormEnvironment environment, bool withBox) {
-  try {
-    return TForm1::Create(std::move(environment));
-  } catch (const std::exception& e) {
-    StartupError(e.what(), withBox);
-    return nullptr;
-  }
 }
 
 bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
@@ -87,10 +76,20 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
   return ok;
 }
 
-void Deliver(TForm1& form, const TapeEvent& e) {
-  if (e.down) form.KeyDown(e.key, e.keyChar);
-  else form.KeyUp(e.key, e.keyChar);
-}
+// The session's window: the SDL shell.
+class SdlShell : public SessionShell {
+ public:
+  void Poll(std::vector<WindowEvent>& events) override { shell::PollEvents(events); }
+  void Present(const Bitmap& frame) override { shell::Present(frame); }
+  void SetFullscreen(bool on) override { shell::SetFullscreen(on); }
+  std::int64_t NowUs() override { return shell::NowUs(); }
+  void Wait(std::int64_t us) override { shell::WaitForEvent(us); }
+  std::int64_t FramePeriodUs() override { return shell::FramePeriodUs(); }
+  std::int64_t WallClockMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  }
+};
 
 }  // namespace
 
@@ -101,31 +100,37 @@ int RunHeadless(const RunOptions& options) {
     if (!loaded) return 2;
     tape = std::move(*loaded);
   }
-  VirtualClock clock;
-  auto form = StartGame({[&clock] { return clock.NowMs(); }, options.seed ? options.seed : tape.seed},
-                        false);
-  if (!form) return 1;
-
+  std::unique_ptr<GameSession> games;
+  try {
+    games = std::make_unique<GameSession>(FormEnvironment{nullptr, options.seed ? options.seed : tape.seed});
+  } catch (const std::exception& e) {
+    StartupError(e.what(), false);
+    return 1;
+  }
   std::size_t next = 0;
   auto deliverUpTo = [&](std::int64_t tick) {
-    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) Deliver(*form, tape.events[next]);
+    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) {
+      std::string error;
+      if (!games->Deliver(tape.events[next], &error)) {
+        StartupError(error, false);
+        return false;
+      }
+    }
+    return true;
   };
-  deliverUpTo(0);
+  if (!deliverUpTo(0)) return 1;
   for (std::int64_t t = 1; t <= options.ticks; ++t) {
-    clock.ticks = t;  // the tick of event t reads t x 10 ms
-    AnimationClock::Instance().Tick();
-    deliverUpTo(t);
+    games->ClockEvent();
+    if (!deliverUpTo(t)) return 1;
   }
-  return WriteOutputs(*form, options.ticks, options) ? 0 : 1;
+  return WriteOutputs(games->Form(), games->GameTicks(), options) ? 0 : 1;
 }
 
 int RunWindow(const RunOptions& options) {
-  Tape replay;
-  const bool replaying = !options.replayTape.empty();
-  if (replaying) {
-    auto loaded = LoadTape(options.replayTape);
-    if (!loaded) return 2;
-    replay = std::move(*loaded);
+  std::optional<Tape> replay;
+  if (!options.replayTape.empty()) {
+    replay = LoadTape(options.replayTape);
+    if (!replay) return 2;
   }
   std::ofstream record;
   if (!options.recordTape.empty()) {
@@ -135,72 +140,59 @@ int RunWindow(const RunOptions& options) {
       return 2;
     }
   }
+  std::string why;
+  if (!shell::DisplayAvailable(why)) {
+    std::cerr << kErrorTitle << ": " << why << std::endl;
+    return 1;
+  }
 
-  const std::uint32_t seed = options.seed ? *options.seed : replay.seed ? *replay.seed : ClockSeed();
-  VirtualClock clock;
-  FormEnvironment environment{nullptr, seed};
-  // A replay runs on game time so that it matches the headless run of its tape.
-  if (replaying) environment.maintenant = [&clock] { return clock.NowMs(); };
-  auto form = StartGame(std::move(environment), true);
-  if (!form) return 1;
-  if (record.is_open()) record << "seed " << seed << "\n";
+  SessionOptions session;
+  session.settingsPath = SettingsFolder() + "/settings.ini";
+  std::string warning;
+  session.settings = LoadSettings(session.settingsPath, warning);
+  if (!warning.empty()) std::cerr << "vorn-plateformer: " << warning << "\n";
+  if (options.scale > 0) session.settings.scale = options.scale;
 
+  const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
+  session.environment.graine = seed;
+  session.replay = std::move(replay);
+  session.stopAfterTicks = options.ticks;
+  if (record.is_open()) {
+    record << "seed " << seed << "\n";
+    session.record = &record;
+  }
+
+  SdlShell sdl;
+  auto text = shell::CreateTextRasterizer();
+  std::unique_ptr<WindowSession> window;
+  try {
+    window = std::make_unique<WindowSession>(sdl, *text, std::move(session));
+  } catch (const std::exception& e) {
+    StartupError(e.what(), true);
+    return 1;
+  }
+  const Bitmap icon = LoadBitmapFromMemory(EmbeddedPicture("app-icon.png"), "app-icon.png");
+  shell::WindowSpec spec;
+  spec.caption = window->Games().Form().Caption;
+  spec.clientWidth = window->Games().Form().ClientWidth;
+  spec.clientHeight = window->Games().Form().ClientHeight;
+  spec.scale = window->CurrentSettings().scale;
+  spec.fullscreen = window->CurrentSettings().fullscreen;
+  spec.icon = &icon;
+  spec.padMappings = SettingsFolder() + "/gamecontrollerdb.txt";
   std::string error;
-  if (!shell::OpenWindow(form->Caption, form->ClientWidth, form->ClientHeight, error)) {
+  if (!shell::OpenWindow(spec, error)) {
     StartupError(error, false);
     return 1;
   }
-  auto text = shell::CreateTextRasterizer();
-  Bitmap frame;
-
-  std::vector<shell::KeyEvent> live;
-  std::vector<TapeEvent> pending;  // waiting for the next clock-event boundary
-  std::size_t nextReplay = 0;
-  auto deliverBoundary = [&] {
-    if (replaying) {
-      for (; nextReplay < replay.events.size() && replay.events[nextReplay].tick <= clock.ticks; ++nextReplay)
-        Deliver(*form, replay.events[nextReplay]);
-      return;
-    }
-    for (TapeEvent& e : pending) {
-      e.tick = clock.ticks;
-      if (record.is_open()) record << TapeLine(e) << "\n";
-      Deliver(*form, e);
-    }
-    pending.clear();
-  };
-
-  std::int64_t last = shell::NowUs();
-  std::int64_t owed = 0;  // real time not yet turned into clock events
-  bool open = true;
-  while (open && (options.ticks < 0 || clock.ticks < options.ticks)) {
-    live.clear();
-    open = shell::PollInput(live);
-    if (!replaying)
-      for (const auto& k : live) pending.push_back({0, k.down, k.key, k.keyChar});
-
-    const std::int64_t now = shell::NowUs();
-    owed += now - last;
-    last = now;
-    int events = 0;
-    while (owed >= kClockPeriodUs && (options.ticks < 0 || clock.ticks < options.ticks)) {
-      if (++events > kMaxEventsPerFrame) {
-        owed = 0;
-        break;
-      }
-      owed -= kClockPeriodUs;
-      deliverBoundary();
-      ++clock.ticks;
-      AnimationClock::Instance().Tick();
-    }
-    RenderScene(*form, frame, *text);
-    shell::Present(frame);
-    const std::int64_t wait = kClockPeriodUs - owed - (shell::NowUs() - last);
-    if (wait > 0) shell::SleepUs(wait);
+  if (options.scale > 0) {
+    std::string saveError;
+    if (!SaveSettings(window->CurrentSettings(), SettingsFolder() + "/settings.ini", saveError))
+      std::cerr << "vorn-plateformer: réglages non enregistrés : " << saveError << "\n";
   }
-  deliverBoundary();
+  window->Run();
   shell::CloseWindow();
-  bool ok = WriteOutputs(*form, clock.ticks, options);
+  bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options);
   if (record.is_open() && !record.flush()) {
     std::cerr << "vorn-plateformer: la bande " << options.recordTape << " est incomplète\n";
     ok = false;

@@ -1,5 +1,5 @@
-// Running the game: headless on the virtual clock, or in the window with the
-// fixed-step loop, with key tapes recorded or played back.
+// Running the game: headless on the virtual clock, or in the window through
+// the session, with key tapes recorded or played back.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -15,6 +15,7 @@ struct RunOptions {
   std::string statePath;    // write the state here at the end
   std::string screenshotPath;
   std::optional<std::uint32_t> seed;
+  int scale = 0;            // window: 1 to 8 times larger (0: as the settings say)
 };
 
 // Exit statuses: 0 done, 1 start-up error, 2 bad tape.

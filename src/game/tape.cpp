@@ -92,7 +92,14 @@ Tape ParseTape(const std::string& text) {
       continue;
     }
     TapeEvent e;
-    if (w.size() != 3 || !ParseNumber(w[0], e.tick)) throw fail("« TICK down|up TOUCHE » attendu");
+    if (w.size() == 2 && w[1] == "restart" && ParseNumber(w[0], e.tick)) {
+      if (e.tick < lastTick) throw fail("les ticks doivent aller croissant");
+      e.restart = true;
+      lastTick = e.tick;
+      tape.events.push_back(e);
+      continue;
+    }
+    if (w.size() != 3 || !ParseNumber(w[0], e.tick)) throw fail("« TICK down|up TOUCHE » ou « TICK restart » attendu");
     if (e.tick < lastTick) throw fail("les ticks doivent aller croissant");
     if (w[1] != "down" && w[1] != "up") throw fail("down ou up attendu");
     e.down = w[1] == "down";
@@ -104,6 +111,7 @@ Tape ParseTape(const std::string& text) {
 }
 
 std::string TapeLine(const TapeEvent& e) {
+  if (e.restart) return std::to_string(e.tick) + " restart";
   std::string key;
   const bool ascii = e.keyChar < 128;
   if (e.keyChar == 0) {

@@ -13,6 +13,7 @@ struct TapeEvent {
   bool down = true;
   std::uint16_t key = 0;  // key code (arrows, Ctrl/Alt letters), 0 for a typed character
   char16_t keyChar = 0;   // typed character, 0 for a key code
+  bool restart = false;   // not a key: a new game starts here ("TICK restart")
 };
 
 struct Tape {

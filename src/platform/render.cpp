@@ -125,7 +125,9 @@ struct Box {
 
 class Painter {
  public:
-  Painter(Bitmap& target, TextRasterizer& text) : target_(target), text_(text), pixels_(target.Data()) {}
+  // `backdrop`: the frame starts black; otherwise painting goes over what is there.
+  Painter(Bitmap& target, TextRasterizer& text, bool backdrop)
+      : target_(target), text_(text), pixels_(target.Data()), needsBackdrop_(backdrop) {}
 
   void DrawTree(const Component& parent, const Affine& parentMatrix, double parentOpacity) {
     const std::size_t count = parent.ChildCount();
@@ -484,7 +486,7 @@ class Painter {
   TextRasterizer& text_;
   Pixel* pixels_;             // the target's, rows Width() apart
   std::vector<int> columns_;  // scratch: source column per destination column
-  bool needsBackdrop_ = true;
+  bool needsBackdrop_;
 };
 
 // The children indexes of the containers drawn in the last frames. Keyed by the
@@ -515,10 +517,15 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   if (target.Width() != width || target.Height() != height) target.SetSize(width, height);
   IndexCache& cache = Indexes();
   ++cache.frame;
-  Painter painter(target, text);
+  Painter painter(target, text, true);
   painter.DrawTree(form, Affine{}, 1.0);
   painter.FinishFrame();
   std::erase_if(cache.indexes, [&cache](const auto& entry) { return entry.second.second != cache.frame; });
+}
+
+void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text) {
+  Painter painter(target, text, false);
+  painter.DrawTree(form, Affine{}, 1.0);
 }
 
 }  // namespace vorn

@@ -20,4 +20,8 @@ class TextRasterizer {
 // then the form's visible controls back to front.
 void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text);
 
+// Paints `form`'s visible controls over what `target` already holds (a layer
+// drawn over the game, such as a pause panel).
+void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text);
+
 }  // namespace vorn

@@ -151,6 +151,10 @@ class Compiler {
       padPath_ = w[1];
       padWidth_ = ParseInt(w[2], 1, kMaxSide, Where());
       padLine_ = line_;
+    } else if (cmd == "scaled-to") {
+      Need(w, 3, 3);
+      CheckOutputPath(w[1], Where());
+      scaled_.push_back({w[1], ParseInt(w[2], 1, 64, Where())});
     } else if (cmd == "size") {
       Need(w, 3, 3);
       if (width_ != 0) Fail("\"size\" given twice");
@@ -364,6 +368,7 @@ class Compiler {
       Fail("\"pad-to\" cells must be at least the frame width");
     }
     if (!padPath_.empty()) out.push_back({padPath_, Layout(frames_, cols, rows, padWidth_)});
+    for (const auto& [path, factor] : scaled_) out.push_back({path, Enlarged(out.front().bitmap, factor)});
     return out;
   }
 
@@ -376,7 +381,16 @@ class Compiler {
     return sheet;
   }
 
+  // Every pixel as a factor x factor block: the desktop icon at its usual sizes.
+  static Bitmap Enlarged(const Bitmap& picture, int factor) {
+    Bitmap big(picture.Width() * factor, picture.Height() * factor);
+    for (int y = 0; y < big.Height(); ++y)
+      for (int x = 0; x < big.Width(); ++x) big.Set(x, y, picture.At(x / factor, y / factor));
+    return big;
+  }
+
   std::string file_, artDir_;
+  std::vector<std::pair<std::string, int>> scaled_;
   int line_ = 0;
   std::string outPath_, mirrorPath_, padPath_;
   int padWidth_ = 0, padLine_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -43,7 +44,7 @@ bool HeaderAcceptable(const unsigned char* header, std::size_t size, int& width,
   return true;
 }
 
-// Rejects names that could reach outside the working directory.
+// Rejects names that could reach outside the data folder.
 bool SafeRelativePath(const std::string& native) {
   if (native.empty() || native.front() == '/') return false;
   if (native.size() >= 2 && native[1] == ':') return false;  // "C:..." drive names
@@ -81,8 +82,11 @@ Bitmap Decode(SDL_RWops* rw, int width, int height) {
 }  // namespace
 
 Bitmap LoadBitmapFromFile(const std::string& gamePath) {
+  // Confined to the data folder: the name itself must stay inside it.
+  std::string relative(gamePath);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  if (!SafeRelativePath(relative)) throw BitmapLoadError(gamePath);
   const std::string native = GamePathToNative(gamePath);
-  if (!SafeRelativePath(native)) throw BitmapLoadError(gamePath);
 
   std::array<unsigned char, kHeaderBytes> header{};
   {

@@ -1,11 +1,14 @@
-// The SDL window: creation, keyboard events mapped for the game, presenting
-// the composited frame, timing and the error box.
+// The SDL window: creation, keyboard and pad events mapped for the game,
+// presenting the composited frame, timing and the error box.
 #include "platform/sdl/shell.h"
 
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 #include <unordered_map>
 
@@ -21,9 +24,15 @@ struct Window {
   SDL_Texture* texture = nullptr;
   int width = 0;
   int height = 0;
-  bool closed = false;
+  bool vsync = false;
   // What each held key delivered when it went down, so its key-up says the same.
   std::unordered_map<int, GameKey> held;
+  std::unordered_map<SDL_JoystickID, SDL_GameController*> pads;
+  // Tests drive a virtual pad by appending lines to a file ($VORN_VIRTUAL_PAD).
+  SDL_Joystick* virtualPad = nullptr;
+  int virtualPadIndex = 0;
+  std::string virtualPadScript;
+  std::streamoff virtualPadRead = 0;
 };
 
 Window g_window;
@@ -49,65 +58,182 @@ RawKey ToRawKey(const SDL_Keysym& keysym) {
   return raw;
 }
 
-void HandleKey(const SDL_KeyboardEvent& event, std::vector<KeyEvent>& events) {
+NamedKey ToNamedKey(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_ESCAPE: return NamedKey::Escape;
+    case SDLK_PAUSE: return NamedKey::Pause;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return NamedKey::Return;
+    case SDLK_F5: return NamedKey::F5;
+    case SDLK_F11: return NamedKey::F11;
+    case SDLK_F12: return NamedKey::F12;
+    default: return NamedKey::None;
+  }
+}
+
+void HandleKey(const SDL_KeyboardEvent& event, std::vector<WindowEvent>& events) {
   const int scancode = event.keysym.scancode;
-  if (event.type == SDL_KEYDOWN) {
+  WindowEvent e;
+  e.kind = WindowEvent::Kind::Key;
+  e.down = event.type == SDL_KEYDOWN;
+  e.named = ToNamedKey(event.keysym.sym);
+  e.ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+  e.alt = (event.keysym.mod & KMOD_ALT) != 0;
+  if (e.down) {
     // Auto-repeat counts as a fresh press; the release reports what the first
     // press gave, even if a modifier changed what the repeats give.
-    const GameKey mapped = MapKey(ToRawKey(event.keysym));
-    g_window.held.try_emplace(scancode, mapped);
-    events.push_back({true, mapped.key, mapped.keyChar});
-    return;
-  }
-  auto it = g_window.held.find(scancode);
-  if (it != g_window.held.end()) {
-    events.push_back({false, it->second.key, it->second.keyChar});
+    e.game = MapKey(ToRawKey(event.keysym));
+    g_window.held.try_emplace(scancode, e.game);
+  } else if (auto it = g_window.held.find(scancode); it != g_window.held.end()) {
+    e.game = it->second;
     g_window.held.erase(it);
-    return;
+  } else {
+    // Pressed before the window had the focus: map the release on its own.
+    e.game = MapKey(ToRawKey(event.keysym));
   }
-  // Pressed before the window had the focus: map the release on its own.
-  const GameKey mapped = MapKey(ToRawKey(event.keysym));
-  events.push_back({false, mapped.key, mapped.keyChar});
+  events.push_back(e);
+}
+
+PadButton ToPadButton(std::uint8_t button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    default: return PadButton::Other;
+  }
+}
+
+PadAxis ToPadAxis(std::uint8_t axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    default: return PadAxis::Other;
+  }
+}
+
+void AttachVirtualPad() {
+  const char* script = std::getenv("VORN_VIRTUAL_PAD");
+  if (!script || !*script) return;
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0) return;
+  g_window.virtualPad = SDL_JoystickOpen(index);
+  g_window.virtualPadIndex = index;
+  g_window.virtualPadScript = script;
+  g_window.virtualPadRead = 0;
+}
+
+// Lines "button NAME down|up" and "axis NAME VALUE" (SDL's names: a, start,
+// dpleft, leftx...) appended to the script since the last turn.
+void DriveVirtualPad() {
+  if (!g_window.virtualPad) return;
+  std::ifstream in(g_window.virtualPadScript, std::ios::binary);
+  if (!in.seekg(g_window.virtualPadRead)) return;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (in.eof()) break;  // a line still being written
+    g_window.virtualPadRead = in.tellg();
+    std::istringstream words(line);
+    std::string kind, name, value;
+    words >> kind >> name >> value;
+    if (kind == "button") {
+      const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(name.c_str());
+      if (b != SDL_CONTROLLER_BUTTON_INVALID) SDL_JoystickSetVirtualButton(g_window.virtualPad, b, value == "down");
+    } else if (kind == "axis") {
+      const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(name.c_str());
+      if (a != SDL_CONTROLLER_AXIS_INVALID)
+        SDL_JoystickSetVirtualAxis(g_window.virtualPad, a, static_cast<Sint16>(std::atoi(value.c_str())));
+    }
+  }
 }
 
 }  // namespace
 
-bool OpenWindow(const std::string& caption, int clientWidth, int clientHeight, std::string& error) {
+bool DisplayAvailable(std::string& why) {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  // An explicit video driver is the player's choice (offscreen, kmsdrm...).
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER")) return true;
+  why = "aucun écran disponible (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; "
+        "lancez le jeu depuis un bureau, ou utilisez --headless";
+  return false;
+}
+
+bool OpenWindow(const WindowSpec& spec, std::string& error) {
   CloseWindow();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  const int scale = std::max(1, spec.scale);
   // Not resizable: window managers then offer only minimise and close.
-  g_window.window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
-                                     clientHeight, SDL_WINDOW_SHOWN);
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  g_window.window = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     spec.clientWidth * scale, spec.clientHeight * scale, flags);
   if (g_window.window) {
-    g_window.renderer = SDL_CreateRenderer(g_window.window, -1, SDL_RENDERER_ACCELERATED);
+    g_window.renderer =
+        SDL_CreateRenderer(g_window.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!g_window.renderer) g_window.renderer = SDL_CreateRenderer(g_window.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (g_window.renderer) {
-    SDL_RenderSetLogicalSize(g_window.renderer, clientWidth, clientHeight);
+    SDL_RendererInfo info;
+    g_window.vsync = SDL_GetRendererInfo(g_window.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    // Whole factors only, centred on black: crisp pixels on any screen, HiDPI included.
+    SDL_RenderSetLogicalSize(g_window.renderer, spec.clientWidth, spec.clientHeight);
+    SDL_RenderSetIntegerScale(g_window.renderer, SDL_TRUE);
     g_window.texture = SDL_CreateTexture(g_window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         clientWidth, clientHeight);
+                                         spec.clientWidth, spec.clientHeight);
   }
   if (!g_window.texture) {
     error = SDL_GetError();
     CloseWindow();
     return false;
   }
-  g_window.width = clientWidth;
-  g_window.height = clientHeight;
-  g_window.closed = false;
+  if (spec.icon && !spec.icon->IsEmpty()) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<Pixel*>(spec.icon->Data()), spec.icon->Width(), spec.icon->Height(), 32,
+        spec.icon->Width() * static_cast<int>(sizeof(Pixel)), SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+      SDL_SetWindowIcon(g_window.window, icon);
+      SDL_FreeSurface(icon);
+    }
+  }
+  g_window.width = spec.clientWidth;
+  g_window.height = spec.clientHeight;
   // Letters come as key events only; no input method should swallow them.
   SDL_StopTextInput();
   SDL_SetRenderDrawColor(g_window.renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_window.renderer);
   SDL_RenderPresent(g_window.renderer);
+
+  // Pads are a bonus: without them the game plays on the keyboard.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    if (!spec.padMappings.empty()) {
+      std::ifstream probe(spec.padMappings);
+      if (probe && SDL_GameControllerAddMappingsFromFile(spec.padMappings.c_str()) < 0)
+        SDL_Log("%s: %s", spec.padMappings.c_str(), SDL_GetError());
+    }
+    AttachVirtualPad();
+  }
   return true;
 }
 
 void CloseWindow() {
+  for (auto& [id, pad] : g_window.pads) SDL_GameControllerClose(pad);
+  if (g_window.virtualPad) {
+    SDL_JoystickClose(g_window.virtualPad);
+    SDL_JoystickDetachVirtual(g_window.virtualPadIndex);
+  }
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (g_window.texture) SDL_DestroyTexture(g_window.texture);
   if (g_window.renderer) SDL_DestroyRenderer(g_window.renderer);
   if (g_window.window) {
@@ -117,20 +243,64 @@ void CloseWindow() {
   g_window = Window{};
 }
 
-bool PollInput(std::vector<KeyEvent>& events) {
+void PollEvents(std::vector<WindowEvent>& events) {
+  using Kind = WindowEvent::Kind;
+  DriveVirtualPad();
+  auto push = [&events](Kind kind) {
+    WindowEvent e;
+    e.kind = kind;
+    events.push_back(e);
+  };
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
-      case SDL_QUIT: g_window.closed = true; break;
+      case SDL_QUIT: push(Kind::Close); break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) g_window.closed = true;
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: push(Kind::Close); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: push(Kind::FocusLost); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: push(Kind::FocusGained); break;
+          case SDL_WINDOWEVENT_MINIMIZED: push(Kind::Minimized); break;
+          case SDL_WINDOWEVENT_RESTORED: push(Kind::Restored); break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: push(Kind::Exposed); break;
+          default: break;
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: HandleKey(event.key, events); break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+          g_window.pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+          push(Kind::PadAdded);
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = g_window.pads.find(event.cdevice.which); it != g_window.pads.end()) {
+          SDL_GameControllerClose(it->second);
+          g_window.pads.erase(it);
+          push(Kind::PadRemoved);
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        WindowEvent e;
+        e.kind = event.type == SDL_CONTROLLERBUTTONDOWN ? Kind::PadButtonDown : Kind::PadButtonUp;
+        e.button = ToPadButton(event.cbutton.button);
+        events.push_back(e);
+        break;
+      }
+      case SDL_CONTROLLERAXISMOTION: {
+        WindowEvent e;
+        e.kind = Kind::PadAxisMotion;
+        e.axis = ToPadAxis(event.caxis.axis);
+        e.value = event.caxis.value;
+        events.push_back(e);
+        break;
+      }
       default: break;
     }
   }
-  return !g_window.closed;
 }
 
 void Present(const Bitmap& frame) {
@@ -141,13 +311,28 @@ void Present(const Bitmap& frame) {
   SDL_RenderPresent(g_window.renderer);
 }
 
+void SetFullscreen(bool on) {
+  if (g_window.window) SDL_SetWindowFullscreen(g_window.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void WaitForEvent(std::int64_t us) {
+  if (us <= 0) return;
+  if (!g_window.window || us < 1000) return std::this_thread::sleep_for(std::chrono::microseconds(us));
+  SDL_WaitEventTimeout(nullptr, static_cast<int>((us + 999) / 1000));
+}
+
+std::int64_t FramePeriodUs() {
+  if (g_window.vsync) return 0;
+  SDL_DisplayMode mode;
+  const int display = g_window.window ? SDL_GetWindowDisplayIndex(g_window.window) : 0;
+  const int rate = SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate : 60;
+  return 1'000'000 / rate;
+}
+
 std::int64_t NowUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
-}
-
-void SleepUs(std::int64_t us) {
-  if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
 void ShowErrorBox(const std::string& title, const std::string& message) {

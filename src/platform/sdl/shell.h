@@ -8,33 +8,46 @@
 
 #include "platform/bitmap.h"
 #include "platform/render.h"
+#include "platform/window_events.h"
 
 namespace vorn::shell {
 
-// One keyboard event as the game's form receives it (see platform/keys.h).
-struct KeyEvent {
-  bool down = false;
-  std::uint16_t key = 0;
-  char16_t keyChar = 0;
+struct WindowSpec {
+  std::string caption;
+  int clientWidth = 800;         // the game's picture, in its own pixels
+  int clientHeight = 448;
+  int scale = 1;                 // the window opens this many times larger
+  bool fullscreen = false;       // desktop fullscreen, whole-factor letterbox
+  const Bitmap* icon = nullptr;
+  std::string padMappings;       // a gamecontrollerdb.txt to add, when it exists
 };
 
-// main, once before play: a fixed-size, non-resizable black window with the caption; false + error when it fails.
-bool OpenWindow(const std::string& caption, int clientWidth, int clientHeight, std::string& error);
+// main, before opening a window: false + why when there is no display to open one on.
+bool DisplayAvailable(std::string& why);
 
-// main, once after play (and safe to call when no window is open).
+// The session, once before play: the window with its icon, black; false + error when it fails.
+bool OpenWindow(const WindowSpec& spec, std::string& error);
+
+// The session, once after play (and safe to call when no window is open).
 void CloseWindow();
 
-// The main loop, once per frame: appends the key events that arrived; false once the window was closed.
-bool PollInput(std::vector<KeyEvent>& events);
+// The loop, once per turn: appends what arrived (keys, focus, minimising, pads, close).
+void PollEvents(std::vector<WindowEvent>& events);
 
-// The main loop, after the clock events of a frame: shows the composited frame, scaled nearest-neighbour.
+// The loop, when a frame is due: shows the frame scaled by the largest whole factor, centred on black.
 void Present(const Bitmap& frame);
 
-// The main loop's fixed-step timing: monotonic microseconds.
+// The session, on F11 or Alt+Enter: desktop fullscreen on or off.
+void SetFullscreen(bool on);
+
+// The loop's fixed-step timing: monotonic microseconds.
 std::int64_t NowUs();
 
-// The main loop, between frames: sleeps (never spins); 0 or less returns at once.
-void SleepUs(std::int64_t us);
+// The loop, between turns: sleeps up to `us`, less when an event arrives (never spins).
+void WaitForEvent(std::int64_t us);
+
+// The loop's frame pacing: 0 when presenting waits for the display (vsync), else its refresh period.
+std::int64_t FramePeriodUs();
 
 // main, on a start-up error: a modal error box when a display is there (it blocks until dismissed), otherwise nothing.
 void ShowErrorBox(const std::string& title, const std::string& message);

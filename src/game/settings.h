@@ -1,0 +1,32 @@
+// The player's settings, remembered between runs in a small text file
+// (`key = value` lines) in the per-user settings folder.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+struct Settings {
+  bool fullscreen = false;
+  int scale = 1;            // window size: this many times 800 x 448
+  bool muted = false;
+  int effectsVolume = 80;   // percent
+  int musicVolume = 60;     // percent
+
+  static constexpr int kMinScale = 1;
+  static constexpr int kMaxScale = 8;
+};
+
+// Reads the settings file; a missing file gives the defaults silently. An
+// unreadable or malformed one gives the defaults (or what it could read) and
+// one warning in `warning`.
+Settings LoadSettings(const std::string& path, std::string& warning);
+
+// Writes the settings atomically (a temporary file renamed over the old one),
+// creating the folder; false with a reason when it cannot.
+bool SaveSettings(const Settings& settings, const std::string& path, std::string& error);
+
+// The text of the file, as written.
+std::string DescribeSettings(const Settings& settings);
+
+}  // namespace vorn

@@ -1,0 +1,28 @@
+// Where the game's files are: its data folder, and the player's settings and
+// pictures folders (the XDG rules).
+#pragma once
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+// The data folder (it holds levels/, sprites/ and img/), looked for in this
+// order: `given` (--data), $VORN_DATA, the working directory when it holds
+// levels/ and sprites/, the build tree's data/ beside the executable, the
+// installed share/vorn-plateformer/. Gives "" when none holds the game's data,
+// and lists every place looked in into `looked`.
+std::string FindDataFolder(const std::string& given, const std::string& executable,
+                           std::vector<std::string>& looked);
+
+// $XDG_CONFIG_HOME/vorn-plateformer, else ~/.config/vorn-plateformer.
+std::string SettingsFolder();
+
+// $XDG_PICTURES_DIR, else ~/Pictures when it exists, else the settings folder.
+std::string PicturesFolder();
+
+// A new file name in `folder` for a screenshot taken at `when` (local time):
+// "vorn-plateformer-2026-12-16-101530.png", with "-2", "-3"... when taken.
+std::string ScreenshotPath(const std::string& folder, std::time_t when);
+
+}  // namespace vorn

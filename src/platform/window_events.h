@@ -1,0 +1,33 @@
+// What the window reports, stripped of SDL types: keys as the game receives
+// them plus the few the program acts on itself, focus, minimising, game pads.
+#pragma once
+#include "platform/keys.h"
+
+namespace vorn {
+
+// Keys named whatever the keyboard's layout.
+enum class NamedKey { None, Escape, Pause, Return, F5, F11, F12 };
+
+// A standard pad's controls (SDL's game-controller layout).
+enum class PadButton { A, B, Start, DpadLeft, DpadRight, DpadUp, DpadDown, Other };
+enum class PadAxis { LeftX, LeftY, Other };
+
+struct WindowEvent {
+  enum class Kind {
+    Key, FocusLost, FocusGained, Minimized, Restored, Exposed, Close,
+    PadAdded, PadRemoved, PadButtonDown, PadButtonUp, PadAxisMotion
+  };
+  Kind kind = Kind::Key;
+  // Key: the game's view of it (key-ups repeat what the press gave), the named key, the modifiers.
+  bool down = false;
+  GameKey game;
+  NamedKey named = NamedKey::None;
+  bool ctrl = false;
+  bool alt = false;
+  // Pad: which button or axis, and the axis value (-32768 .. 32767).
+  PadButton button = PadButton::Other;
+  PadAxis axis = PadAxis::Other;
+  int value = 0;
+};
+
+}  // namespace vorn

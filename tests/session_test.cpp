@@ -1,0 +1,416 @@
+// The session around the game, on a fake window with its own clock: pause,
+// focus and minimise, restart as a fresh start, quitting, the pad, settings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+#include "game/pad_input.h"
+#include "game/session.h"
+#include "game/settings.h"
+#include "game/state_file.h"
+#include "game/tape.h"
+#include "game/user_files.h"
+#include "platform/runtime.h"
+#include "platform/sdl/shell.h"
+
+namespace vorn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// States are long: on a mismatch, show where they part.
+::testing::AssertionResult SameState(const std::string& a, const std::string& b) {
+  if (a == b) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  const std::size_t from = at > 80 ? at - 80 : 0;
+  return ::testing::AssertionFailure() << "states part at byte " << at << ":\n  " << a.substr(from, 160) << "\n  "
+                                       << b.substr(from, 160);
+}
+
+Tape LoadTape(const char* name) { return ParseTape(ReadFile(fs::path(VORN_SOURCE_DIR) / "tests/tapes" / name)); }
+
+// The real forest level, read from the repository's data folder.
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDataFolder(VORN_SOURCE_DIR "/data"); }
+  void TearDown() override { SetDataFolder(""); }
+};
+
+// A window with no display: time moves only when the session waits, and the
+// events given to it arrive once their time has come.
+class FakeShell : public SessionShell {
+ public:
+  void Poll(std::vector<WindowEvent>& events) override {
+    while (!script_.empty() && script_.front().first <= now_) {
+      events.push_back(script_.front().second);
+      script_.pop_front();
+    }
+  }
+  void Present(const Bitmap& frame) override {
+    ++presented;
+    if (keepFrames) frames.push_back(frame);
+  }
+  void SetFullscreen(bool on) override { fullscreen = on; }
+  std::int64_t NowUs() override { return now_; }
+  void Wait(std::int64_t us) override {
+    if (us <= 0) return;
+    // An event ends a wait early, as SDL's does.
+    std::int64_t until = now_ + us;
+    if (!script_.empty() && script_.front().first > now_) until = std::min(until, script_.front().first);
+    now_ = until;
+  }
+  std::int64_t FramePeriodUs() override { return 50'000; }  // few frames: compositing is not under test
+  std::int64_t WallClockMs() override { return now_ / 1000; }
+
+  void At(std::int64_t us, WindowEvent e) {
+    auto it = script_.begin();
+    while (it != script_.end() && it->first <= us) ++it;
+    script_.insert(it, {us, e});
+  }
+  // A key as the game receives it, at a time between clock events.
+  void Key(std::int64_t us, bool down, GameKey game, NamedKey named = NamedKey::None, bool ctrl = false) {
+    WindowEvent e;
+    e.down = down;
+    e.game = game;
+    e.named = named;
+    e.ctrl = ctrl;
+    At(us, e);
+  }
+  void Simple(std::int64_t us, WindowEvent::Kind kind) {
+    WindowEvent e;
+    e.kind = kind;
+    At(us, e);
+  }
+  std::int64_t Now() const { return now_; }
+  bool Idle() const { return script_.empty(); }
+
+  int presented = 0;
+  bool keepFrames = false;
+  std::vector<Bitmap> frames;
+  bool fullscreen = false;
+
+ private:
+  std::int64_t now_ = 0;
+  std::deque<std::pair<std::int64_t, WindowEvent>> script_;
+};
+
+constexpr GameKey kRight{kKeyRight, 0};
+constexpr GameKey kSpace{0, u' '};
+constexpr std::int64_t kTickUs = 10'000;
+// Half-way between clock events t and t + 1: delivered at the boundary after t.
+constexpr std::int64_t Between(std::int64_t tick) { return tick * kTickUs + kTickUs / 2; }
+
+struct Harness {
+  FakeShell shell;
+  std::unique_ptr<TextRasterizer> text = shell::CreateTextRasterizer();
+  std::ostringstream record;
+  std::unique_ptr<WindowSession> session;
+
+  explicit Harness(SessionOptions options = {}) {
+    options.environment.graine = options.environment.graine.value_or(1);
+    if (!options.record) options.record = &record;
+    session = std::make_unique<WindowSession>(shell, *text, std::move(options));
+  }
+  // Runs the loop until the fake clock reaches `us` (or the session ends).
+  bool RunUntil(std::int64_t us) {
+    while (shell.Now() < us)
+      if (!session->Step()) return false;
+    return true;
+  }
+  std::int64_t Ticks() { return session->Games().Ticks(); }
+  TForm1& Form() { return session->Games().Form(); }
+};
+
+WindowEvent PadButtonEvent(PadButton button, bool down) {
+  WindowEvent e;
+  e.kind = down ? WindowEvent::Kind::PadButtonDown : WindowEvent::Kind::PadButtonUp;
+  e.button = button;
+  return e;
+}
+
+TEST_F(SessionTest, APauseStopsTheClockKeepsTheChronoAndReleasesHeldKeys) {
+  Harness h;
+  h.shell.Key(Between(10), true, kRight);
+  h.shell.Key(Between(50), true, {}, NamedKey::Escape);
+  h.shell.Key(Between(50) + 1000, false, {}, NamedKey::Escape);
+  h.shell.Key(Between(50) + 3'000'000, true, {}, NamedKey::Escape);  // three seconds later, resume
+  h.shell.Key(Between(50) + 3'500'000, false, kRight);                // released by the pause already
+  ASSERT_TRUE(h.RunUntil(Between(50) + 100));
+  EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Paused);
+  const std::int64_t pausedAt = h.Ticks();
+  EXPECT_FALSE(h.Form().toucheAvancer) << "the held key went up with the pause";
+  const int frames = h.shell.presented;
+  ASSERT_TRUE(h.RunUntil(Between(50) + 2'000'000));
+  EXPECT_EQ(h.Ticks(), pausedAt) << "no clock event while paused";
+  EXPECT_EQ(h.shell.presented, frames + 1) << "one frame shows the pause panel, then nothing is drawn";
+  ASSERT_TRUE(h.RunUntil(Between(50) + 4'000'000));
+  EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Playing);
+  // 4.05 s on the wall less 3 s of pause: the chrono says one second.
+  EXPECT_EQ(h.Form().lblChrono->Text, "00:01");
+  // The tape holds the keys the game saw: the press and the release at the pause, once.
+  EXPECT_EQ(h.record.str(), "10 down right\n" + std::to_string(pausedAt) + " up right\n");
+}
+
+TEST_F(SessionTest, LosingTheFocusOrMinimisingPauses) {
+  const struct {
+    WindowEvent::Kind kind;
+    bool minimized;
+  } cases[] = {{WindowEvent::Kind::FocusLost, false}, {WindowEvent::Kind::Minimized, true}};
+  for (const auto& c : cases) {
+    Harness h;
+    h.shell.Simple(Between(20), c.kind);
+    ASSERT_TRUE(h.RunUntil(Between(20) + 100));
+    EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Paused);
+    EXPECT_EQ(h.session->Minimized(), c.minimized);
+    const int frames = h.shell.presented;
+    const std::int64_t ticks = h.Ticks();
+    ASSERT_TRUE(h.RunUntil(Between(20) + 1'000'000));
+    EXPECT_EQ(h.Ticks(), ticks);
+    EXPECT_LE(h.shell.presented, frames + (c.minimized ? 0 : 1));
+    // Coming back does not resume by itself: the player does.
+    h.shell.Simple(h.shell.Now() + 10, c.minimized ? WindowEvent::Kind::Restored : WindowEvent::Kind::FocusGained);
+    ASSERT_TRUE(h.RunUntil(h.shell.Now() + 200'000));
+    EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Paused);
+    EXPECT_FALSE(h.session->Minimized());
+  }
+}
+
+// Plays `tape` headless for `ticks` clock events and gives the final state;
+// the game must have ended by `endedBy` (when given).
+std::string PlayTape(const Tape& tape, std::int64_t ticks, std::int64_t endedBy = -1) {
+  GameSession games(FormEnvironment{nullptr, 1u});
+  std::size_t next = 0;
+  for (std::int64_t t = 0; t <= ticks; ++t) {
+    if (t > 0) games.ClockEvent();
+    if (t == endedBy) {
+      EXPECT_TRUE(games.Ended()) << "tick " << t;
+    }
+    for (; next < tape.events.size() && tape.events[next].tick <= t; ++next) EXPECT_TRUE(games.Deliver(tape.events[next]));
+  }
+  return DescribeState(games.Form(), games.GameTicks());
+}
+
+// A tape made of `first`, a restart once it has ended, then `second` shifted
+// after the restart: the last game must equal a fresh run of `second`.
+TEST_F(SessionTest, ARestartAfterAWinOrALossIsAFreshStart) {
+  const struct {
+    const char* first;
+    std::int64_t endsBy;
+    const char* second;
+    std::int64_t secondTicks;
+  } cases[] = {{"victoire.tape", 2900, "defaite.tape", 700}, {"defaite.tape", 700, "victoire.tape", 2900}};
+  for (const auto& c : cases) {
+    const Tape first = LoadTape(c.first);
+    const Tape second = LoadTape(c.second);
+    Tape joined = first;
+    joined.events.push_back({c.endsBy, true, 0, 0, true});
+    for (TapeEvent e : second.events) {
+      e.tick += c.endsBy;
+      joined.events.push_back(e);
+    }
+    // One game session at a time: they share the one animation clock.
+    const std::string fresh = PlayTape(second, c.secondTicks);
+    const std::string restarted = PlayTape(joined, c.endsBy + c.secondTicks, c.endsBy);
+    EXPECT_TRUE(SameState(restarted, fresh)) << c.first << " then " << c.second;
+  }
+}
+
+TEST_F(SessionTest, EnterAfterALiveLossStartsANewGameAndTheTapeSaysSo) {
+  Harness h;
+  const Tape lost = LoadTape("defaite.tape");
+  for (const TapeEvent& e : lost.events) h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});
+  h.shell.Key(Between(650), true, {}, NamedKey::Return);
+  h.shell.Key(Between(650) + 1000, false, {}, NamedKey::Return);
+  ASSERT_TRUE(h.RunUntil(Between(640)));
+  ASSERT_TRUE(h.session->Games().Ended()) << "the live keys lose the game as the tape does";
+  EXPECT_EQ(h.Form().lblInfo->Text.rfind("Perdu... :(", 0), 0u);
+  ASSERT_TRUE(h.RunUntil(Between(660)));
+  EXPECT_FALSE(h.session->Games().Ended());
+  EXPECT_EQ(h.Form().nbVie, 3);
+  EXPECT_EQ(h.session->Games().GameTicks(), 10);
+  EXPECT_NE(h.record.str().find("\n650 restart\n"), std::string::npos) << h.record.str();
+  // The recorded tape replays to the same game.
+  const Tape recorded = ParseTape(h.record.str());
+  const std::string live = DescribeState(h.Form(), h.session->Games().GameTicks());
+  const std::int64_t ticks = h.Ticks();
+  h.session.reset();
+  EXPECT_TRUE(SameState(PlayTape(recorded, ticks), live));
+}
+
+TEST_F(SessionTest, TheSessionKeysActAndNeverReachTheGame) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-session-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  SessionOptions options;
+  options.settingsPath = (folder / "config/settings.ini").string();
+  options.screenshotFolder = (folder / "pictures").string();
+  int mutes = 0, reloads = 0;
+  options.onToggleMute = [&] { ++mutes; };
+  options.onReloadRequest = [&] { ++reloads; };
+  Harness h(std::move(options));
+  h.shell.keepFrames = true;
+  h.shell.Key(Between(5), true, {}, NamedKey::F11);
+  h.shell.Key(Between(6), true, {0, u'm'});
+  h.shell.Key(Between(7), true, {}, NamedKey::F5);
+  h.shell.Key(Between(8), true, {}, NamedKey::F12);
+  h.shell.Key(Between(9), true, {0, u'R'});  // not ended: nothing
+  h.shell.Key(Between(20), true, {'Q', 0}, NamedKey::None, true);
+  EXPECT_FALSE(h.RunUntil(Between(30))) << "Ctrl+Q ends the session";
+  EXPECT_EQ(h.Ticks(), 20) << "the quit comes before the next clock event";
+  EXPECT_TRUE(h.shell.fullscreen);
+  EXPECT_EQ(mutes, 1);
+  EXPECT_EQ(reloads, 1);
+  std::string warning;
+  EXPECT_TRUE(LoadSettings(h.session->CurrentSettings().fullscreen ? (folder / "config/settings.ini").string() : "",
+                           warning).fullscreen);
+  ASSERT_FALSE(h.session->LastScreenshot().empty());
+  const std::string png = ReadFile(h.session->LastScreenshot());
+  const Bitmap shot = LoadBitmapFromMemory({reinterpret_cast<const unsigned char*>(png.data()), png.size()}, "shot");
+  EXPECT_NE(std::find(h.shell.frames.begin(), h.shell.frames.end(), shot), h.shell.frames.end())
+      << "the file holds a frame that was on the screen";
+  EXPECT_EQ(h.record.str(), "") << "no session key is a game key";
+  fs::remove_all(folder);
+}
+
+TEST_F(SessionTest, APadPlaysThroughTheGameKeysAndUnpluggingItPauses) {
+  Harness h;
+  auto axis = [&](std::int64_t us, int value) {
+    WindowEvent e;
+    e.kind = WindowEvent::Kind::PadAxisMotion;
+    e.axis = PadAxis::LeftX;
+    e.value = value;
+    h.shell.At(us, e);
+  };
+  axis(Between(10), 9000);    // inside the dead zone
+  axis(Between(11), 20000);   // right
+  axis(Between(12), 14000);   // noise above the release threshold: still right
+  axis(Between(13), 17000);
+  h.shell.At(Between(20), PadButtonEvent(PadButton::A, true));
+  h.shell.At(Between(21), PadButtonEvent(PadButton::A, false));
+  axis(Between(30), 0);
+  h.shell.At(Between(40), PadButtonEvent(PadButton::DpadLeft, true));
+  h.shell.Simple(Between(50), WindowEvent::Kind::PadRemoved);
+  ASSERT_TRUE(h.RunUntil(Between(60)));
+  EXPECT_EQ(h.record.str(),
+            "11 down right\n20 down space\n21 up space\n30 up right\n40 down left\n50 up left\n");
+  EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Paused);
+}
+
+TEST(PadInput, TheStickHasADeadZoneAndNoRepeatsFromNoise) {
+  const struct {
+    PadAxis axis;
+    std::vector<int> values;
+    std::vector<std::pair<bool, GameKey>> expected;
+  } cases[] = {
+      {PadAxis::LeftX, {5000, -8000, 12000}, {}},
+      {PadAxis::LeftX, {17000, 13000, 16500, 12500, 11000}, {{true, {kKeyRight, 0}}, {false, {kKeyRight, 0}}}},
+      {PadAxis::LeftX, {-20000, 20000}, {{true, {kKeyLeft, 0}}, {false, {kKeyLeft, 0}}, {true, {kKeyRight, 0}}}},
+      {PadAxis::LeftY, {30000, 0}, {{true, {kKeyDown, 0}}, {false, {kKeyDown, 0}}}},
+      {PadAxis::Other, {32767}, {}},
+  };
+  for (const auto& c : cases) {
+    PadInput pad;
+    std::vector<PadInput::KeyChange> out;
+    for (int v : c.values) pad.Axis(c.axis, v, out);
+    ASSERT_EQ(out.size(), c.expected.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      EXPECT_EQ(out[i].down, c.expected[i].first);
+      EXPECT_EQ(out[i].key, c.expected[i].second);
+    }
+  }
+  // The d-pad and the stick together hold one key: it goes up when both let go.
+  PadInput pad;
+  std::vector<PadInput::KeyChange> out;
+  pad.Button(PadButton::DpadRight, true, out);
+  pad.Axis(PadAxis::LeftX, 30000, out);
+  pad.Button(PadButton::DpadRight, false, out);
+  EXPECT_EQ(out.size(), 1u);
+  pad.Axis(PadAxis::LeftX, 0, out);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_FALSE(out[1].down);
+}
+
+TEST(Settings, ABadFileGivesTheDefaultsAndOneWarningAndSavingIsAtomic) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-settings-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string path = (folder / "settings.ini").string();
+  const struct {
+    const char* text;
+    bool warns;
+    int scale;
+    bool fullscreen;
+  } cases[] = {
+      {"scale = 3\nfullscreen = 1\n", false, 3, true},
+      {"scale = 30\nfullscreen = 1\n", true, 1, true},  // out of range: that line only is ignored
+      {"\xff\xfe garbage\n", true, 1, false},
+      {"# comment\n\nfuture_key = 7\n", false, 1, false},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.text;
+    std::string warning;
+    const Settings s = LoadSettings(path, warning);
+    EXPECT_EQ(!warning.empty(), c.warns) << c.text << ": " << warning;
+    EXPECT_EQ(s.scale, c.scale) << c.text;
+    EXPECT_EQ(s.fullscreen, c.fullscreen) << c.text;
+  }
+  std::string warning;
+  fs::remove(path);
+  fs::create_directory(path);  // a folder where the file should be
+  EXPECT_EQ(LoadSettings(path, warning).scale, 1);
+  EXPECT_FALSE(warning.empty());
+  fs::remove(path);
+  EXPECT_EQ(LoadSettings(path, warning).scale, 1);
+  EXPECT_TRUE(warning.empty()) << "a missing file is the first run, not a fault";
+
+  Settings s;
+  s.scale = 4;
+  s.muted = true;
+  std::string error;
+  ASSERT_TRUE(SaveSettings(s, (folder / "deeper/settings.ini").string(), error)) << error;
+  const Settings back = LoadSettings((folder / "deeper/settings.ini").string(), warning);
+  EXPECT_EQ(back.scale, 4);
+  EXPECT_TRUE(back.muted);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "deeper"), {}), 1) << "no temporary file is left";
+  fs::remove_all(folder);
+}
+
+TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
+  const fs::path root = fs::temp_directory_path() / ("vorn-data-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  for (const char* d : {"install/bin", "install/share/vorn-plateformer/levels", "install/share/vorn-plateformer/sprites",
+                        "elsewhere/levels", "elsewhere/sprites", "empty"})
+    fs::create_directories(root / d);
+  const fs::path previous = fs::current_path();
+  fs::current_path(root / "empty");
+  ::unsetenv("VORN_DATA");
+  std::vector<std::string> looked;
+  const std::string exe = (root / "install/bin/vorn-plateformer").string();
+  EXPECT_EQ(FindDataFolder("", exe, looked), (root / "install/share/vorn-plateformer").string());
+  EXPECT_EQ(FindDataFolder((root / "elsewhere").string(), exe, looked), (root / "elsewhere").string());
+  EXPECT_EQ(FindDataFolder((root / "empty").string(), exe, looked), "") << "an explicit folder is final";
+  ::setenv("VORN_DATA", (root / "elsewhere").c_str(), 1);
+  EXPECT_EQ(FindDataFolder("", exe, looked), (root / "elsewhere").string());
+  ::unsetenv("VORN_DATA");
+  EXPECT_EQ(FindDataFolder("", (root / "empty/vorn").string(), looked), "");
+  EXPECT_EQ(looked.size(), 3u) << "the working directory, the build tree, the installed folder";
+  fs::current_path(previous);
+  fs::remove_all(root);
+
+  EXPECT_NE(ScreenshotPath("/pics", 0).find("/pics/vorn-plateformer-19"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn::testing
