@@ -20,10 +20,12 @@ void Bitmap::SetSize(int width, int height) {
     store_ = std::make_shared<std::vector<Pixel>>(count, 0u);
   }
   opaque_ = count == 0 ? -1 : 0;
+  rowKinds_.reset();
 }
 
 Pixel* Bitmap::Data() {
   opaque_ = -1;
+  rowKinds_.reset();
   if (!store_) return nullptr;
   if (store_.use_count() > 1) {
     // Someone else sees these pixels: take a compact copy of our part.
@@ -94,6 +96,24 @@ bool Bitmap::Opaque() const {
     opaque_ = all ? 1 : 0;
   }
   return opaque_ == 1;
+}
+
+Bitmap::RowKind Bitmap::KindOfRow(int y) const {
+  if (!rowKinds_) {
+    auto kinds = std::make_shared<std::vector<RowKind>>(static_cast<std::size_t>(height_));
+    for (int r = 0; r < height_; ++r) {
+      Pixel all = 0xFFFFFFFFu;
+      Pixel any = 0;
+      for (const Pixel* p = Row(r); p != Row(r) + width_; ++p) {
+        all &= *p;
+        any |= *p;
+      }
+      (*kinds)[static_cast<std::size_t>(r)] =
+          (any >> 24) == 0 ? RowKind::Clear : (all >> 24) == 0xFF ? RowKind::Opaque : RowKind::Mixed;
+    }
+    rowKinds_ = std::move(kinds);
+  }
+  return (*rowKinds_)[static_cast<std::size_t>(y)];
 }
 
 bool Bitmap::operator==(const Bitmap& other) const {

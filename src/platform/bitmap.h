@@ -48,6 +48,11 @@ class Bitmap {
   // blending. Known from the file for loaded pictures, else found once and kept.
   bool Opaque() const;
 
+  // What a row holds, for drawing: all clear (alpha 0), all opaque, or a mix.
+  // Found once per picture and kept, like Opaque().
+  enum class RowKind : std::uint8_t { Clear, Opaque, Mixed };
+  RowKind KindOfRow(int y) const;
+
   // Same size and pixels.
   bool operator==(const Bitmap& other) const;
 
@@ -58,6 +63,7 @@ class Bitmap {
   std::size_t offset_ = 0;
   std::shared_ptr<std::vector<Pixel>> store_;
   mutable std::int8_t opaque_ = -1;  // -1 not known yet, 0 has alpha, 1 opaque
+  mutable std::shared_ptr<const std::vector<RowKind>> rowKinds_;  // null: not known yet
 };
 
 // Largest picture the game accepts, checked before any pixel is allocated.

@@ -359,7 +359,12 @@ class Painter {
       }
       const int sourceRow = src.Row(v);
       const Pixel* row = src.bitmap->Row(sourceRow);
-      if (replaces) {
+      // At full opacity a clear source row changes nothing and an opaque one replaces.
+      const Bitmap::RowKind kind = replaces ? Bitmap::RowKind::Opaque
+                                   : op >= 256 ? src.bitmap->KindOfRow(sourceRow)
+                                               : Bitmap::RowKind::Mixed;
+      if (kind == Bitmap::RowKind::Clear) continue;
+      if (kind == Bitmap::RowKind::Opaque) {
         if (lastOut && sourceRow == lastRow) {
           std::memcpy(out, lastOut, count * sizeof(Pixel));
         } else {
@@ -370,6 +375,7 @@ class Painter {
         lastRow = sourceRow;
         continue;
       }
+      lastOut = nullptr;  // a blended row depends on what was below it
       if (op >= 256) {
         BlendRow(out, row, count);
       } else {
