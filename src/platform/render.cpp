@@ -102,10 +102,13 @@ struct Source {
   double inv = 1;
   bool tile = false;  // repeat; otherwise clamp to the edge
 
-  static int Index(double units, double origin, double inv, int size, bool tile) {
+  // The picture's column or row before wrapping or clamping.
+  static double Unwrapped(double units, double origin, double inv) {
     // Clamp before converting so a huge box never overflows the integer.
-    const double k = std::clamp(std::floor((units - origin) * inv), -1.0e9, 1.0e9);
-    int i = static_cast<int>(k);
+    return std::clamp(std::floor((units - origin) * inv), -1.0e9, 1.0e9);
+  }
+  static int Index(double units, double origin, double inv, int size, bool tile) {
+    int i = static_cast<int>(Unwrapped(units, origin, inv));
     if (tile) {
       i %= size;
       if (i < 0) i += size;
@@ -315,14 +318,30 @@ class Painter {
                        int py1) {
     int first = -1;
     columns_.clear();
+    // Tiles repeat along a row that only moves forward: wrap by stepping a
+    // base rather than dividing at every column.
+    const bool stepWrap = src.bitmap && src.tile && inv.a > 0 && src.inv > 0;
+    const int size = src.bitmap ? src.bitmap->Width() : 1;
+    std::int64_t base = 0;
     for (int px = px0; px < px1; ++px) {
       const double u = inv.a * (px + 0.5) + inv.tx;
       if (u < box.x0 || u >= box.x1) {
         if (first >= 0) break;
         continue;
       }
+      if (!src.bitmap) {
+        columns_.push_back(0);
+      } else if (stepWrap) {
+        const auto k = static_cast<std::int64_t>(Source::Unwrapped(u, src.ox, src.inv));
+        if (first < 0 || k < base || k - base >= 2 * size) {
+          base = k - Source::Index(u, src.ox, src.inv, size, true);  // the plain way: sets the base
+        }
+        while (k - base >= size) base += size;
+        columns_.push_back(static_cast<int>(k - base));
+      } else {
+        columns_.push_back(src.Column(u));
+      }
       if (first < 0) first = px;
-      columns_.push_back(src.bitmap ? src.Column(u) : 0);
     }
     if (first < 0) return;
     const std::size_t count = columns_.size();
