@@ -349,14 +349,15 @@ class Painter {
     // Opaque pixels at full opacity replace what is below them: no blending.
     const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
     if (needsBackdrop_) {
-      bool covers = replaces && first == 0 && count == static_cast<std::size_t>(width) && py0 == 0 &&
-                    py1 == target_.Height();
-      for (int py = py0; covers && py < py1; ++py) {
-        const double v = inv.d * (py + 0.5) + inv.ty;
-        covers = !(v < box.y0 || v >= box.y1);
-      }
-      if (covers) {
-        needsBackdrop_ = false;  // every pixel is painted over
+      if (replaces && first == 0 && count == static_cast<std::size_t>(width)) {
+        // Whole rows painted over: black only where this leaves rows untouched.
+        needsBackdrop_ = false;
+        for (int py = 0; py < target_.Height(); ++py) {
+          const double v = inv.d * (py + 0.5) + inv.ty;
+          if (py < py0 || py >= py1 || v < box.y0 || v >= box.y1)
+            std::fill(pixels_ + static_cast<std::size_t>(py) * width, pixels_ + static_cast<std::size_t>(py + 1) * width,
+                      kOpaqueBlack);
+        }
       } else {
         Backdrop();
       }
