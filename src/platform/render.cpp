@@ -364,6 +364,11 @@ class Painter {
     }
     const Pixel* lastOut = nullptr;
     int lastRow = -1;
+    // Rows wrap like columns: step a base down the picture.
+    const bool stepRows = src.bitmap && src.tile && inv.d > 0 && src.inv > 0;
+    const int rows = src.bitmap ? src.bitmap->Height() : 1;
+    std::int64_t rowBase = 0;
+    bool rowStarted = false;
     for (int py = py0; py < py1; ++py) {
       const double v = inv.d * (py + 0.5) + inv.ty;
       if (v < box.y0 || v >= box.y1) continue;
@@ -377,7 +382,18 @@ class Painter {
         for (std::size_t i = 0; i < count; ++i) BlendOver(out[i], src.color, alpha);
         continue;
       }
-      const int sourceRow = src.Row(v);
+      int sourceRow = 0;
+      if (stepRows) {
+        const auto k = static_cast<std::int64_t>(Source::Unwrapped(v, src.oy, src.inv));
+        if (!rowStarted || k < rowBase || k - rowBase >= 2 * rows) {
+          rowBase = k - src.Row(v);  // the plain way: sets the base
+          rowStarted = true;
+        }
+        while (k - rowBase >= rows) rowBase += rows;
+        sourceRow = static_cast<int>(k - rowBase);
+      } else {
+        sourceRow = src.Row(v);
+      }
       const Pixel* row = src.bitmap->Row(sourceRow);
       // At full opacity a clear source row changes nothing and an opaque one replaces.
       const Bitmap::RowKind kind = replaces ? Bitmap::RowKind::Opaque
