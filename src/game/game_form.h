@@ -12,6 +12,7 @@
 #include "level/level_types.h"
 #include "platform/animation.h"
 #include "platform/bitmap.h"
+#include "platform/child_index.h"
 #include "platform/runtime.h"
 #include "platform/scene.h"
 
@@ -187,6 +188,9 @@ class TForm1 : public Form {
   void compterPixels(std::uint64_t pixels, std::size_t entree, const char* carte);
   std::uint64_t pixelsDuNiveau_ = 0;
   const Bitmap* stripDonne_ = nullptr;  // the strip `aniPlayer` holds a copy of
+  // Where the platforms, bonuses and enemies are along the level, so that a
+  // tick looks only at those near the player (player/contacts.cpp).
+  ChildIndex prochesPlateformes_, prochesBonus_, prochesEnnemis_;
 
   // A jump asked for by the keys, told once the next tick sees it leave the ground.
   bool sautEnAttente_ = false;

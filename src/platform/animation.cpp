@@ -319,9 +319,8 @@ void BitmapListAnimation::ProcessAnimation(double easedTime) {
   // Overshooting curves (back, elastic) may leave [0, 1]; stay on the strip.
   const double slot = std::clamp(std::trunc(frames * easedTime), 0.0, static_cast<double>(frames - 1));
   const int frame = static_cast<int>(slot);
-  Bitmap& shown = *target_.bitmap;
-  if (shown.Width() != frameWidth || shown.Height() != height) shown.SetSize(frameWidth, height);
-  shown.CopyRect(AnimationBitmap, frame * frameWidth, 0, frameWidth, height, 0, 0);
+  // The frame is a window onto the strip: read where it is, never copied.
+  *target_.bitmap = AnimationBitmap.Window(frame * frameWidth, 0, frameWidth, height);
 }
 
 }  // namespace vorn

@@ -1,6 +1,10 @@
 // RGBA pictures: creation, clipped rectangle copies, and loading from PNG files.
+// Pixels are shared between copies until one of them is written (copy on
+// write), and a picture may be a window onto part of another one (a frame of
+// a sprite strip), so handing pictures around costs no pixel copies.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,21 +26,44 @@ class Bitmap {
   // Resizes to width x height, every pixel fully transparent.
   void SetSize(int width, int height);
 
-  Pixel At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-  void Set(int x, int y, Pixel p) { pixels_[static_cast<std::size_t>(y) * width_ + x] = p; }
-  const Pixel* Data() const { return pixels_.data(); }
-  Pixel* Data() { return pixels_.data(); }
+  Pixel At(int x, int y) const { return Row(y)[x]; }
+  void Set(int x, int y, Pixel p) { MutableRow(y)[x] = p; }
+  // Pixels between the starts of two rows (the width, unless this is a window onto a wider picture).
+  int Stride() const { return stride_; }
+  const Pixel* Row(int y) const { return Data() + static_cast<std::size_t>(y) * stride_; }
+  Pixel* MutableRow(int y) { return Data() + static_cast<std::size_t>(y) * stride_; }
+  // The first pixel; rows are Stride() apart. Writing access makes the pixels
+  // our own first; a pointer from it must not be written after a later Opaque().
+  const Pixel* Data() const { return store_ ? store_->data() + offset_ : nullptr; }
+  Pixel* Data();
 
   // Copies src's rectangle (sx, sy, w, h) to (dx, dy): clipped to both bitmaps,
   // copied pixels replace ours, alpha included, with no blending.
   void CopyRect(const Bitmap& src, int sx, int sy, int w, int h, int dx, int dy);
 
-  bool operator==(const Bitmap&) const = default;
+  // The rectangle (x, y, w, h), clipped to us, sharing our pixels: no copy.
+  Bitmap Window(int x, int y, int w, int h) const;
+
+  // True when every pixel is fully opaque (alpha 255): drawing it needs no
+  // blending. Known from the file for loaded pictures, else found once and kept.
+  bool Opaque() const;
+
+  // What a row holds, for drawing: all clear (alpha 0), all opaque, or a mix.
+  // Found once per picture and kept, like Opaque().
+  enum class RowKind : std::uint8_t { Clear, Opaque, Mixed };
+  RowKind KindOfRow(int y) const;
+
+  // Same size and pixels.
+  bool operator==(const Bitmap& other) const;
 
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<Pixel> pixels_;
+  int stride_ = 0;
+  std::size_t offset_ = 0;
+  std::shared_ptr<std::vector<Pixel>> store_;
+  mutable std::int8_t opaque_ = -1;  // -1 not known yet, 0 has alpha, 1 opaque
+  mutable std::shared_ptr<const std::vector<RowKind>> rowKinds_;  // null: not known yet
 };
 
 // Largest picture the game accepts, checked before any pixel is allocated.

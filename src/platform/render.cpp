@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <unordered_map>
 #include <vector>
+
+#include "platform/child_index.h"
 
 namespace vorn {
 
@@ -13,6 +17,9 @@ namespace {
 
 constexpr Pixel kOpaqueBlack = 0xFF000000;
 constexpr double kPi = 3.14159265358979323846;
+// From this many children on, a container's children are looked up by where
+// they are rather than all visited (the level's tiles, platforms, bonuses).
+constexpr std::size_t kIndexedChildren = 32;
 
 // Maps a control's own units to window pixels: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -95,10 +102,13 @@ struct Source {
   double inv = 1;
   bool tile = false;  // repeat; otherwise clamp to the edge
 
-  static int Index(double units, double origin, double inv, int size, bool tile) {
+  // The picture's column or row before wrapping or clamping.
+  static double Unwrapped(double units, double origin, double inv) {
     // Clamp before converting so a huge box never overflows the integer.
-    const double k = std::clamp(std::floor((units - origin) * inv), -1.0e9, 1.0e9);
-    int i = static_cast<int>(k);
+    return std::clamp(std::floor((units - origin) * inv), -1.0e9, 1.0e9);
+  }
+  static int Index(double units, double origin, double inv, int size, bool tile) {
+    int i = static_cast<int>(Unwrapped(units, origin, inv));
     if (tile) {
       i %= size;
       if (i < 0) i += size;
@@ -118,22 +128,76 @@ struct Box {
 
 class Painter {
  public:
-  Painter(Bitmap& target, TextRasterizer& text) : target_(target), text_(text) {}
+  // `backdrop`: the frame starts black; otherwise painting goes over what is there.
+  Painter(Bitmap& target, TextRasterizer& text, bool backdrop)
+      : target_(target), text_(text), pixels_(target.Data()), needsBackdrop_(backdrop) {}
 
   void DrawTree(const Component& parent, const Affine& parentMatrix, double parentOpacity) {
-    for (std::size_t i = 0; i < parent.ChildCount(); ++i) {
-      const auto* control = dynamic_cast<const Control*>(parent.Child(i));
-      if (!control || !control->Visible) continue;
-      const double opacity = parentOpacity * control->Opacity();
-      if (opacity <= 0) continue;  // nothing below can show
-      const Affine matrix = parentMatrix * LocalTransform(*control);
-      if (!matrix.Usable()) continue;
-      DrawControl(*control, matrix, opacity);
-      DrawTree(*control, matrix, opacity);
+    const std::size_t count = parent.ChildCount();
+    if (count >= kIndexedChildren && parentMatrix.AxisAligned() && parentMatrix.a != 0 &&
+        std::isfinite(parentMatrix.a) && std::isfinite(parentMatrix.tx)) {
+      // Only the children that can reach the frame, in child order.
+      const double u0 = (-2 - parentMatrix.tx) / parentMatrix.a;
+      const double u1 = (target_.Width() + 2 - parentMatrix.tx) / parentMatrix.a;
+      for (Component* child : IndexOf(parent).Query(parent, u0, u1, DrawnExtent))
+        DrawChild(*child, parentMatrix, parentOpacity);
+      return;
     }
+    for (std::size_t i = 0; i < count; ++i) DrawChild(*parent.Child(i), parentMatrix, parentOpacity);
+  }
+
+  // Paints black under everything if no opaque picture covering the frame was
+  // the first thing drawn (and nothing at all was drawn).
+  void FinishFrame() { Backdrop(); }
+
+  // Where a child can draw, in its parent's units: its box and outline, with
+  // a unit to spare, through its own transform. A child holding controls, or
+  // moved, resized or turned by an animation, is always visited.
+  static ChildExtent DrawnExtent(const Component& child) {
+    const auto* control = dynamic_cast<const Control*>(&child);
+    if (!control) return ChildExtent::Never();
+    for (std::size_t i = 0; i < control->ChildCount(); ++i)
+      if (dynamic_cast<const Control*>(control->Child(i))) return ChildExtent::Always();
+    if (AnimatesAnyOf(*control, {"position.x", "width", "scale.x", "rotationangle"})) return ChildExtent::Always();
+    double margin = 1;
+    if (const auto* r = dynamic_cast<const Rectangle*>(control)) margin += std::abs(double{r->Stroke.Thickness});
+    const Affine m = LocalTransform(*control);
+    double x0 = std::numeric_limits<double>::infinity();
+    double x1 = -x0;
+    const double w = control->Width;
+    const double h = control->Height;
+    for (const auto& [u, v] : {std::pair{-margin, -margin}, {w + margin, -margin}, {-margin, h + margin},
+                               {w + margin, h + margin}}) {
+      const double x = m.a * u + m.c * v + m.tx;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+    }
+    if (!std::isfinite(x0) || !std::isfinite(x1)) return ChildExtent::Always();
+    return ChildExtent::Span(x0, x1);
   }
 
  private:
+  void DrawChild(const Component& child, const Affine& parentMatrix, double parentOpacity) {
+    const auto* control = dynamic_cast<const Control*>(&child);
+    if (!control || !control->Visible) return;
+    const double opacity = parentOpacity * control->Opacity();
+    if (opacity <= 0) return;  // nothing below can show
+    const Affine matrix = parentMatrix * LocalTransform(*control);
+    if (!matrix.Usable()) return;
+    DrawControl(*control, matrix, opacity);
+    DrawTree(*control, matrix, opacity);
+  }
+
+  ChildIndex& IndexOf(const Component& parent);
+
+  // The frame starts black, unless the first paint covers it with opaque pixels.
+  void Backdrop() {
+    if (!needsBackdrop_) return;
+    needsBackdrop_ = false;
+    std::fill(pixels_, pixels_ + static_cast<std::size_t>(target_.Width()) * target_.Height(),
+              kOpaqueBlack);
+  }
+
   void DrawControl(const Control& control, const Affine& m, double opacity) {
     const auto op = static_cast<unsigned>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
     if (const auto* rect = dynamic_cast<const Rectangle*>(&control)) {
@@ -242,42 +306,114 @@ class Painter {
     if (m.AxisAligned()) {
       DrawAxisAligned(inv, box, src, op, px0, py0, px1, py1);
     } else {
+      Backdrop();
       DrawTurned(inv, box, src, op, px0, py0, px1, py1);
     }
   }
 
-  // No rotation: a column's source column is the same on every row, so map columns once.
+  // No rotation: a column's source column is the same on every row, so map
+  // columns once; a row whose source row is the one before's, drawn with no
+  // blending, is a copy of the row before.
   void DrawAxisAligned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
                        int py1) {
     int first = -1;
     columns_.clear();
+    // Tiles repeat along a row that only moves forward: wrap by stepping a
+    // base rather than dividing at every column.
+    const bool stepWrap = src.bitmap && src.tile && inv.a > 0 && src.inv > 0;
+    const int size = src.bitmap ? src.bitmap->Width() : 1;
+    std::int64_t base = 0;
     for (int px = px0; px < px1; ++px) {
       const double u = inv.a * (px + 0.5) + inv.tx;
       if (u < box.x0 || u >= box.x1) {
         if (first >= 0) break;
         continue;
       }
+      if (!src.bitmap) {
+        columns_.push_back(0);
+      } else if (stepWrap) {
+        const auto k = static_cast<std::int64_t>(Source::Unwrapped(u, src.ox, src.inv));
+        if (first < 0 || k < base || k - base >= 2 * size) {
+          base = k - Source::Index(u, src.ox, src.inv, size, true);  // the plain way: sets the base
+        }
+        while (k - base >= size) base += size;
+        columns_.push_back(static_cast<int>(k - base));
+      } else {
+        columns_.push_back(src.Column(u));
+      }
       if (first < 0) first = px;
-      columns_.push_back(src.bitmap ? src.Column(u) : 0);
     }
     if (first < 0) return;
     const std::size_t count = columns_.size();
     const int width = target_.Width();
+    // Opaque pixels at full opacity replace what is below them: no blending.
+    const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
+    if (needsBackdrop_) {
+      if (replaces && first == 0 && count == static_cast<std::size_t>(width)) {
+        // Whole rows painted over: black only where this leaves rows untouched.
+        needsBackdrop_ = false;
+        for (int py = 0; py < target_.Height(); ++py) {
+          const double v = inv.d * (py + 0.5) + inv.ty;
+          if (py < py0 || py >= py1 || v < box.y0 || v >= box.y1)
+            std::fill(pixels_ + static_cast<std::size_t>(py) * width, pixels_ + static_cast<std::size_t>(py + 1) * width,
+                      kOpaqueBlack);
+        }
+      } else {
+        Backdrop();
+      }
+    }
+    const Pixel* lastOut = nullptr;
+    int lastRow = -1;
+    // Rows wrap like columns: step a base down the picture.
+    const bool stepRows = src.bitmap && src.tile && inv.d > 0 && src.inv > 0;
+    const int rows = src.bitmap ? src.bitmap->Height() : 1;
+    std::int64_t rowBase = 0;
+    bool rowStarted = false;
     for (int py = py0; py < py1; ++py) {
       const double v = inv.d * (py + 0.5) + inv.ty;
       if (v < box.y0 || v >= box.y1) continue;
-      Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width + first;
+      Pixel* out = pixels_ + static_cast<std::size_t>(py) * width + first;
       if (!src.bitmap) {
+        if (replaces) {
+          std::fill(out, out + count, src.color);
+          continue;
+        }
         const unsigned alpha = ScaleAlpha(src.color >> 24, op);
         for (std::size_t i = 0; i < count; ++i) BlendOver(out[i], src.color, alpha);
         continue;
       }
-      const Pixel* row = src.bitmap->Data() + static_cast<std::size_t>(src.Row(v)) * src.bitmap->Width();
-      if (op >= 256) {
-        for (std::size_t i = 0; i < count; ++i) {
-          const Pixel p = row[columns_[i]];
-          BlendOver(out[i], p, p >> 24);
+      int sourceRow = 0;
+      if (stepRows) {
+        const auto k = static_cast<std::int64_t>(Source::Unwrapped(v, src.oy, src.inv));
+        if (!rowStarted || k < rowBase || k - rowBase >= 2 * rows) {
+          rowBase = k - src.Row(v);  // the plain way: sets the base
+          rowStarted = true;
         }
+        while (k - rowBase >= rows) rowBase += rows;
+        sourceRow = static_cast<int>(k - rowBase);
+      } else {
+        sourceRow = src.Row(v);
+      }
+      const Pixel* row = src.bitmap->Row(sourceRow);
+      // At full opacity a clear source row changes nothing and an opaque one replaces.
+      const Bitmap::RowKind kind = replaces ? Bitmap::RowKind::Opaque
+                                   : op >= 256 ? src.bitmap->KindOfRow(sourceRow)
+                                               : Bitmap::RowKind::Mixed;
+      if (kind == Bitmap::RowKind::Clear) continue;
+      if (kind == Bitmap::RowKind::Opaque) {
+        if (lastOut && sourceRow == lastRow) {
+          std::memcpy(out, lastOut, count * sizeof(Pixel));
+        } else {
+          const int* column = columns_.data();
+          for (std::size_t i = 0; i < count; ++i) out[i] = row[column[i]];
+        }
+        lastOut = out;
+        lastRow = sourceRow;
+        continue;
+      }
+      lastOut = nullptr;  // a blended row depends on what was below it
+      if (op >= 256) {
+        BlendRow(out, row, count);
       } else {
         for (std::size_t i = 0; i < count; ++i) {
           const Pixel p = row[columns_[i]];
@@ -287,13 +423,40 @@ class Painter {
     }
   }
 
+  // One row of a picture with alpha at full opacity: clear pixels are skipped
+  // and opaque ones stored, eight at a time where they agree.
+  void BlendRow(Pixel* out, const Pixel* row, std::size_t count) {
+    const int* column = columns_.data();
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+      Pixel p[8];
+      Pixel all = 0xFFFFFFFFu;
+      Pixel any = 0;
+      for (int k = 0; k < 8; ++k) {
+        p[k] = row[column[i + k]];
+        all &= p[k];
+        any |= p[k];
+      }
+      if ((any >> 24) == 0) continue;  // all clear
+      if ((all >> 24) == 0xFF) {       // all opaque
+        for (int k = 0; k < 8; ++k) out[i + k] = p[k];
+        continue;
+      }
+      for (int k = 0; k < 8; ++k) BlendOver(out[i + k], p[k], p[k] >> 24);
+    }
+    for (; i < count; ++i) {
+      const Pixel p = row[column[i]];
+      BlendOver(out[i], p, p >> 24);
+    }
+  }
+
   // Calls visit(pixel, u, v) for every window pixel of the bounds, (u, v) being
   // its centre mapped back into own units.
   template <class Visit>
   void ForEachCentre(const Affine& inv, int px0, int py0, int px1, int py1, Visit visit) {
     const int width = target_.Width();
     for (int py = py0; py < py1; ++py) {
-      Pixel* out = target_.Data() + static_cast<std::size_t>(py) * width;
+      Pixel* out = pixels_ + static_cast<std::size_t>(py) * width;
       const double cy = py + 0.5;
       for (int px = px0; px < px1; ++px) {
         const double cx = px + 0.5;
@@ -347,6 +510,7 @@ class Painter {
     const double unit = m.UnitSize();
     const double pixel = 1 / unit;  // one window pixel in own units
     const bool hole = inner && !inner->Empty();
+    Backdrop();
     ForEachCentre(inv, px0, py0, px1, py1, [&](Pixel& out, double u, double v) {
       if (hole && DeepInside(*inner, irx, iry, u, v, pixel)) return;
       double cover = DeepInside(outer, orx, ory, u, v, pixel)
@@ -362,8 +526,30 @@ class Painter {
 
   Bitmap& target_;
   TextRasterizer& text_;
+  Pixel* pixels_;             // the target's, rows Width() apart
   std::vector<int> columns_;  // scratch: source column per destination column
+  bool needsBackdrop_;
 };
+
+// The children indexes of the containers drawn in the last frames. Keyed by the
+// container's address; an index checks its children version before use, and
+// indexes not used by a frame are dropped after it.
+struct IndexCache {
+  std::unordered_map<const Component*, std::pair<ChildIndex, std::uint64_t>> indexes;
+  std::uint64_t frame = 0;
+};
+
+IndexCache& Indexes() {
+  static IndexCache cache;
+  return cache;
+}
+
+ChildIndex& Painter::IndexOf(const Component& parent) {
+  IndexCache& cache = Indexes();
+  auto& entry = cache.indexes[&parent];
+  entry.second = cache.frame;
+  return entry.first;
+}
 
 }  // namespace
 
@@ -371,13 +557,16 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   const int width = std::max(0, form.ClientWidth);
   const int height = std::max(0, form.ClientHeight);
   if (target.Width() != width || target.Height() != height) target.SetSize(width, height);
-  std::fill(target.Data(), target.Data() + static_cast<std::size_t>(width) * height, kOpaqueBlack);
-  Painter painter(target, text);
+  IndexCache& cache = Indexes();
+  ++cache.frame;
+  Painter painter(target, text, true);
   painter.DrawTree(form, Affine{}, 1.0);
+  painter.FinishFrame();
+  std::erase_if(cache.indexes, [&cache](const auto& entry) { return entry.second.second != cache.frame; });
 }
 
 void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text) {
-  Painter painter(target, text);
+  Painter painter(target, text, false);
   painter.DrawTree(form, Affine{}, 1.0);
 }
 

@@ -8,12 +8,21 @@ namespace vorn {
 
 Component::~Component() {
   // Children go first, last-added first, while their parent still exists.
-  while (!children_.empty()) children_.pop_back();
+  while (!children_.empty()) {
+    children_.pop_back();
+    childrenVersion_ = NextVersion();
+  }
+}
+
+std::uint64_t Component::NextVersion() {
+  static std::uint64_t last = 0;
+  return ++last;
 }
 
 void Component::Adopt(std::unique_ptr<Component> child) {
   child->parent_ = this;
   children_.push_back(std::move(child));
+  childrenVersion_ = NextVersion();
 }
 
 void Component::BringToFront() {
@@ -23,6 +32,7 @@ void Component::BringToFront() {
                          [this](const auto& c) { return c.get() == this; });
   if (it == siblings.end() || it + 1 == siblings.end()) return;
   std::rotate(it, it + 1, siblings.end());
+  parent_->childrenVersion_ = NextVersion();
 }
 
 void Component::DestroyChild(Component* child) {
@@ -32,6 +42,7 @@ void Component::DestroyChild(Component* child) {
   // Detach first so the subtree never sees a half-removed parent list.
   std::unique_ptr<Component> doomed = std::move(*it);
   children_.erase(it);
+  childrenVersion_ = NextVersion();
   doomed.reset();
 }
 

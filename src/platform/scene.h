@@ -37,6 +37,9 @@ class Component {
   Component* Parent() const { return parent_; }
   std::size_t ChildCount() const { return children_.size(); }
   Component* Child(std::size_t i) const { return children_[i].get(); }
+  // Changes whenever a child is added, removed or moved in the order; never
+  // the same for two different child lists (caches of the children key on it).
+  std::uint64_t ChildrenVersion() const { return childrenVersion_; }
 
   // Appends `child` as the last (front-most) child; returns it.
   template <class T>
@@ -65,6 +68,9 @@ class Component {
 
   Component* parent_ = nullptr;
   std::vector<std::unique_ptr<Component>> children_;
+  std::uint64_t childrenVersion_ = NextVersion();
+
+  static std::uint64_t NextVersion();
 };
 
 struct PointF {

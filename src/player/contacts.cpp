@@ -1,6 +1,8 @@
 // The player's contacts in one tick: platforms (landing, blocks, being carried),
 // bonuses picked up, and the hit reaction when an enemy touches the player.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/game_form.h"
 
@@ -31,18 +33,33 @@ bool Touche(const Control& objet, TPoint position, std::int32_t demiHauteur) {
          position.Y < R(double{objet.Position.Y} + objet.Height);
 }
 
+// Where a child of the platforms, bonuses or enemies can be touched along the
+// level: its box's horizontal span; anything moving sideways or resizing is
+// looked at every tick.
+template <class T>
+ChildExtent EtendueDeContact(const Component& enfant) {
+  const auto* objet = dynamic_cast<const T*>(&enfant);
+  if (!objet) return ChildExtent::Never();
+  if (AnimatesAnyOf(*objet, {"position.x", "width"})) return ChildExtent::Always();
+  return ChildExtent::Span(objet->Position.X, double{objet->Position.X} + objet->Width);
+}
+
 }  // namespace
 
 ResultatCollision TForm1::collisionPlateformes(TPoint position) {
   ResultatCollision resultat;
   const double w = joueur->Width;
   const double h = joueur->Height;
-  const std::size_t nombre = recPlateforme->ChildCount();
-  for (std::size_t i = 0; i < nombre; ++i) {
-    auto* p = dynamic_cast<Rectangle*>(recPlateforme->Child(i));
+  const double x = position.X;
+  // Only platforms meeting the player's narrowed width can pass the first test below.
+  const double gauche = x + kMargeHorizontale;
+  const double droite = x + w - kMargeHorizontale;
+  const auto& proches = prochesPlateformes_.Query(*recPlateforme, std::min(gauche, droite),
+                                                   std::max(gauche, droite), EtendueDeContact<Rectangle>);
+  for (Component* enfant : proches) {
+    auto* p = dynamic_cast<Rectangle*>(enfant);
     if (!p) continue;
     const double pX = p->Position.X, pY = p->Position.Y, pW = p->Width, pH = p->Height;
-    const double x = position.X;
     if (!(pX <= x + w - kMargeHorizontale && x + kMargeHorizontale <= pX + pW)) continue;
     if (!(double{p->Opacity()} > kOpaciteMinimale)) continue;
 
@@ -79,8 +96,9 @@ ResultatCollision TForm1::collisionPlateformes(TPoint position) {
 
 void TForm1::collisionBonus(TPoint position) {
   const auto demiHauteur = static_cast<std::int32_t>(std::trunc(joueur->Height / 2));
-  for (std::size_t i = 0; i < recBonus->ChildCount(); ++i) {
-    auto* b = dynamic_cast<Control*>(recBonus->Child(i));
+  const double x = position.X;
+  for (Component* enfant : prochesBonus_.Query(*recBonus, x, x, EtendueDeContact<Control>)) {
+    auto* b = dynamic_cast<Control*>(enfant);
     if (!b || !Touche(*b, position, demiHauteur)) continue;
     if (b->Tag == 0) {
       ++nbCerise;
@@ -97,8 +115,11 @@ void TForm1::collisionBonus(TPoint position) {
 
 void TForm1::collisionEnnemis(TPoint position) {
   const auto demiHauteur = static_cast<std::int32_t>(std::trunc(joueur->Height / 2));
-  for (std::size_t i = 0; i < recEnnemi->ChildCount(); ++i) {
-    auto* e = dynamic_cast<Control*>(recEnnemi->Child(i));
+  const double x = position.X;
+  // A copy: the hit below runs nested ticks, which look again.
+  const std::vector<Component*> proches = prochesEnnemis_.Query(*recEnnemi, x, x, EtendueDeContact<Control>);
+  for (Component* enfant : proches) {
+    auto* e = dynamic_cast<Control*>(enfant);
     if (!e || !Touche(*e, position, demiHauteur)) continue;
     toucherJoueur();
     return;

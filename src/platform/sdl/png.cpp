@@ -75,6 +75,7 @@ Bitmap Decode(SDL_RWops* rw, int width, int height) {
                 static_cast<std::size_t>(width) * sizeof(Pixel));
   }
   SDL_UnlockSurface(argb.get());
+  bitmap.Opaque();  // known from here on, so drawing it can skip blending
   return bitmap;
 }
 
@@ -117,7 +118,7 @@ bool SaveBitmapToPng(const Bitmap& bitmap, const std::string& path) {
   if (bitmap.IsEmpty()) return false;
   // SDL wants a mutable pointer but only reads the pixels while saving.
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(bitmap.Data()), bitmap.Width(),
-                                                        bitmap.Height(), 32, bitmap.Width() * 4,
+                                                        bitmap.Height(), 32, bitmap.Stride() * 4,
                                                         SDL_PIXELFORMAT_ARGB8888));
   if (!surface) return false;
   return IMG_SavePNG(surface.get(), path.c_str()) == 0;

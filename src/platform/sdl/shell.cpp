@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -313,6 +314,9 @@ void Present(const Bitmap& frame) {
   SDL_RenderClear(g_window.renderer);
   SDL_RenderCopy(g_window.renderer, g_window.texture, nullptr, nullptr);
   SDL_RenderPresent(g_window.renderer);
+  // tools/bench.sh counts the frames shown and times the first one.
+  static const bool tell = std::getenv("VORN_BENCH_FRAMES") != nullptr;
+  if (tell) std::fprintf(stderr, "frame %lld\n", static_cast<long long>(NowUs()));
 }
 
 void SetFullscreen(bool on) {

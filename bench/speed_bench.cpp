@@ -1,0 +1,141 @@
+// The figures of the speed table, each beside its reference: a clock event of
+// the level in VORN_BENCH_DATA (the forest by default; tools/bench.sh also
+// gives the 10x longer copy), the worst clock event along the won tape, and
+// compositing the frames of the won tape next to a memcpy of the same frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "game/game_form.h"
+#include "game/tape.h"
+#include "platform/render.h"
+#include "platform/runtime.h"
+#include "platform/sdl/shell.h"
+
+namespace {
+
+using namespace vorn;
+
+// This thread's CPU time in microseconds: a busy machine's other work and
+// preemption stay out of the figures.
+double ThreadCpuUs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 448;
+
+std::string DataFolderForBench() {
+  const char* given = std::getenv("VORN_BENCH_DATA");
+  return given && *given ? given : (std::filesystem::path(VORN_SOURCE_DIR) / "data").string();
+}
+
+Tape WonTape() {
+  std::ifstream in(std::filesystem::path(VORN_SOURCE_DIR) / "tests/tapes/victoire.tape", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseTape(text.str());
+}
+
+// The won tape played on the virtual clock, one clock event at a time.
+class TapePlayer {
+ public:
+  TapePlayer() : tape_(WonTape()) {
+    SetDataFolder(DataFolderForBench());
+    form_ = TForm1::Create({[this] { return ticks_ * 10; }, tape_.seed});
+    Deliver();
+  }
+  std::int64_t Ticks() const { return ticks_; }
+  TForm1& Form() { return *form_; }
+  void Tick() {
+    ++ticks_;
+    AnimationClock::Instance().Tick();
+    Deliver();
+  }
+
+ private:
+  void Deliver() {
+    for (; next_ < tape_.events.size() && tape_.events[next_].tick <= ticks_; ++next_) {
+      const TapeEvent& e = tape_.events[next_];
+      if (e.restart) continue;
+      if (e.down) form_->KeyDown(e.key, e.keyChar);
+      else form_->KeyUp(e.key, e.keyChar);
+    }
+  }
+  Tape tape_;
+  std::unique_ptr<TForm1> form_;
+  std::int64_t ticks_ = 0;
+  std::size_t next_ = 0;
+};
+
+// The last tick of the won tape before its ending screen.
+constexpr std::int64_t kWonTapePlay = 2800;
+
+void BM_MemcpyFrame(benchmark::State& state) {
+  std::vector<Pixel> from(static_cast<std::size_t>(kFrameWidth) * kFrameHeight, 0xFF102030u);
+  std::vector<Pixel> to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(Pixel));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// One clock event, the player running right and kept alive.
+void BM_LevelClockEvent(benchmark::State& state) {
+  SetDataFolder(DataFolderForBench());
+  auto form = TForm1::Create({[] { return std::int64_t{0}; }, 1u});
+  form->FormKeyDown(form.get(), 0, u'd');
+  for (auto _ : state) {
+    AnimationClock::Instance().Tick();
+    if (form->nbVie < 3) form->nbVie = 3;
+  }
+}
+BENCHMARK(BM_LevelClockEvent)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+
+// The slowest clock event of one playing of the won tape.
+void BM_WorstClockEventAlongWonTape(benchmark::State& state) {
+  std::vector<double> worst;
+  for (auto _ : state) {
+    TapePlayer player;
+    double slowest = 0;
+    while (player.Ticks() < kWonTapePlay) {
+      const double start = ThreadCpuUs();
+      player.Tick();
+      slowest = std::max(slowest, ThreadCpuUs() - start);
+    }
+    worst.push_back(slowest);
+  }
+  std::sort(worst.begin(), worst.end());
+  state.counters["worst_us"] = worst.empty() ? 0 : worst[worst.size() / 2];
+}
+BENCHMARK(BM_WorstClockEventAlongWonTape)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Compositing the frames the won tape shows, one every 7 clock events.
+void BM_CompositeAlongWonTape(benchmark::State& state) {
+  auto text = shell::CreateTextRasterizer();
+  Bitmap frame;
+  auto player = std::make_unique<TapePlayer>();
+  RenderScene(player->Form(), frame, *text);  // fonts opened
+  for (auto _ : state) {
+    for (int i = 0; i < 7; ++i) player->Tick();
+    if (player->Ticks() >= kWonTapePlay) player = std::make_unique<TapePlayer>();
+    const double start = ThreadCpuUs();
+    RenderScene(player->Form(), frame, *text);
+    state.SetIterationTime((ThreadCpuUs() - start) / 1e6);
+    benchmark::DoNotOptimize(frame.Data());
+  }
+}
+BENCHMARK(BM_CompositeAlongWonTape)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Prints the speed table: every figure of the game beside its reference
+measured in the same run. Run through tools/bench.sh, which builds the
+programs, makes the 10x longer level and starts the X server this needs."""
+import argparse
+import glob
+import json
+import os
+import signal
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+WINDOW_NAME = "^Vorn Plateformer$"
+BARE_NAME = "^Vorn bare SDL$"
+MEASURE_S = 4.0
+
+
+def run_bench(build, data, repetitions):
+    env = dict(os.environ, VORN_BENCH_DATA=data)
+    out = subprocess.run(
+        [os.path.join(build, "vorn_bench"), "--benchmark_filter=Memcpy|LevelClock|Worst|Composite",
+         f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true",
+         "--benchmark_format=json"], env=env, check=True, capture_output=True, text=True).stdout
+    medians = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"].split("/")[0]
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
+        # Process CPU time where it is measured, else the bench's own (thread CPU) time.
+        medians[name] = {"cpu_us": b["cpu_time"] * scale, "real_us": b["real_time"] * scale,
+                         "worst_us": b.get("worst_us")}
+    return medians
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / CLK_TCK  # utime + stime
+
+
+def frames_between(log, t0, t1):
+    n = 0
+    with open(log) as f:
+        for line in f:
+            if line.startswith("frame "):
+                t = int(line.split()[1]) / 1e6
+                n += t0 <= t < t1
+    return n
+
+
+def first_frame(log):
+    with open(log) as f:
+        for line in f:
+            if line.startswith("frame "):
+                return int(line.split()[1]) / 1e6
+    return None
+
+
+def measure(pid, log):
+    """% of one core and frames a second over MEASURE_S seconds."""
+    c0, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(MEASURE_S)
+    c1, t1 = cpu_seconds(pid), time.monotonic()
+    return 100 * (c1 - c0) / (t1 - t0), frames_between(log, t0, t1) / (t1 - t0)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True, text=True, timeout=30).stdout.strip()
+
+
+class Program:
+    """A windowed program whose standard error goes to a log."""
+
+    def __init__(self, command, env, cwd=None):
+        self.log = tempfile.NamedTemporaryFile(prefix="vorn-bench-", suffix=".log", delete=False).name
+        self.started = time.monotonic()
+        with open(self.log, "w") as err:
+            self.proc = subprocess.Popen(command, env=env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=err)
+
+    def wait_first_frame(self, timeout=30):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            t = first_frame(self.log)
+            if t is not None:
+                return t - self.started
+            if self.proc.poll() is not None:
+                raise RuntimeError(f"{self.proc.args[0]} ended early: {open(self.log).read()[-500:]}")
+            time.sleep(0.005)
+        raise RuntimeError("no frame shown")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        os.unlink(self.log)
+
+
+def window_env(config):
+    return dict(os.environ, SDL_RENDER_DRIVER="software", VORN_BENCH_FRAMES="1", XDG_CONFIG_HOME=config,
+                XDG_DATA_HOME=config, XDG_PICTURES_DIR=config)
+
+
+def window_figures(build, data, config):
+    env = window_env(config)
+    game = Program([os.path.join(build, "vorn-plateformer"), "--data", data, "--seed", "1"], env)
+    try:
+        game.wait_first_frame()
+        wid = xdotool("search", "--sync", "--name", WINDOW_NAME).splitlines()[0]
+        time.sleep(1.5)
+        figures = {"idle": measure(game.proc.pid, game.log)}
+        xdotool("windowfocus", "--sync", wid)
+        xdotool("keydown", "d")
+        figures["running"] = measure(game.proc.pid, game.log)
+        xdotool("keyup", "d")
+        xdotool("key", "p")
+        time.sleep(0.5)
+        figures["paused"] = measure(game.proc.pid, game.log)
+        xdotool("key", "p")
+        time.sleep(0.5)
+        xdotool("windowminimize", "--sync", wid)
+        time.sleep(0.5)
+        figures["minimised"] = measure(game.proc.pid, game.log)
+    finally:
+        game.stop()
+    return figures
+
+
+def bare_figures(build, fps, config):
+    bare = Program([os.path.join(build, "vorn-bare-sdl"), "present", str(max(1, round(fps)))], window_env(config))
+    try:
+        bare.wait_first_frame()
+        time.sleep(1.5)
+        return measure(bare.proc.pid, bare.log)
+    finally:
+        bare.stop()
+
+
+def startup(build, data, config, runs=5):
+    game, bare = [], []
+    for _ in range(runs):
+        p = Program([os.path.join(build, "vorn-plateformer"), "--data", data, "--seed", "1"], window_env(config))
+        try:
+            game.append(p.wait_first_frame())
+        finally:
+            p.stop()
+        p = Program([os.path.join(build, "vorn-bare-sdl"), "present", "60"], window_env(config))
+        try:
+            bare.append(p.wait_first_frame())
+        finally:
+            p.stop()
+    return statistics.median(game) * 1e3, statistics.median(bare) * 1e3
+
+
+def max_rss_kib(command, cwd=None):
+    out = subprocess.run(["/usr/bin/time", "-f", "maxrss %M", *command], cwd=cwd, check=True,
+                         capture_output=True, text=True)
+    return int([l for l in out.stderr.splitlines() if l.startswith("maxrss ")][-1].split()[1])
+
+
+def decoded_png_bytes(paths):
+    total = 0
+    for path in paths:
+        with open(path, "rb") as f:
+            head = f.read(24)
+        if head[:8] == b"\x89PNG\r\n\x1a\n":
+            w, h = struct.unpack(">II", head[16:24])
+            total += w * h * 4
+    return total
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--src", required=True)
+    parser.add_argument("--long", required=True, help="data folder holding the 10x longer level")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--no-window", action="store_true")
+    args = parser.parse_args()
+    data = os.path.join(args.src, "data")
+    rows = []
+
+    def row(measure, now, reference, goal, met):
+        rows.append((measure, now, reference, goal, "yes" if met else "NO"))
+
+    forest = run_bench(args.build, data, args.repetitions)
+    long = run_bench(args.build, args.long, args.repetitions)
+    tick = forest["BM_LevelClockEvent"]["cpu_us"]
+    row("one clock event, forest level", f"{tick:.2f} µs ({tick / 100:.3f} % of the budget)", "10 ms budget",
+        "≤ 1 %", tick <= 100)
+    worst = forest["BM_WorstClockEventAlongWonTape"]["worst_us"]
+    row("worst clock event along the won tape", f"{worst / 1e3:.3f} ms ({worst / 100:.2f} %)", "10 ms",
+        "≤ 0.1 ms (1 %)", worst <= 100)
+    long_tick = long["BM_LevelClockEvent"]["cpu_us"]
+    row("one clock event, the level made 10x longer", f"{long_tick:.2f} µs = {long_tick / tick:.2f}x",
+        f"forest level {tick:.2f} µs", "≤ 1.5x", long_tick / tick <= 1.5)
+    copy = forest["BM_MemcpyFrame"]["cpu_us"]
+    frame = forest["BM_CompositeAlongWonTape"]["real_us"]
+    row("compositing one frame (won tape)", f"{frame:.0f} µs = {frame / copy:.1f}x memcpy",
+        f"memcpy of the 800 x 448 frame {copy:.1f} µs", "≤ 10x", frame / copy <= 10)
+    long_frame = long["BM_CompositeAlongWonTape"]["real_us"]
+    row("compositing, 10x longer level", f"{long_frame:.0f} µs = {long_frame / frame:.2f}x",
+        f"forest level {frame:.0f} µs", "≤ 1.1x", long_frame / frame <= 1.1)
+
+    with tempfile.TemporaryDirectory(prefix="vorn-bench-config-") as config:
+        if not args.no_window:
+            win = window_figures(args.build, data, config)
+            bare_idle = bare_figures(args.build, win["idle"][1], config)
+            bare_run = bare_figures(args.build, win["running"][1], config)
+            for name, (cpu, fps), (bare_cpu, bare_fps) in (("idle", win["idle"], bare_idle),
+                                                          ("running", win["running"], bare_run)):
+                row(f"window, {name}, under Xvfb (software renderer)", f"{cpu:.1f} % of a core, {fps:.0f} frames/s",
+                    f"bare SDL presenter at {bare_fps:.0f} frames/s: {bare_cpu:.1f} %",
+                    "≤ bare + 3 %", cpu <= bare_cpu + 3)
+            for name in ("paused", "minimised"):
+                cpu, fps = win[name]
+                row(f"window, {name}", f"{cpu:.1f} % of a core, {fps:.0f} frames/s", "", "≤ 1 %", cpu <= 1)
+            game_ms, bare_ms = startup(args.build, data, config)
+            row("start-up to the first frame in a window", f"bare + {game_ms - bare_ms:.0f} ms ({game_ms:.0f} ms)",
+                f"bare SDL window {bare_ms:.0f} ms", "≤ + 20 ms", game_ms - bare_ms <= 20)
+
+    game_kib = max_rss_kib([os.path.join(args.build, "vorn-plateformer"), "--data", data, "--headless", "--ticks",
+                            "2900", "--input", os.path.join(args.src, "tests/tapes/victoire.tape")], cwd=data)
+    bare_kib = max_rss_kib([os.path.join(args.build, "vorn-bare-sdl"), "memory"])
+    pngs = glob.glob(os.path.join(data, "img", "*.png")) + glob.glob(os.path.join(data, "sprites", "*.png")) + \
+        glob.glob(os.path.join(args.src, "art", "embedded", "*.png"))
+    png_mib = decoded_png_bytes(pngs) / 2**20
+    extra = (game_kib - bare_kib) / 1024
+    row("max resident memory, headless (won tape)", f"bare + {extra:.1f} MiB ({game_kib / 1024:.1f} MiB)",
+        f"bare SDL program {bare_kib / 1024:.1f} MiB; decoded PNGs {png_mib:.2f} MiB",
+        "≤ bare + 2x the decoded PNGs", extra <= 2 * png_mib)
+
+    print("| measure | now | reference (same run) | goal | met |")
+    print("|---|---|---|---|---|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
