@@ -169,7 +169,8 @@ class TForm1 : public Form {
   // ---- Support ----
   Random& Hasard() { return hasard_; }
   std::int64_t Maintenant() const { return environment_.maintenant(); }
-  // Tells the listener, if any, what just happened.
+  // Tells the listener, if any, what just happened. Listeners only listen: the
+  // game plays the same, byte for byte, with or without one.
   void Signaler(GameEvent event) {
     if (environment_.ecouteur) environment_.ecouteur->OnGameEvent(event);
   }
@@ -186,6 +187,9 @@ class TForm1 : public Form {
   void compterPixels(std::uint64_t pixels, std::size_t entree, const char* carte);
   std::uint64_t pixelsDuNiveau_ = 0;
   const Bitmap* stripDonne_ = nullptr;  // the strip `aniPlayer` holds a copy of
+
+  // A jump asked for by the keys, told once the next tick sees it leave the ground.
+  bool sautEnAttente_ = false;
 
   FormEnvironment environment_;
   Random hasard_;

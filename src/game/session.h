@@ -82,7 +82,7 @@ struct SessionOptions {
   std::string screenshotFolder;      // F12 writes here
   // Hooks for what plugs in around the game (sound, level reload).
   std::function<void(bool paused)> onPause;
-  std::function<void()> onToggleMute;
+  std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
   std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
 };
@@ -110,6 +110,8 @@ class WindowSession {
   const std::string& LastScreenshot() const { return lastScreenshot_; }
   void SetPaused(bool paused);
   void Redraw() { dirty_ = true; }  // the game changed outside a clock event
+  // Composites and shows the frame now (the first one, before slow set-up such as sound).
+  void Draw();
 
  private:
   void Handle(const WindowEvent& event);
@@ -119,10 +121,10 @@ class WindowSession {
   void Restart();
   void Quit() { quit_ = true; }
   void ToggleFullscreen();
+  void ToggleMute();
   void TakeScreenshot();
   void SaveSettingsNow();
   void DeliverBoundary();
-  void Draw();
   std::int64_t LiveClockMs();
 
   SessionShell& shell_;

@@ -82,8 +82,14 @@ void TForm1::collisionBonus(TPoint position) {
   for (std::size_t i = 0; i < recBonus->ChildCount(); ++i) {
     auto* b = dynamic_cast<Control*>(recBonus->Child(i));
     if (!b || !Touche(*b, position, demiHauteur)) continue;
-    if (b->Tag == 0) ++nbCerise;
-    if (b->Tag == 1) ++nbPierre;
+    if (b->Tag == 0) {
+      ++nbCerise;
+      Signaler(GameEvent::CherryTaken);
+    }
+    if (b->Tag == 1) {
+      ++nbPierre;
+      Signaler(GameEvent::GemTaken);
+    }
     recBonus->DestroyChild(b);
     return;
   }
@@ -102,10 +108,12 @@ void TForm1::collisionEnnemis(TPoint position) {
 void TForm1::toucherJoueur() {
   if (nbCerise == 0) {
     perdreVie();
+    Signaler(GameEvent::LifeLostEnemy);
     return;
   }
   if (estTouche) return;
   estTouche = true;
+  Signaler(GameEvent::ShieldUsed);
   GameLoop->Stop();  // runs one more tick, inside the stop
   montrerStrip(playerToucher, 2);
   aniPlayer->Start();
