@@ -71,8 +71,13 @@ wait_until "the game to run again" 60 moving
 # Another window taking the focus pauses the game.
 xmessage -geometry +0+0 "autre fenêtre" &
 other=$!
-other_wid=$(find_window xmessage) || fail "no other window"
-xdotool windowactivate --sync "$other_wid"
+# Look again until it can be activated: its first windows may come and go.
+other_focused() {
+  local id
+  id=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1) || return 1
+  [ -n "$id" ] && xdotool windowactivate --sync "$id" 2>/dev/null
+}
+wait_until "the other window to take the focus" 60 other_focused
 wait_until "the pause on focus loss" 60 still
 kill "$other"
 quit

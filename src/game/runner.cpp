@@ -117,8 +117,8 @@ int RunHeadless(const RunOptions& options) {
   }
   FormEnvironment environment{nullptr, options.seed ? options.seed : tape.seed};
   if (eventLog) environment.ecouteur = &*eventLog;
-  if (!options.levelPath.empty()) environment.fichierNiveau = options.levelPath;
   try {
+    if (!options.levelPath.empty()) environment.fichierNiveau = options.levelPath;
     games = std::make_unique<GameSession>(std::move(environment));
   } catch (const std::exception& e) {
     StartupError(e.what(), false);

@@ -109,9 +109,9 @@ class WindowSession {
   std::int64_t FramesDrawn() const { return framesDrawn_; }
   const std::string& LastScreenshot() const { return lastScreenshot_; }
   void SetPaused(bool paused);
-  void Redraw() { dirty_ = true; }  // the game changed outside a clock event
   // Composites and shows the frame now (the first one, before slow set-up such as sound).
   void Draw();
+  void Redraw() { dirty_ = true; }  // the game changed outside a clock event
 
  private:
   void Handle(const WindowEvent& event);
