@@ -136,6 +136,33 @@ TEST_P(ErreursUneParUne, DonneLeMessageDuJeuALaValeurFautive) {
 INSTANTIATE_TEST_SUITE_P(Table, ErreursUneParUne, ::testing::ValuesIn(kErreurs),
                          [](const auto& cas) { return std::string(cas.param.nom); });
 
+// The two errors of the picture limits, which take long texts to reach.
+TEST_F(VerificationDeNiveau, LesLimitesDesImagesSontDesErreursALEntree) {
+  std::string tuiles = "1";
+  for (int i = 1; i < 1100; ++i) tuiles += ":1";
+  const std::string large = Remplacer(kNiveauExemple, R"("image": "4:5:5:6")", "\"image\": \"" + tuiles + "\"");
+  const std::string chemin = Ecrire(large);
+  const Sortie sortie = Lancer(kFixtures, "--check-level " + Guillemets(chemin));
+  EXPECT_EQ(sortie.statut, 1);
+  const std::string attendu = chemin + ":" + Ou(large, "1:9:12") +
+                              ": error: L'image du type de plateforme 1 est trop grande (1100 tuiles de 16 pixels).";
+  EXPECT_NE(sortie.texte.find(attendu), std::string::npos) << attendu << "\n" << sortie.texte;
+
+  // 87381 decor pictures of 32 x 24 fill the 64 Mi pixels; the next one is too many.
+  std::string carte;
+  for (int i = 0; i < 87381; ++i) carte += "0:1:1;";
+  carte += "0:2:2;0:3:3";
+  const std::string lourd = Remplacer(kNiveauExemple, R"("decor": "0:10:3;t45:12:7")", "\"decor\": \"" + carte + "\"");
+  const Sortie budget = Lancer(kFixtures, "--check-level " + Guillemets(Ecrire(lourd, "lourd.json")));
+  EXPECT_EQ(budget.statut, 1);
+  const std::string message = ":" + Ou(lourd, "0:2:2") +
+                              ": error: Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée 87381 de la carte 'niveau.decor'.";
+  EXPECT_NE(budget.texte.find(message), std::string::npos) << message << "\n" << budget.texte.substr(0, 2000);
+  // The game says the same.
+  const Sortie jeu = Lancer(kFixtures, "--headless --ticks 0 --level " + Guillemets(chemin));
+  EXPECT_NE(jeu.texte.find("L'image du type de plateforme 1 est trop grande"), std::string::npos) << jeu.texte;
+}
+
 TEST_F(VerificationDeNiveau, UnFichierAbsentEstUneErreur) {
   const Sortie sortie = Lancer(kFixtures, "--check-level " + Guillemets((dossier_ / "nulle-part.json").string()));
   EXPECT_EQ(sortie.statut, 1);

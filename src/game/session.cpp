@@ -153,6 +153,7 @@ bool WindowSession::Step() {
   const std::int64_t now = shell_.NowUs();
   if (state_ == State::Playing) {
     owedUs_ += now - lastUs_;
+    bool ran = false;
     for (int n = 0; owedUs_ >= kClockPeriodUs && !stopReached(); owedUs_ -= kClockPeriodUs) {
       if (++n > kMaxEventsPerStep) {
         owedUs_ = 0;
@@ -161,8 +162,9 @@ bool WindowSession::Step() {
       DeliverBoundary();
       games_.ClockEvent();
       dirty_ = true;
+      ran = true;
     }
-    if (dirty_ && options_.onClockEvents) options_.onClockEvents();
+    if (ran && options_.onClockEvents) options_.onClockEvents();
   }
   lastUs_ = now;
   if (stopReached()) return false;

@@ -30,7 +30,8 @@ struct Entree {
 Entree LireEntree(const std::string& texte, std::size_t i, const char* carte) {
   const std::vector<std::string> champs = Split(texte, ':');
   if (champs.size() < 3) {
-    throw EntreeInvalide(texte, i, carte);
+    throw EVornError("Entrée " + std::to_string(i) + " de la carte '" + carte + "' invalide : « " +
+                     texte + " » (trois champs attendus : référence, ligne, colonne).");
   }
   return {champs[0], StrToIntDef(champs[1], 0), StrToIntDef(champs[2], 0)};
 }
@@ -39,7 +40,7 @@ Entree LireEntree(const std::string& texte, std::size_t i, const char* carte) {
 template <class T>
 const T& Element(const std::vector<T>& liste, std::int32_t reference) {
   if (reference < 0 || static_cast<std::size_t>(reference) >= liste.size()) {
-    throw HorsLimites();
+    throw EVornError("Argument hors limites");
   }
   return liste[static_cast<std::size_t>(reference)];
 }
@@ -70,6 +71,10 @@ void TraitInvisible(Rectangle* rectangle) {
   rectangle->Stroke.Thickness = 1;
 }
 
+// All the pictures the builders make for one level: 256 MiB of pixels, a
+// hundred times what a full-size level needs.
+constexpr std::uint64_t kPixelsDuNiveauMax = 64ull * 1024 * 1024;
+
 std::uint64_t Pixels(const Bitmap& image) {
   return static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height());
 }
@@ -79,7 +84,8 @@ std::uint64_t Pixels(const Bitmap& image) {
 void TForm1::compterPixels(std::uint64_t pixels, std::size_t entree, const char* carte) {
   pixelsDuNiveau_ += pixels;
   if (pixelsDuNiveau_ > kPixelsDuNiveauMax) {
-    throw TropDImages(entree, carte);
+    throw EVornError("Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée " +
+                     std::to_string(entree) + " de la carte '" + carte + "'.");
   }
 }
 
@@ -118,7 +124,9 @@ void TForm1::construirePlateformes(const std::string& carte) {
     const std::uint64_t largeur = tuiles.size() * static_cast<std::uint64_t>(std::max(TileSize, 0));
     const std::uint64_t octets = largeur * static_cast<std::uint64_t>(std::max(TileSize, 0)) * 4;
     if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) || octets > kMaxBitmapBytes) {
-      throw PlateformeTropGrande(genre, tuiles.size(), TileSize);
+      throw EVornError("L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" +
+                       std::to_string(tuiles.size()) + " tuiles de " + std::to_string(TileSize) +
+                       " pixels).");
     }
     compterPixels(largeur * static_cast<std::uint64_t>(TileSize), i, "niveau.plateformes");
     Bitmap rangee(static_cast<int>(largeur), TileSize);

@@ -34,6 +34,28 @@ constexpr std::int64_t kLargeurVue = 400;
 // The four containers of the level stand this far right of its left edge.
 constexpr std::int64_t kDecalageDecor = 8, kDecalageEnnemis = 24, kDecalageBonus = 16;
 
+// The reader's and the builders' own texts, word for word: the check's tests
+// hold them to what the game says.
+std::string TexteLargeur(std::int32_t tileSize, std::int32_t nbCol) {
+  return "La largeur du niveau en pixels ('tileSize' × 'width' = " + std::to_string(tileSize) + " × " +
+         std::to_string(nbCol) + ") dépasse 32 bits.";
+}
+std::string TexteEntree(const std::string& texte, std::size_t i, const char* carte) {
+  return "Entrée " + std::to_string(i) + " de la carte '" + carte + "' invalide : « " + texte +
+         " » (trois champs attendus : référence, ligne, colonne).";
+}
+const char* const kTexteHorsLimites = "Argument hors limites";
+std::string TextePlateforme(std::int32_t genre, std::size_t tuiles, std::int32_t tileSize) {
+  return "L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" + std::to_string(tuiles) +
+         " tuiles de " + std::to_string(tileSize) + " pixels).";
+}
+// The builders' budget for the pictures of one level, in pixels.
+constexpr std::uint64_t kBudgetPixels = 64ull * 1024 * 1024;
+std::string TexteBudget(std::size_t entree, const char* carte) {
+  return "Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée " + std::to_string(entree) +
+         " de la carte '" + carte + "'.";
+}
+
 const char* const kNomsStyles[] = {"vide",  "bloc", "blocHaut", "blocGauche", "blocDroit", "blocBas",
                                    "eau",   "sable", "ressort", "trou",       "bonusVie",  "bonus"};
 
@@ -208,7 +230,7 @@ void Verification::Parcourir(const json::Value& racine) {
       if (nbCol_) {
         const std::int64_t largeur = LargeurNiveau(n, *nbCol_);
         if (largeur > INT32_MAX || largeur < INT32_MIN) {
-          Erreur(Membre(racine, "width")->offset, LargeurTropGrande(n, *nbCol_).what());
+          Erreur(Membre(racine, "width")->offset, TexteLargeur(n, *nbCol_));
           nbCol_.reset();
         }
       }
@@ -453,9 +475,9 @@ void Verification::Place(std::int64_t x, std::int64_t y, std::int64_t largeur, s
 
 void Verification::Pixels(std::uint64_t pixels, std::size_t i, const char* carte, std::size_t offset) {
   pixels_ += pixels;
-  if (pixels_ > kPixelsDuNiveauMax && !pixelsSignales_) {
+  if (pixels_ > kBudgetPixels && !pixelsSignales_) {
     pixelsSignales_ = true;
-    Erreur(offset, TropDImages(i, carte).what());
+    Erreur(offset, TexteBudget(i, carte));
   }
 }
 
@@ -469,6 +491,8 @@ void Verification::Carte(const json::Value& racine, const char* chemin,
   if (std::string_view(chemin) == "niveau.bonus") r_.carteBonus = carte;
   const json::Value* niveau = Membre(racine, "niveau");
   const json::Value& valeur = *Membre(*niveau, std::string_view(chemin).substr(7));
+  const std::vector<std::size_t> ici = json::OffsetsInValue(texte_, valeur);
+  auto offsetDe = [&](std::size_t i) { return ici[std::min(i, ici.size() - 1)]; };
   std::size_t debut = 0;
   const std::vector<std::string> entrees = Split(carte, ';');
   for (std::size_t i = 0; i < entrees.size(); ++i) {
@@ -476,12 +500,12 @@ void Verification::Carte(const json::Value& racine, const char* chemin,
     std::vector<std::size_t> offsets;
     std::size_t d = debut;
     for (const std::string& c : champs) {
-      offsets.push_back(json::OffsetInValue(texte_, valeur, d));
+      offsets.push_back(offsetDe(d));
       d += c.size() + 1;
     }
-    const std::size_t offset = json::OffsetInValue(texte_, valeur, debut);
+    const std::size_t offset = offsetDe(debut);
     if (champs.size() < 3) {
-      Erreur(offset, EntreeInvalide(entrees[i], i, chemin).what());
+      Erreur(offset, TexteEntree(entrees[i], i, chemin));
     } else {
       entree(i, champs, offset, offsets);
     }
@@ -508,7 +532,7 @@ void Verification::Cartes(const json::Value& racine) {
     const std::int32_t n = nombre(champ, offset, "référence");
     if (!lus) return nullptr;
     if (n < 0 || static_cast<std::size_t>(n) >= genres.size()) {
-      Erreur(offset, HorsLimites().what());
+      Erreur(offset, kTexteHorsLimites);
       return nullptr;
     }
     auto* genre = &genres[static_cast<std::size_t>(n)];
@@ -555,7 +579,7 @@ void Verification::Cartes(const json::Value& racine) {
         largeur * static_cast<std::uint64_t>(t) * 4 > kMaxBitmapBytes) {
       if (!genre->tropGrandSignale) {
         genre->tropGrandSignale = true;
-        Erreur(o[0], PlateformeTropGrande(StrToIntDef(c[0], 0), genre->tuiles.size(), *tileSize_).what());
+        Erreur(o[0], TextePlateforme(StrToIntDef(c[0], 0), genre->tuiles.size(), *tileSize_));
       }
       return;
     }

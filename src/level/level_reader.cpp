@@ -50,7 +50,9 @@ void TForm1::chargerNiveau(const std::string& path) {
     if (TileSize > kTileSizeMax) throw TuileTropGrande(TileSize);
     const std::int64_t largeur = std::int64_t{TileSize} * nbCol;
     if (largeur > INT32_MAX || largeur < INT32_MIN) {
-      throw LargeurTropGrande(TileSize, nbCol);
+      throw EVornError("La largeur du niveau en pixels ('tileSize' × 'width' = " +
+                       std::to_string(TileSize) + " × " + std::to_string(nbCol) +
+                       ") dépasse 32 bits.");
     }
     titreNiveau = json::GetString(racine, "nom");
     tailleNiveau = static_cast<long double>(largeur);

@@ -249,32 +249,43 @@ LineColumn LineColumnOf(std::string_view text, std::size_t offset) {
   return at;
 }
 
-std::size_t OffsetInValue(std::string_view text, const Value& value, std::size_t index) {
-  if (value.kind != Kind::String) return std::min(value.offset + index, text.size());
-  // Walk the raw string after its opening quote, counting decoded bytes.
-  std::size_t raw = value.offset + 1;
-  std::size_t decoded = 0;
-  while (raw < text.size() && text[raw] != '"' && decoded < index) {
-    if (text[raw] != '\\') {
-      ++raw;
-      ++decoded;
-      continue;
-    }
-    if (raw + 1 < text.size() && text[raw + 1] == 'u' && raw + 6 <= text.size()) {
-      const unsigned code = static_cast<unsigned>(std::strtoul(std::string(text.substr(raw + 2, 4)).c_str(), nullptr, 16));
-      raw += 6;
-      if (code >= 0xD800 && code <= 0xDBFF && raw + 6 <= text.size() && text[raw] == '\\') {
-        raw += 6;  // a surrogate pair is one character of four bytes
-        decoded += 4;
-      } else {
-        decoded += code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
-      }
-    } else {
-      raw += 2;
-      ++decoded;
-    }
+std::vector<std::size_t> OffsetsInValue(std::string_view text, const Value& value) {
+  std::vector<std::size_t> offsets;
+  offsets.reserve(value.text.size() + 1);
+  if (value.kind != Kind::String) {
+    for (std::size_t i = 0; i <= value.text.size(); ++i) offsets.push_back(std::min(value.offset + i, text.size()));
+    return offsets;
   }
-  return std::min(raw, text.size());
+  // Walk the raw string after its opening quote; an escape stands for one or
+  // more decoded bytes, all of which start where the escape does.
+  std::size_t raw = value.offset + 1;
+  while (raw < text.size() && text[raw] != '"' && offsets.size() < value.text.size()) {
+    std::size_t decoded = 1;
+    std::size_t length = 1;
+    if (text[raw] == '\\') {
+      length = 2;
+      if (raw + 6 <= text.size() && text[raw + 1] == 'u') {
+        const unsigned code =
+            static_cast<unsigned>(std::strtoul(std::string(text.substr(raw + 2, 4)).c_str(), nullptr, 16));
+        length = 6;
+        if (code >= 0xD800 && code <= 0xDBFF && raw + 12 <= text.size() && text[raw + 6] == '\\') {
+          length = 12;  // a surrogate pair is one character of four bytes
+          decoded = 4;
+        } else {
+          decoded = code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+        }
+      }
+    }
+    for (std::size_t k = 0; k < decoded; ++k) offsets.push_back(raw);
+    raw += length;
+  }
+  while (offsets.size() <= value.text.size()) offsets.push_back(std::min(raw, text.size()));
+  return offsets;
+}
+
+std::size_t OffsetInValue(std::string_view text, const Value& value, std::size_t index) {
+  const std::vector<std::size_t> offsets = OffsetsInValue(text, value);
+  return offsets[std::min(index, offsets.size() - 1)];
 }
 
 Value Parse(std::string_view utf8, const std::string& sourceName) {

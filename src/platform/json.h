@@ -35,6 +35,9 @@ LineColumn LineColumnOf(std::string_view utf8, std::size_t offset);
 // text (escapes such as \" or \u00e9 take more room in the file than in the
 // text); for a number, its text is the file's. Clamped to the value's end.
 std::size_t OffsetInValue(std::string_view utf8, const Value& value, std::size_t index);
+// The same for every byte of the decoded text at once (and one past its end),
+// in one pass: for the long map strings.
+std::vector<std::size_t> OffsetsInValue(std::string_view utf8, const Value& value);
 
 // Deepest nesting of arrays and objects accepted.
 inline constexpr int kMaxDepth = 64;
