@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/runtime.h"
+
 namespace vorn {
 
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
@@ -11,6 +13,7 @@ void Bitmap::SetSize(int width, int height) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<std::size_t>(width_) * height_, 0u);
+  Counters().pixelsAllocated += pixels_.size();
 }
 
 void Bitmap::CopyRect(const Bitmap& src, int sx, int sy, int w, int h, int dx, int dy) {

@@ -13,6 +13,9 @@ namespace vorn::json {
 enum class Kind { Null, False, True, Number, String, Array, Object };
 
 struct Value {
+  // Provided by hand: a member that holds pairs of Value needs the default
+  // constructor declared before the type is complete (clang insists).
+  Value() {}
   Kind kind = Kind::Null;
   std::string text;  // a number exactly as written, or a string's UTF-8 text
   std::vector<Value> items;                            // Array
