@@ -14,6 +14,7 @@
 #include "platform/animation.h"
 #include "platform/errors.h"
 #include "platform/json.h"
+#include "platform/runtime.h"
 
 #ifndef VORN_SOURCE_DIR
 #error "VORN_SOURCE_DIR names the repository, whose data/ folder the level target plays in"
@@ -31,11 +32,11 @@ constexpr int kTicks = 200;
   std::abort();
 }
 
-// The data folder of the game, once per process; the level file is written
-// beside it, named by an absolute path.
+// The game's data folder, once per process (the working directory stays, for
+// libFuzzer's own relative paths); the level file is named by an absolute path.
 const std::string& LevelPath() {
   static const std::string path = [] {
-    std::filesystem::current_path(VORN_SOURCE_DIR "/data");
+    SetDataFolder(VORN_SOURCE_DIR "/data");
     AnimationClock::Instance().SetErrorReporter([](const std::string&) {});
     return (std::filesystem::temp_directory_path() / ("vorn-fuzz-level-" + std::to_string(::getpid()) + ".json"))
         .string();

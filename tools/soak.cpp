@@ -50,6 +50,22 @@ bool GapAhead(const TForm1& form, std::initializer_list<double> distances = {12.
   return false;
 }
 
+// Somewhere to land within a jump: a platform top a little above or below the
+// feet, between one and three player widths ahead.
+bool LandingAhead(const TForm1& form) {
+  const double x = static_cast<double>(form.joueur->Position.X) - form.layNiveau->Position.X;
+  const double feet = static_cast<double>(form.joueur->Position.Y) + form.joueur->Height;
+  for (std::size_t i = 0; i < form.recPlateforme->ChildCount(); ++i) {
+    const auto* p = dynamic_cast<const Rectangle*>(form.recPlateforme->Child(i));
+    if (!p || (p->Tag != 1 && p->Tag != 2) || !(p->Opacity() > 0.1)) continue;
+    if (p->Position.X + p->Width >= x + 40 && p->Position.X <= x + 84 && p->Position.Y >= feet - 40 &&
+        p->Position.Y <= feet + 40) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // An enemy just ahead, near the player's height.
 bool EnemyAhead(const TForm1& form) {
   for (std::size_t i = 0; i < form.recEnnemi->ChildCount(); ++i) {
@@ -57,7 +73,7 @@ bool EnemyAhead(const TForm1& form) {
     if (!enemy) continue;
     const double ahead = enemy->Position.X + form.layNiveau->Position.X - form.joueur->Position.X;
     const double dy = enemy->Position.Y - form.joueur->Position.Y;
-    if (ahead > 16 && ahead < 48 && dy > -48 && dy < 40) return true;
+    if (ahead > 4 && ahead < 28 && dy > -48 && dy < 40) return true;
   }
   return false;
 }
@@ -122,6 +138,8 @@ Driver Bot(std::uint32_t seed) {
     std::int64_t backUntil = -1;   // running left until this tick
     std::int64_t lastMove = 0;
     double lastX = -1e9;
+    std::int64_t waitingSince = 0;
+    bool waiting = false;
   };
   auto mind = std::make_shared<Mind>();
   mind->random.seed(seed);
@@ -134,18 +152,29 @@ Driver Bot(std::uint32_t seed) {
     if (tick == m.jumpUntil) out.push_back(Char(tick, false, u' '));
     if (tick == m.backUntil) out.push_back({tick, false, kLeft, 0});
 
-    if (tick > m.backUntil) {
+    // At the edge of a gap with nothing to land on within reach, wait for a
+    // moving platform to come (and give up waiting after a while).
+    const bool onGround = form.enCollision;
+    const bool gap = onGround && GapAhead(form);
+    const bool wait = gap && !LandingAhead(form) && tick - m.waitingSince < 600;
+    if (!gap) m.waitingSince = tick;
+    if (wait && !m.waiting) out.push_back(Char(tick, false, u'd'));
+    m.waiting = wait;
+
+    if (tick > m.backUntil && !wait) {
       if (tick % 3 == 0) out.push_back(Char(tick, true, u'd'));  // a held key repeats
-      if (chance(m.random) < 0.002) {
+      // At the far end without every gem, or on a whim: back off for a while.
+      const bool end = Progress(form) > 1.0;
+      if (end || chance(m.random) < 0.002) {
         out.push_back(Char(tick, false, u'd'));
         out.push_back({tick, true, kLeft, 0});
-        m.backUntil = tick + 5 + static_cast<std::int64_t>(m.random() % 40);
+        m.backUntil = tick + 5 + static_cast<std::int64_t>(m.random() % (end ? 600 : 40));
       }
     }
-    if (tick > m.jumpUntil && form.enCollision) {
+    if (tick > m.jumpUntil && onGround && !wait) {
       // A jump on a whim never starts just before a gap, where it would fall short.
       const bool whim = chance(m.random) < 0.01 && !GapAhead(form, {36.0, 48.0, 60.0, 72.0, 84.0, 96.0});
-      const bool jump = whim || tick - m.lastMove > 15 || GapAhead(form) || EnemyAhead(form);
+      const bool jump = whim || tick - m.lastMove > 15 || gap || EnemyAhead(form);
       if (jump) {
         out.push_back(Char(tick, true, u' '));
         m.jumpUntil = tick + 2 + static_cast<std::int64_t>(m.random() % 16);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -64,24 +65,23 @@ bool SafeRelativePath(const std::string& native) {
 // needs once compressed, and checked before a byte is read.
 constexpr std::uint64_t kMaxPngFileBytes = 32ull * 1024 * 1024;
 
-// Every chunk's declared length must lie within the file, up to IEND (or the
-// file's end): a hostile length then never sends the decoder after bytes that
-// are not there, nor makes it allocate for them.
+// Every chunk's declared length must lie within the file, and the chunks must
+// run up to IEND: the decoder, which reads them in the same order, then never
+// goes after bytes that are not there, nor allocates for them.
 bool ChunksFit(const unsigned char* bytes, std::size_t size) {
   std::size_t at = kPngSignature.size();
-  while (at != size) {
-    if (size - at < 12) return false;
+  while (size - at >= 12) {
     const std::uint32_t length = ReadBigEndian32(bytes + at);
     if (length > 0x7FFFFFFFu || length > size - at - 12) return false;
-    const bool end = std::memcmp(bytes + at + 4, "IEND", 4) == 0;
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
     at += 12 + std::size_t{length};
-    if (end) return true;
   }
-  return true;
+  return false;
 }
 
-// Memory the decoder reads from; a read past the end is remembered, since the
-// codec's own callback does not look at how much it got.
+// Memory the decoder reads from. The codec's own read callback ignores how
+// much it got, so a read past the end is remembered and filled with 0xFF:
+// as a chunk length that is out of range, which ends decoding at once.
 struct Source {
   const unsigned char* data;
   std::size_t size;
@@ -108,6 +108,7 @@ size_t SourceRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
   const std::size_t left = source->size - source->at;
   if (count > left / size) {
     source->shortRead = true;
+    std::memset(out, 0xFF, size * count);
     count = left / size;
   }
   std::memcpy(out, source->data + source->at, size * count);
@@ -216,8 +217,11 @@ PictureCache& Cache() {
 }  // namespace
 
 Bitmap LoadBitmapFromFile(const std::string& gamePath, const PixelCheck& beforePixels) {
+  // The name is checked as the level gives it, before the data folder goes in front.
+  std::string named(gamePath);
+  std::replace(named.begin(), named.end(), '\\', '/');
+  if (!SafeRelativePath(named)) throw BitmapLoadError(gamePath);
   const std::string native = GamePathToNative(gamePath);
-  if (!SafeRelativePath(native)) throw BitmapLoadError(gamePath);
 
   struct stat info {};
   if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
