@@ -162,6 +162,15 @@ std::vector<Case> Cases() {
          return std::string();
        },
        1, "Le chargement du bitmap a échoué (.\\img\\tuiles.png).", kSmall, kFewPictures, kFewPixels},
+      {"picture whose chunks stop before the end chunk", Input::Level,
+       [](GameFolder& f) {
+         // Well-formed chunks up to the end of the file, but no IEND: the
+         // decoder would read on past the end.
+         const std::string png = ReadAll(f.Root() / "img/tuiles.png");
+         Write(f.Root() / "img/tuiles.png", png.substr(0, png.size() - 12));
+         return std::string();
+       },
+       1, "Le chargement du bitmap a échoué (.\\img\\tuiles.png).", kSmall, kFewPictures, kFewPixels},
       {"level file that is a FIFO", Input::Level,
        [](GameFolder& f) {
          fs::remove(f.Root() / "levels/niveau-foret.json");
