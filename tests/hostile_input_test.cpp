@@ -7,10 +7,12 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "game/state_file.h"
 #include "game/tape.h"
 #include "game_fixture.h"
 #include "level/level_limits.h"
@@ -371,6 +373,18 @@ INSTANTIATE_TEST_SUITE_P(Table, EntreesHostiles, ::testing::Range<std::size_t>(0
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;
                          });
+
+TEST(StateFile, NumbersBeyondEveryFloatAreNeverNull) {
+  Game game;
+  game->vitesseY = std::numeric_limits<float>::infinity();
+  game->gravite = -std::numeric_limits<float>::infinity();
+  game->vitesseX = std::numeric_limits<float>::quiet_NaN();
+  const std::string state = DescribeState(*game, 0);
+  EXPECT_EQ(state.find("null"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"vitesseY\":1e999"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"gravite\":-1e999"), std::string::npos) << state;
+  EXPECT_NE(state.find("\"vitesseX\":\"NaN\""), std::string::npos) << state;
+}
 
 TEST(PicturesCache, AChangedFileIsReadAgainAndAMissingOneStillFails) {
   GameFolder folder;
