@@ -44,7 +44,9 @@ float LireReel(const json::Value& element, const char* cle, float limite, const 
 }
 
 std::string DansTableau(const char* cle, std::size_t indice, const char* tableau) {
-  return "'" + std::string(cle) + "' de l'élément " + std::to_string(indice) + " de '" + tableau + "'";
+  std::string texte = "'";
+  texte.append(cle).append("' de l'élément ").append(std::to_string(indice)).append(" de '").append(tableau);
+  return texte.append("'");
 }
 
 }  // namespace
