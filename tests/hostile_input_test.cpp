@@ -196,6 +196,13 @@ std::vector<Case> Cases() {
        // Refused before a byte of it is read: only the player's strips were.
        1, "Le fichier de niveau .\\levels\\niveau-foret.json est trop grand (au plus 4 Mio).", kSmall,
        kFewPictures, kFewPixels},
+      {"level file of 300,000 empty arrays", Input::Level,
+       [](GameFolder& f) { return SetLevel(f, "{\"height\":[" + Repeat("[]", 300000, ",") + "]}"); },
+       // The parse stops at the value past the limit, whatever the file still holds.
+       1,
+       "Le fichier de niveau .\\levels\\niveau-foret.json n'est pas un JSON valide (ligne 1, colonne 786438) : "
+       "trop de valeurs (plus de 262144).",
+       4 * 1024 * 1024, kFewPictures, kFewPixels},
       {"too many strips", Input::Level,
        [](GameFolder& f) {
          return SetLevel(f, Level([](std::string j) { return WithKey(j, "scrollings", "[" + Repeat(kStrip, 300, ",") + "]"); }));

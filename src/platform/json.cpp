@@ -101,9 +101,14 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
 
   Value root;
   bool tooDeep = false;  // the reader then stops with the offset of the bracket
+  bool tooMany = false;  // likewise, at the value past kMaxValues
 
  private:
   Value* Add(Kind kind, std::string_view text) {
+    if (++count_ > kMaxValues) {
+      tooMany = true;
+      return nullptr;
+    }
     Value* added = nullptr;
     if (open_.empty()) {
       added = &root;
@@ -123,7 +128,9 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
       tooDeep = true;
       return false;
     }
-    open_.push_back(Add(kind, {}));
+    Value* opened = Add(kind, {});
+    if (opened == nullptr) return false;
+    open_.push_back(opened);
     return true;
   }
 
@@ -134,6 +141,7 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
 
   std::vector<Value*> open_;
   std::string key_;
+  std::size_t count_ = 0;
 };
 
 const char* KindName(Kind kind) {
@@ -238,6 +246,10 @@ Value Parse(std::string_view utf8, const std::string& sourceName) {
   if (builder.tooDeep) {
     RaiseAt(utf8, result.Offset(), sourceName, what,
             "imbrication trop profonde (plus de " + std::to_string(kMaxDepth) + " niveaux)");
+  }
+  if (builder.tooMany) {
+    RaiseAt(utf8, result.Offset(), sourceName, what,
+            "trop de valeurs (plus de " + std::to_string(kMaxValues) + ")");
   }
   if (result.IsError()) {
     RaiseAt(utf8, result.Offset(), sourceName, what, ReasonOf(result.Code(), utf8, result.Offset()));
