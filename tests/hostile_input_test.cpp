@@ -203,6 +203,15 @@ std::vector<Case> Cases() {
        "Le fichier de niveau .\\levels\\niveau-foret.json n'est pas un JSON valide (ligne 1, colonne 786438) : "
        "trop de valeurs (plus de 262144).",
        4 * 1024 * 1024, kFewPictures, kFewPixels},
+      {"motion descriptor of two million colons", Input::Level,
+       [](GameFolder& f) {
+         return SetLevel(f, Level([](std::string j) {
+                           return WithKey(j, "plateformElement",
+                                          R"([{"image":"0","style":2,"animation":"x)" + std::string(2000000, ':') + R"("}])");
+                         }));
+       },
+       1, "Le texte de 'animation' de l'élément 0 de 'plateformElement' est trop long (2000001 octets, au plus 1024).",
+       4 * 1024 * 1024, kFewPictures, kFewPixels},
       {"too many strips", Input::Level,
        [](GameFolder& f) {
          return SetLevel(f, Level([](std::string j) { return WithKey(j, "scrollings", "[" + Repeat(kStrip, 300, ",") + "]"); }));

@@ -29,7 +29,8 @@ struct Entree {
 // Every entry needs its three fields; an empty entry (a doubled or trailing
 // ";") is a mistake in the level, said with the map and the entry's number.
 Entree LireEntree(const std::string& texte, std::size_t i, const char* carte) {
-  const std::vector<std::string> champs = Split(texte, ':');
+  // Fields after the third are ignored, however many there are.
+  const std::vector<std::string> champs = SplitLeading(texte, ':', 3);
   if (champs.size() < 3) {
     throw EVornError("Entrée " + std::to_string(i) + " de la carte '" + carte + "' invalide : « " +
                      texte + " » (trois champs attendus : référence, ligne, colonne).");
@@ -136,23 +137,22 @@ void TForm1::construirePlateformes(const std::string& carte) {
     const Entree entree = LireEntree(entrees[i], i, "niveau.plateformes");
     Rectangle* rectangle = NouveauRectangle(recPlateforme, "plateforme", i);
     const std::int32_t genre = StrToIntDef(entree.reference, 0);
-    const TPlateforme plateforme = Element(*listePlateforme, genre);
+    const TPlateforme& plateforme = Element(*listePlateforme, genre);
 
-    // A row of tiles is one picture: keep it within the bitmap limits, counted
-    // before the tile list is split.
-    const std::size_t nbTuiles =
-        plateforme.image.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(plateforme.image.begin(), plateforme.image.end(), ':'));
-    const std::uint64_t largeur = nbTuiles * static_cast<std::uint64_t>(std::max(TileSize, 0));
-    const std::uint64_t octets = largeur * static_cast<std::uint64_t>(std::max(TileSize, 0)) * 4;
-    if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) || octets > kMaxBitmapBytes) {
-      throw EVornError("L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" +
-                       std::to_string(nbTuiles) + " tuiles de " + std::to_string(TileSize) +
-                       " pixels).");
-    }
-    compterPixels(largeur * static_cast<std::uint64_t>(TileSize), AEntree(i, "niveau.plateformes"));
-    // Every platform of a kind shows the same tiles: the row is cut once.
+    // Every platform of a kind shows the same tiles: the row is cut once, and
+    // its tile list is measured (before it is split) only then.
     std::optional<Bitmap>& rangee = rangees[static_cast<std::size_t>(genre)];
     if (!rangee) {
+      const std::size_t nbTuiles =
+          plateforme.image.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(plateforme.image.begin(), plateforme.image.end(), ':'));
+      // A row of tiles is one picture: keep it within the bitmap limits.
+      const std::uint64_t largeur = nbTuiles * static_cast<std::uint64_t>(std::max(TileSize, 0));
+      const std::uint64_t octets = largeur * static_cast<std::uint64_t>(std::max(TileSize, 0)) * 4;
+      if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) || octets > kMaxBitmapBytes) {
+        throw EVornError("L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" +
+                         std::to_string(nbTuiles) + " tuiles de " + std::to_string(TileSize) +
+                         " pixels).");
+      }
       compterPixels(largeur * static_cast<std::uint64_t>(TileSize), AEntree(i, "niveau.plateformes"));
       rangee.emplace(static_cast<int>(largeur), TileSize);
       const std::vector<std::string> tuiles = Split(plateforme.image, ':');
@@ -161,6 +161,7 @@ void TForm1::construirePlateformes(const std::string& carte) {
                          static_cast<int>(j) * TileSize, 0);
       }
     }
+    compterPixels(Pixels(*rangee), AEntree(i, "niveau.plateformes"));
     rectangle->Fill.Bitmap = *rangee;
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::Solid;
@@ -185,7 +186,7 @@ void TForm1::construireBonus(const std::string& carte) {
     rectangle->Tag = genre;
     if (genre == 1) ++nbPierreMax;  // a gem
 
-    const TBonus sorte = Element(*listeBonus, genre);
+    const TBonus& sorte = Element(*listeBonus, genre);
     strip->AnimationBitmap = LoadBitmapFromFile(sorte.image, [&](int w, int h) {
       compterPixels(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), AEntree(i, "niveau.bonus"));
     });
@@ -212,7 +213,7 @@ void TForm1::construireEnnemis(const std::string& carte) {
     auto* strip = rectangle->AddChild(std::make_unique<BitmapListAnimation>());
     rectangle->Tag = 0;
 
-    const TEnnemi ennemi = Element(*listeEnnemis, StrToIntDef(entree.reference, 0));
+    const TEnnemi& ennemi = Element(*listeEnnemis, StrToIntDef(entree.reference, 0));
     strip->AnimationBitmap = LoadBitmapFromFile(ennemi.image1, [&](int w, int h) {
       compterPixels(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), AEntree(i, "niveau.ennemis"));
     });

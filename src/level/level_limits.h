@@ -32,11 +32,20 @@ inline constexpr std::size_t kEntreesMax = 100'000;    // entries of each map st
 // Every picture the form loads or makes (player strips, strips, catalogue,
 // tile sheet, tiles, platform rows, bonus and enemy strips), in pixels: 64 MiB.
 inline constexpr std::uint64_t kPixelsDuNiveauMax = 16ull * 1024 * 1024;
+// Texts that every map entry of a kind goes back to: a picture's name (as a
+// path can be long) and a motion descriptor.
+inline constexpr std::size_t kNomImageMax = 4096;      // bytes
+inline constexpr std::size_t kDescripteurMax = 1024;   // bytes
 // Numbers applied on every clock event, in logical pixels per tick (per tick
 // for gravity) or as a factor.
 inline constexpr float kGraviteMax = 1000;
 inline constexpr float kVitesseBandeMax = 1000;
 inline constexpr float kEchelleMax = 1000;
+
+inline EVornError TexteTropLong(const std::string& cle, std::size_t longueur, std::size_t maximum) {
+  return EVornError("Le texte de " + cle + " est trop long (" + std::to_string(longueur) + " octets, au plus " +
+                    std::to_string(maximum) + ").");
+}
 
 inline EVornError TropDElements(const std::string& cle, std::size_t nombre, std::size_t maximum) {
   return EVornError("Le tableau '" + cle + "' a trop d'éléments (" + std::to_string(nombre) + ", au plus " +

@@ -43,6 +43,13 @@ float LireReel(const json::Value& element, const char* cle, float limite, const 
   return valeur;
 }
 
+// A text key with a length limit, checked as it is read.
+std::string LireTexte(const json::Value& element, const char* cle, std::size_t maximum, const std::string& nom) {
+  std::string texte = json::GetString(element, cle);
+  if (texte.size() > maximum) throw TexteTropLong(nom, texte.size(), maximum);
+  return texte;
+}
+
 std::string DansTableau(const char* cle, std::size_t indice, const char* tableau) {
   std::string texte = "'";
   texte.append(cle).append("' de l'élément ").append(std::to_string(indice)).append(" de '").append(tableau);
@@ -98,7 +105,8 @@ void TForm1::chargerNiveau(const std::string& path) {
       strip->Scale.Y = LireReel(element, "scaleY", kEchelleMax, DansTableau("scaleY", indice, "scrollings"));
       strip->Rectangle()->Height = static_cast<float>(json::GetInt(element, "height"));
       strip->Rectangle()->Width = static_cast<float>(tailleNiveau);
-      const std::string image = kDossierImages + json::GetString(element, "image");
+      const std::string image =
+          kDossierImages + LireTexte(element, "image", kNomImageMax, DansTableau("image", indice, "scrollings"));
       strip->Rectangle()->Fill.Bitmap = LoadBitmapFromFile(image, budgetPixels(image));
       strip->SetZOrder(json::GetInt(element, "zorder"));
       strip->SetVitesse(LireReel(element, "vitesse", kVitesseBandeMax, DansTableau("vitesse", indice, "scrollings")));
@@ -108,8 +116,10 @@ void TForm1::chargerNiveau(const std::string& path) {
 
     ordonnerPlans();
 
+    indice = 0;
     for (const json::Value& element : Tableau(racine, "decorElement", kCatalogueMax)) {
-      const std::string image = kDossierImages + json::GetString(element, "image");
+      const std::string image =
+          kDossierImages + LireTexte(element, "image", kNomImageMax, DansTableau("image", indice++, "decorElement"));
       listeDecor->push_back(LoadBitmapFromFile(image, budgetPixels(image)));
     }
 
@@ -117,14 +127,15 @@ void TForm1::chargerNiveau(const std::string& path) {
       TPlateforme plateforme;
       plateforme.image = json::GetString(element, "image");
       plateforme.style = static_cast<std::uint8_t>(json::GetInt(element, "style") & 0xFF);
-      plateforme.animation = LowerCase(json::GetString(element, "animation"));
+      plateforme.animation = LowerCase(
+          LireTexte(element, "animation", kDescripteurMax, DansTableau("animation", listePlateforme->size(), "plateformElement")));
       listePlateforme->push_back(plateforme);
     }
 
     indice = 0;
     for (const json::Value& element : Tableau(racine, "bonusElement", kCatalogueMax)) {
       TBonus bonus;
-      bonus.image = kDossierSprites + json::GetString(element, "image");
+      bonus.image = kDossierSprites + LireTexte(element, "image", kNomImageMax, DansTableau("image", indice, "bonusElement"));
       bonus.count = LireNombreImages(element, "bonusElement", indice++);
       bonus.duration = json::GetFloat(element, "duration");
       listeBonus->push_back(bonus);
@@ -133,16 +144,17 @@ void TForm1::chargerNiveau(const std::string& path) {
     indice = 0;
     for (const json::Value& element : Tableau(racine, "ennemiElement", kCatalogueMax)) {
       TEnnemi ennemi;
-      ennemi.image1 = kDossierSprites + json::GetString(element, "image1");
-      ennemi.image2 = kDossierSprites + json::GetString(element, "image2");
+      ennemi.image1 = kDossierSprites + LireTexte(element, "image1", kNomImageMax, DansTableau("image1", indice, "ennemiElement"));
+      ennemi.image2 = kDossierSprites + LireTexte(element, "image2", kNomImageMax, DansTableau("image2", indice, "ennemiElement"));
       ennemi.count = LireNombreImages(element, "ennemiElement", indice++);
       ennemi.duration = json::GetFloat(element, "duration");
       // Not lower-cased: an enemy's motion kind must already be written in lower case.
-      ennemi.deplacement = json::GetString(element, "deplacement");
+      ennemi.deplacement =
+          LireTexte(element, "deplacement", kDescripteurMax, DansTableau("deplacement", indice - 1, "ennemiElement"));
       listeEnnemis->push_back(ennemi);
     }
 
-    const std::string feuille = kDossierImages + json::GetString(racine, "tileImage");
+    const std::string feuille = kDossierImages + LireTexte(racine, "tileImage", kNomImageMax, "'tileImage'");
     tileSet = LoadBitmapFromFile(feuille, budgetPixels(feuille));
     nbTilePerLine = json::GetInt(racine, "nbTilePerLine");
     if (nbTilePerLine < 1) throw ValeurTropPetite("'nbTilePerLine'", nbTilePerLine);

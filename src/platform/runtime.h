@@ -46,6 +46,9 @@ std::string DecodeText(std::string_view bytes);  // the decoding step of ReadTex
 
 // Splits at one character, keeping empty pieces; an empty text gives no pieces.
 std::vector<std::string> Split(std::string_view text, char separator);
+// The first `count` pieces of Split (fewer when there are fewer), without
+// cutting up the rest: for texts of which only the leading fields count.
+std::vector<std::string> SplitLeading(std::string_view text, char separator, std::size_t count);
 
 // Reads a whole 32-bit integer: leading blanks (spaces, tabs), one sign, then
 // decimal digits or hexadecimal digits after "$", "x" or "0x" (either case).
