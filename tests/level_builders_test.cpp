@@ -250,15 +250,15 @@ TEST(DecouperBitmap, CopieLeRectangleDansLaSource) {
 }
 
 TEST_F(CartesFautives, UnNiveauNePeutDemanderPlusDePixelsQueLeBudget) {
-  // Five tiles of 4096 x 4096: each decor entry makes a picture of its own.
-  std::string texte = Remplacer(kNiveauExemple, R"("tileSize": 16)", R"("tileSize": 4096)");
+  // Five tiles of 2048 x 2048: each decor entry makes a picture of its own.
+  std::string texte = Remplacer(kNiveauExemple, R"("tileSize": 16)", R"("tileSize": 2048)");
   texte = Remplacer(texte, R"("decor": "0:10:3;t45:12:7")", R"("decor": "t0:1:1;t0:1:1;t0:1:1;t0:1:1;t0:1:1")");
   try {
     forme->chargerNiveau(Niveau(texte));
     ADD_FAILURE() << "no error";
   } catch (const EVornError& e) {
     EXPECT_STREQ(e.what(),
-                 "Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée 4 de la carte "
+                 "Le niveau demande trop d'images : plus de 64 Mio de pixels à l'entrée 3 de la carte "
                  "'niveau.decor'.");
   }
 }

@@ -135,5 +135,15 @@ TEST(Random, DelphiSequence) {
   EXPECT_EQ(fromZero.Next(-7), 0);
 }
 
+TEST(Split, LeadingPiecesAreThoseOfTheWholeSplit) {
+  for (const char* text : {"", "a", "a:b", ":", "a::b:c:d", "x:1:2:linear:in:loop:autoreverse:extra"}) {
+    for (std::size_t count : {0u, 1u, 3u, 7u}) {
+      std::vector<std::string> whole = Split(text, ':');
+      if (whole.size() > count) whole.resize(count);
+      EXPECT_EQ(SplitLeading(text, ':', count), whole) << text << " " << count;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn

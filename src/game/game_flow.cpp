@@ -51,15 +51,17 @@ void TForm1::FormCreate() {
   ClientHeight = 448;
   milieuForm = static_cast<float>(ClientWidth * 0.5 / layZoneJeu->Scale.X - joueur->Width);
 
-  playerIdle = LoadBitmapFromFile(".\\sprites\\player-idle.png");
-  playerIdleGauche = LoadBitmapFromFile(".\\sprites\\player-idle-gauche.png");
-  playerRun = LoadBitmapFromFile(".\\sprites\\player-run.png");
-  playerRunGauche = LoadBitmapFromFile(".\\sprites\\player-run-gauche.png");
-  playerBaisser = LoadBitmapFromFile(".\\sprites\\player-crouch.png");
-  playerBaisserGauche = LoadBitmapFromFile(".\\sprites\\player-crouch-gauche.png");
-  playerSauter = LoadBitmapFromFile(".\\sprites\\sauter.png");
-  playerSauterGauche = LoadBitmapFromFile(".\\sprites\\sauter-gauche.png");
-  playerToucher = LoadBitmapFromFile(".\\sprites\\player-hurt.png");
+  // The player's strips count in the level's pixel budget like any picture.
+  auto Charger = [this](const std::string& chemin) { return LoadBitmapFromFile(chemin, budgetPixels(chemin)); };
+  playerIdle = Charger(".\\sprites\\player-idle.png");
+  playerIdleGauche = Charger(".\\sprites\\player-idle-gauche.png");
+  playerRun = Charger(".\\sprites\\player-run.png");
+  playerRunGauche = Charger(".\\sprites\\player-run-gauche.png");
+  playerBaisser = Charger(".\\sprites\\player-crouch.png");
+  playerBaisserGauche = Charger(".\\sprites\\player-crouch-gauche.png");
+  playerSauter = Charger(".\\sprites\\sauter.png");
+  playerSauterGauche = Charger(".\\sprites\\sauter-gauche.png");
+  playerToucher = Charger(".\\sprites\\player-hurt.png");
 
   tileSet = Bitmap();
   chargerNiveau(environment_.fichierNiveau);

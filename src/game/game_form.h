@@ -183,9 +183,12 @@ class TForm1 : public Form {
   explicit TForm1(FormEnvironment environment);
   void CreerScene();  // the scene description (scene/)
 
-  // The builders' pictures, counted so that no level file can ask for more
-  // memory than kPixelsDuNiveauMax (each entry makes pictures of its own).
-  void compterPixels(std::uint64_t pixels, std::size_t entree, const char* carte);
+  // Every picture the form loads or makes is counted, so that no level file
+  // can ask for more memory than kPixelsDuNiveauMax; `ou` says where the
+  // picture comes from ("à l'entrée 4 de la carte 'niveau.decor'").
+  void compterPixels(std::uint64_t pixels, const std::string& ou);
+  // For the picture loader: counts a picture before it is decoded or copied.
+  PixelCheck budgetPixels(const std::string& image);
   std::uint64_t pixelsDuNiveau_ = 0;
   const Bitmap* stripDonne_ = nullptr;  // the strip `aniPlayer` holds a copy of
   // Where the platforms, bonuses and enemies are along the level, so that a

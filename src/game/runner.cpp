@@ -28,26 +28,12 @@ namespace {
 
 constexpr const char* kErrorTitle = "Erreur d'application";
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
 // Reads a tape; on failure prints why and gives nothing.
 std::optional<Tape> LoadTape(const std::string& path) {
-  std::string text;
-  if (!ReadFile(path, text)) {
-    std::cerr << "vorn-plateformer: impossible de lire la bande " << path << "\n";
-    return std::nullopt;
-  }
   try {
-    return ParseTape(text);
+    return ReadTapeFile(path);
   } catch (const TapeError& e) {
-    std::cerr << "vorn-plateformer: " << path << ": " << e.message << "\n";
+    std::cerr << "vorn-plateformer: " << e.message << "\n";
     return std::nullopt;
   }
 }

@@ -24,8 +24,16 @@ class Writer {
   void Close(char c) { out += c; }
   void Number(float v) {
     Separate();
-    if (!std::isfinite(v)) {  // JSON has no infinity; such a value is a fault worth seeing
-      out += "null";
+    // JSON has no infinity nor NaN. The level's ranges keep them out of the
+    // game; should one appear, it stays visible and readable: an infinity as a
+    // number beyond every float (JavaScript and Python read it back as one),
+    // NaN as the text "NaN".
+    if (std::isinf(v)) {
+      out += v > 0 ? "1e999" : "-1e999";
+      return;
+    }
+    if (std::isnan(v)) {
+      out += "\"NaN\"";
       return;
     }
     char buf[32];

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/runtime.h"
+
 namespace vorn {
 
 namespace {
@@ -108,6 +110,23 @@ Tape ParseTape(const std::string& text) {
     tape.events.push_back(e);
   }
   return tape;
+}
+
+Tape ReadTapeFile(const std::string& path) {
+  std::string text;
+  switch (ReadRegularFile(path, kMaxTapeBytes, text)) {
+    case FileRead::Ok: break;
+    case FileRead::NotRegular: throw TapeError{"la bande " + path + " n'est pas un fichier ordinaire"};
+    case FileRead::TooBig:
+      throw TapeError{"la bande " + path + " est trop grande (au plus " +
+                      std::to_string(kMaxTapeBytes / (1024 * 1024)) + " Mio)"};
+    default: throw TapeError{"impossible de lire la bande " + path};
+  }
+  try {
+    return ParseTape(text);
+  } catch (const TapeError& e) {
+    throw TapeError{path + ": " + e.message};
+  }
 }
 
 std::string TapeLine(const TapeEvent& e) {

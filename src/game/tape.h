@@ -31,4 +31,12 @@ struct TapeError {
   std::string message;
 };
 
+// The largest tape read (about a million key events); checked before reading.
+inline constexpr std::uint64_t kMaxTapeBytes = 16ull * 1024 * 1024;
+
+// Reads and parses a tape file named on the command line. Only a regular file
+// is read (a folder, a FIFO or a device is refused without waiting on it);
+// failures raise TapeError with a message naming the file.
+Tape ReadTapeFile(const std::string& path);
+
 }  // namespace vorn

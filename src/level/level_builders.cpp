@@ -2,6 +2,7 @@
 // (decor, platforms, bonuses, enemies), and tile cutting from the tile sheet.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ struct Entree {
 // Every entry needs its three fields; an empty entry (a doubled or trailing
 // ";") is a mistake in the level, said with the map and the entry's number.
 Entree LireEntree(const std::string& texte, std::size_t i, const char* carte) {
-  const std::vector<std::string> champs = Split(texte, ':');
+  // Fields after the third are ignored, however many there are.
+  const std::vector<std::string> champs = SplitLeading(texte, ':', 3);
   if (champs.size() < 3) {
     throw EVornError("Entrée " + std::to_string(i) + " de la carte '" + carte + "' invalide : « " +
                      texte + " » (trois champs attendus : référence, ligne, colonne).");
@@ -71,36 +73,53 @@ void TraitInvisible(Rectangle* rectangle) {
   rectangle->Stroke.Thickness = 1;
 }
 
-// All the pictures the builders make for one level: 256 MiB of pixels, a
-// hundred times what a full-size level needs.
-constexpr std::uint64_t kPixelsDuNiveauMax = 64ull * 1024 * 1024;
-
 std::uint64_t Pixels(const Bitmap& image) {
   return static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height());
 }
 
+std::string AEntree(std::size_t i, const char* carte) {
+  return "à l'entrée " + std::to_string(i) + " de la carte '" + carte + "'";
+}
+
+// The entries of a map string, counted before they are split.
+std::vector<std::string> Entrees(const std::string& carte, const char* nom) {
+  const std::size_t nombre = carte.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(carte.begin(), carte.end(), ';'));
+  if (nombre > kEntreesMax) {
+    throw EVornError("La carte '" + std::string(nom) + "' a trop d'entrées (" + std::to_string(nombre) +
+                     ", au plus " + std::to_string(kEntreesMax) + ").");
+  }
+  return Split(carte, ';');
+}
+
 }  // namespace
 
-void TForm1::compterPixels(std::uint64_t pixels, std::size_t entree, const char* carte) {
+void TForm1::compterPixels(std::uint64_t pixels, const std::string& ou) {
   pixelsDuNiveau_ += pixels;
   if (pixelsDuNiveau_ > kPixelsDuNiveauMax) {
-    throw EVornError("Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée " +
-                     std::to_string(entree) + " de la carte '" + carte + "'.");
+    throw EVornError("Le niveau demande trop d'images : plus de " +
+                     std::to_string(kPixelsDuNiveauMax * 4 / (1024 * 1024)) + " Mio de pixels " + ou + ".");
   }
 }
 
+PixelCheck TForm1::budgetPixels(const std::string& image) {
+  return [this, image](int width, int height) {
+    compterPixels(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
+                  "pour l'image « " + image + " »");
+  };
+}
+
 void TForm1::construireDecor(const std::string& carte) {
-  const std::vector<std::string> entrees = Split(carte, ';');
+  const std::vector<std::string> entrees = Entrees(carte, "niveau.decor");
   for (std::size_t i = 0; i < entrees.size(); ++i) {
     const Entree entree = LireEntree(entrees[i], i, "niveau.decor");
     Rectangle* rectangle = NouveauRectangle(recDecor, "decor", i);
     const std::string& reference = entree.reference;
     if (!reference.empty() && (reference[0] == 't' || reference[0] == 'T')) {
-      compterPixels(static_cast<std::uint64_t>(std::max(TileSize, 0)) * std::max(TileSize, 0), i, "niveau.decor");
+      compterPixels(static_cast<std::uint64_t>(std::max(TileSize, 0)) * std::max(TileSize, 0), AEntree(i, "niveau.decor"));
       rectangle->Fill.Bitmap = extraireTuile(StrToIntDef(std::string_view(reference).substr(1), 0));
     } else {
       const Bitmap& image = Element(*listeDecor, StrToIntDef(reference, 0));
-      compterPixels(Pixels(image), i, "niveau.decor");
+      compterPixels(Pixels(image), AEntree(i, "niveau.decor"));
       rectangle->Fill.Bitmap = image;
     }
     TailleDeImage(rectangle);
@@ -112,29 +131,38 @@ void TForm1::construireDecor(const std::string& carte) {
 }
 
 void TForm1::construirePlateformes(const std::string& carte) {
-  const std::vector<std::string> entrees = Split(carte, ';');
+  const std::vector<std::string> entrees = Entrees(carte, "niveau.plateformes");
+  std::vector<std::optional<Bitmap>> rangees(listePlateforme->size());
   for (std::size_t i = 0; i < entrees.size(); ++i) {
     const Entree entree = LireEntree(entrees[i], i, "niveau.plateformes");
     Rectangle* rectangle = NouveauRectangle(recPlateforme, "plateforme", i);
     const std::int32_t genre = StrToIntDef(entree.reference, 0);
-    const TPlateforme plateforme = Element(*listePlateforme, genre);
+    const TPlateforme& plateforme = Element(*listePlateforme, genre);
 
-    const std::vector<std::string> tuiles = Split(plateforme.image, ':');
-    // A row of tiles is one picture: keep it within the bitmap limits.
-    const std::uint64_t largeur = tuiles.size() * static_cast<std::uint64_t>(std::max(TileSize, 0));
-    const std::uint64_t octets = largeur * static_cast<std::uint64_t>(std::max(TileSize, 0)) * 4;
-    if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) || octets > kMaxBitmapBytes) {
-      throw EVornError("L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" +
-                       std::to_string(tuiles.size()) + " tuiles de " + std::to_string(TileSize) +
-                       " pixels).");
+    // Every platform of a kind shows the same tiles: the row is cut once, and
+    // its tile list is measured (before it is split) only then.
+    std::optional<Bitmap>& rangee = rangees[static_cast<std::size_t>(genre)];
+    if (!rangee) {
+      const std::size_t nbTuiles =
+          plateforme.image.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(plateforme.image.begin(), plateforme.image.end(), ':'));
+      // A row of tiles is one picture: keep it within the bitmap limits.
+      const std::uint64_t largeur = nbTuiles * static_cast<std::uint64_t>(std::max(TileSize, 0));
+      const std::uint64_t octets = largeur * static_cast<std::uint64_t>(std::max(TileSize, 0)) * 4;
+      if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) || octets > kMaxBitmapBytes) {
+        throw EVornError("L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" +
+                         std::to_string(nbTuiles) + " tuiles de " + std::to_string(TileSize) +
+                         " pixels).");
+      }
+      compterPixels(largeur * static_cast<std::uint64_t>(TileSize), AEntree(i, "niveau.plateformes"));
+      rangee.emplace(static_cast<int>(largeur), TileSize);
+      const std::vector<std::string> tuiles = Split(plateforme.image, ':');
+      for (std::size_t j = 0; j < tuiles.size(); ++j) {
+        rangee->CopyRect(extraireTuile(StrToIntDef(tuiles[j], 0)), 0, 0, TileSize, TileSize,
+                         static_cast<int>(j) * TileSize, 0);
+      }
     }
-    compterPixels(largeur * static_cast<std::uint64_t>(TileSize), i, "niveau.plateformes");
-    Bitmap rangee(static_cast<int>(largeur), TileSize);
-    for (std::size_t j = 0; j < tuiles.size(); ++j) {
-      rangee.CopyRect(extraireTuile(StrToIntDef(tuiles[j], 0)), 0, 0, TileSize, TileSize,
-                      static_cast<int>(j) * TileSize, 0);
-    }
-    rectangle->Fill.Bitmap = rangee;
+    compterPixels(Pixels(*rangee), AEntree(i, "niveau.plateformes"));
+    rectangle->Fill.Bitmap = *rangee;
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::Solid;
     TraitInvisible(rectangle);
@@ -146,7 +174,7 @@ void TForm1::construirePlateformes(const std::string& carte) {
 
 void TForm1::construireBonus(const std::string& carte) {
   nbPierreMax = 0;
-  const std::vector<std::string> entrees = Split(carte, ';');
+  const std::vector<std::string> entrees = Entrees(carte, "niveau.bonus");
   for (std::size_t i = 0; i < entrees.size(); ++i) {
     const Entree entree = LireEntree(entrees[i], i, "niveau.bonus");
     Rectangle* rectangle = NouveauRectangle(recBonus, "bonus", i);
@@ -158,9 +186,10 @@ void TForm1::construireBonus(const std::string& carte) {
     rectangle->Tag = genre;
     if (genre == 1) ++nbPierreMax;  // a gem
 
-    const TBonus sorte = Element(*listeBonus, genre);
-    strip->AnimationBitmap = LoadBitmapFromFile(sorte.image);
-    compterPixels(Pixels(strip->AnimationBitmap), i, "niveau.bonus");
+    const TBonus& sorte = Element(*listeBonus, genre);
+    strip->AnimationBitmap = LoadBitmapFromFile(sorte.image, [&](int w, int h) {
+      compterPixels(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), AEntree(i, "niveau.bonus"));
+    });
     strip->AnimationCount = sorte.count;
     strip->Loop = true;
     strip->Inverse = Hasard().Next(2) == 1;  // each bonus starts at either end of its pass
@@ -177,16 +206,17 @@ void TForm1::construireBonus(const std::string& carte) {
 }
 
 void TForm1::construireEnnemis(const std::string& carte) {
-  const std::vector<std::string> entrees = Split(carte, ';');
+  const std::vector<std::string> entrees = Entrees(carte, "niveau.ennemis");
   for (std::size_t i = 0; i < entrees.size(); ++i) {
     const Entree entree = LireEntree(entrees[i], i, "niveau.ennemis");
     Rectangle* rectangle = NouveauRectangle(recEnnemi, "ennemi", i);
     auto* strip = rectangle->AddChild(std::make_unique<BitmapListAnimation>());
     rectangle->Tag = 0;
 
-    const TEnnemi ennemi = Element(*listeEnnemis, StrToIntDef(entree.reference, 0));
-    strip->AnimationBitmap = LoadBitmapFromFile(ennemi.image1);
-    compterPixels(Pixels(strip->AnimationBitmap), i, "niveau.ennemis");
+    const TEnnemi& ennemi = Element(*listeEnnemis, StrToIntDef(entree.reference, 0));
+    strip->AnimationBitmap = LoadBitmapFromFile(ennemi.image1, [&](int w, int h) {
+      compterPixels(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), AEntree(i, "niveau.ennemis"));
+    });
     strip->AnimationCount = ennemi.count;
     strip->Loop = true;
     strip->Duration = ennemi.duration;

@@ -2,6 +2,7 @@
 // motions share: wrapping 32-bit products and the largest tile the game cuts.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/bitmap.h"
@@ -21,6 +22,45 @@ inline std::int32_t Somme32(std::int32_t a, std::int32_t b) {
 // A tile is a picture of its own: TileSize x TileSize must stay within the
 // bitmap limits (4096 x 4096 x 4 bytes = 64 MB).
 inline constexpr std::int32_t kTileSizeMax = 4096;
+
+// What a level file may hold. Each limit is checked before the work it
+// bounds; the forest level stays far below every one.
+inline constexpr std::uint64_t kFichierNiveauMax = 4ull * 1024 * 1024;  // bytes of the level file
+inline constexpr std::size_t kBandesMax = 256;         // elements of "scrollings"
+inline constexpr std::size_t kCatalogueMax = 4096;     // elements of each catalogue array
+inline constexpr std::size_t kEntreesMax = 100'000;    // entries of each map string
+// Every picture the form loads or makes (player strips, strips, catalogue,
+// tile sheet, tiles, platform rows, bonus and enemy strips), in pixels: 64 MiB.
+inline constexpr std::uint64_t kPixelsDuNiveauMax = 16ull * 1024 * 1024;
+// Texts that every map entry of a kind goes back to: a picture's name (as a
+// path can be long) and a motion descriptor.
+inline constexpr std::size_t kNomImageMax = 4096;      // bytes
+inline constexpr std::size_t kDescripteurMax = 1024;   // bytes
+// Numbers applied on every clock event, in logical pixels per tick (per tick
+// for gravity) or as a factor.
+inline constexpr float kGraviteMax = 1000;
+inline constexpr float kVitesseBandeMax = 1000;
+inline constexpr float kEchelleMax = 1000;
+
+inline EVornError TexteTropLong(const std::string& cle, std::size_t longueur, std::size_t maximum) {
+  return EVornError("Le texte de " + cle + " est trop long (" + std::to_string(longueur) + " octets, au plus " +
+                    std::to_string(maximum) + ").");
+}
+
+inline EVornError TropDElements(const std::string& cle, std::size_t nombre, std::size_t maximum) {
+  return EVornError("Le tableau '" + cle + "' a trop d'éléments (" + std::to_string(nombre) + ", au plus " +
+                    std::to_string(maximum) + ").");
+}
+
+// "La valeur de 'gravite' doit être comprise entre -1000 et 1000 (-3e+38)."
+inline EVornError HorsIntervalle(const std::string& cle, float valeur, float limite) {
+  char texte[64];
+  std::snprintf(texte, sizeof texte, "%g", static_cast<double>(valeur));
+  char borne[32];
+  std::snprintf(borne, sizeof borne, "%g", static_cast<double>(limite));
+  return EVornError("La valeur de " + cle + " doit être comprise entre -" + borne + " et " + borne + " (" +
+                    texte + ").");
+}
 
 // "La valeur de 'tileSize' doit être au moins 1 (0)." and its kin: `cle` names the key.
 inline EVornError ValeurTropPetite(const std::string& cle, std::int32_t valeur) {

@@ -47,8 +47,7 @@ void AnimationClock::Tick(std::int64_t elapsedUs) {
     AnimationClock& clock;
     explicit DispatchScope(AnimationClock& c) : clock(c) { ++clock.dispatchDepth_; }
     ~DispatchScope() {
-      if (--clock.dispatchDepth_ == 0)
-        std::erase(clock.running_, nullptr);
+      if (--clock.dispatchDepth_ == 0) clock.Sweep();
     }
   } scope(*this);
 
@@ -88,15 +87,28 @@ void AnimationClock::ReportError(const std::string& message) const {
   std::cerr << "Erreur d'application: " << message << std::endl;
 }
 
-void AnimationClock::Join(Animation* animation) { running_.push_back(animation); }
+void AnimationClock::Join(Animation* animation) {
+  animation->clockSlot_ = running_.size();
+  running_.push_back(animation);
+}
 
 void AnimationClock::Leave(Animation* animation) {
-  auto it = std::find(running_.begin(), running_.end(), animation);
-  if (it == running_.end()) return;
-  if (dispatchDepth_ > 0)
-    *it = nullptr;
-  else
-    running_.erase(it);
+  const std::size_t slot = animation->clockSlot_;
+  if (slot >= running_.size() || running_[slot] != animation) return;
+  running_[slot] = nullptr;
+  ++holes_;
+  if (dispatchDepth_ == 0) Sweep();
+}
+
+void AnimationClock::Sweep() {
+  while (!running_.empty() && running_.back() == nullptr) {
+    running_.pop_back();
+    --holes_;
+  }
+  if (holes_ * 2 <= running_.size()) return;
+  std::erase(running_, nullptr);
+  holes_ = 0;
+  for (std::size_t i = 0; i < running_.size(); ++i) running_[i]->clockSlot_ = i;
 }
 
 // ------------------------------------------------------------ the animation

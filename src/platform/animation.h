@@ -49,9 +49,13 @@ class AnimationClock {
  private:
   friend class Animation;
   void Join(Animation* animation);
+  // Constant time: an animation knows its slot, and the holes it leaves are
+  // swept once they are half the list (a game torn down stays linear).
   void Leave(Animation* animation);
+  void Sweep();
 
-  std::vector<Animation*> running_;  // join order; null marks one that left mid-dispatch
+  std::vector<Animation*> running_;  // join order; null marks one that left
+  std::size_t holes_ = 0;            // nulls in running_
   int dispatchDepth_ = 0;
   std::function<void(const std::string&)> reporter_;
 };
@@ -106,6 +110,7 @@ class Animation : public Component {
 
   bool running_ = false;
   bool joined_ = false;
+  std::size_t clockSlot_ = 0;  // our index in the clock's list while joined
   bool savedInverse_ = false;
   bool turnedOnce_ = false;  // a non-looping auto-reverse run turns round once
   bool endsAtNextEvent_ = false;  // a deferred zero-length run

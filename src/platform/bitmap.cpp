@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/runtime.h"
+
 namespace vorn {
 
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
@@ -18,6 +20,7 @@ void Bitmap::SetSize(int width, int height) {
     std::fill(store_->begin(), store_->end(), 0u);
   } else {
     store_ = std::make_shared<std::vector<Pixel>>(count, 0u);
+    Counters().pixelsAllocated += count;
   }
   opaque_ = count == 0 ? -1 : 0;
   rowKinds_.reset();
@@ -30,6 +33,7 @@ Pixel* Bitmap::Data() {
   if (store_.use_count() > 1) {
     // Someone else sees these pixels: take a compact copy of our part.
     auto own = std::make_shared<std::vector<Pixel>>(static_cast<std::size_t>(width_) * height_);
+    Counters().pixelsAllocated += own->size();
     for (int y = 0; y < height_; ++y) std::copy_n(Row(y), width_, own->data() + static_cast<std::size_t>(y) * width_);
     store_ = std::move(own);
     offset_ = 0;

@@ -4,6 +4,7 @@
 // a sprite strip), so handing pictures around costs no pixel copies.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,7 +75,13 @@ inline constexpr std::uint64_t kMaxBitmapBytes = 64ull * 1024 * 1024;
 // back-slashes become folder separators. A missing, undecodable, oversized
 // file, or a name that climbs out of the working directory, raises
 // "Le chargement du bitmap a échoué (<gamePath>)."
-Bitmap LoadBitmapFromFile(const std::string& gamePath);
+// Only a regular file of at most 32 MiB whose chunks all lie within it is
+// decoded. `beforePixels`, when given, is told the picture's size before any
+// pixel is decoded or copied and may throw to refuse it (a level's budget).
+// A file read before with the same size and modification time is not decoded
+// again: a copy of its pixels comes back.
+using PixelCheck = std::function<void(int width, int height)>;
+Bitmap LoadBitmapFromFile(const std::string& gamePath, const PixelCheck& beforePixels = {});
 
 // Decodes PNG bytes held in memory (the embedded pictures); `name` is used in the error.
 Bitmap LoadBitmapFromMemory(std::span<const unsigned char> png, const std::string& name);

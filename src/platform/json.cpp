@@ -85,6 +85,7 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
 
   Value root;
   bool tooDeep = false;  // the reader then stops with the offset of the bracket
+  bool tooMany = false;  // likewise, at the value past kMaxValues
 
  private:
   std::size_t TokenStart() {
@@ -100,6 +101,10 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
 
   Value* Add(Kind kind, std::string_view text) {
     const std::size_t offset = TokenStart();
+    if (++count_ > kMaxValues) {
+      tooMany = true;
+      return nullptr;
+    }
     Value* added = nullptr;
     if (open_.empty()) {
       added = &root;
@@ -121,7 +126,9 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
       tooDeep = true;
       return false;
     }
-    open_.push_back(Add(kind, {}));
+    Value* opened = Add(kind, {});
+    if (opened == nullptr) return false;
+    open_.push_back(opened);
     scanned_ = stream_.Tell() + 1;  // the reader takes the bracket after telling us
     return true;
   }
@@ -138,6 +145,7 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
   std::vector<Value*> open_;
   std::string key_;
   std::size_t keyOffset_ = 0;
+  std::size_t count_ = 0;
 };
 
 const char* KindName(Kind kind) {
@@ -299,6 +307,10 @@ Value Parse(std::string_view utf8, const std::string& sourceName) {
   if (builder.tooDeep) {
     RaiseAt(utf8, result.Offset(), sourceName, what,
             "imbrication trop profonde (plus de " + std::to_string(kMaxDepth) + " niveaux)");
+  }
+  if (builder.tooMany) {
+    RaiseAt(utf8, result.Offset(), sourceName, what,
+            "trop de valeurs (plus de " + std::to_string(kMaxValues) + ")");
   }
   if (result.IsError()) {
     RaiseAt(utf8, result.Offset(), sourceName, what, ReasonOf(result.Code(), utf8, result.Offset()));

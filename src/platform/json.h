@@ -2,6 +2,7 @@
 // a small tree that keeps members in file order and numbers as written, and
 // look-ups by key or dotted path with the level file's conversion rules.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace vorn::json {
 enum class Kind { Null, False, True, Number, String, Array, Object };
 
 struct Value {
+  // Provided by hand: a member that holds pairs of Value needs the default
+  // constructor declared before the type is complete (clang insists).
+  Value() {}
   Kind kind = Kind::Null;
   std::string text;  // a number exactly as written, or a string's UTF-8 text
   std::vector<Value> items;                            // Array
@@ -41,13 +45,17 @@ std::vector<std::size_t> OffsetsInValue(std::string_view utf8, const Value& valu
 
 // Deepest nesting of arrays and objects accepted.
 inline constexpr int kMaxDepth = 64;
+// Most values (of any kind, members and elements included) in one text: the
+// tree of the largest level file stays within a few tens of MiB.
+inline constexpr std::size_t kMaxValues = 262'144;
 
 // Parses UTF-8 text holding one JSON value; blanks and line breaks may follow
 // it, nothing else. Text that is not well-formed JSON, or nests deeper than
 // kMaxDepth, raises EVornError with a French message that names `sourceName`
 // and gives the line and column (1-based, columns in characters):
 //   "Le fichier de niveau <source> n'est pas un JSON valide (ligne 3, colonne 14) : <raison>."
-// The depth limit also bounds every recursion over the tree (copy, destruction).
+// The depth limit also bounds every recursion over the tree (copy, destruction);
+// more than kMaxValues values is refused the same way ("trop de valeurs").
 Value Parse(std::string_view utf8, const std::string& sourceName);
 
 // The level file's root must be an object: raises EVornError, in the style of

@@ -2,7 +2,11 @@
 // lower-casing, rounding, time text and the Delphi-compatible generator.
 #include "platform/runtime.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wctype.h>
 
 #include <algorithm>
@@ -179,13 +183,56 @@ bool FileExists(std::string_view gamePath) {
   return std::filesystem::is_regular_file(GamePathToNative(gamePath), error);
 }
 
-std::optional<std::string> ReadTextFile(std::string_view gamePath) {
-  if (!FileExists(gamePath)) return std::nullopt;
-  std::ifstream file(GamePathToNative(gamePath), std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::nullopt;
+InputCounters& Counters() {
+  static InputCounters counters;
+  return counters;
+}
+
+FileRead ReadRegularFile(const std::string& nativePath, std::uint64_t maxBytes, std::string& bytes) {
+  // Non-blocking, so that opening a FIFO never waits for a writer; the type is
+  // then checked on what was opened, not on a name that may have changed since.
+  const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return FileRead::Failed;
+  if (!S_ISREG(info.st_mode)) return FileRead::NotRegular;
+  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes) return FileRead::TooBig;
+  // A file that grows while read still stops one byte past the cap.
+  bytes.assign(static_cast<std::size_t>(info.st_size), '\0');
+  std::size_t done = 0;
+  while (true) {
+    if (done == bytes.size()) {
+      if (bytes.size() > maxBytes) return FileRead::TooBig;
+      bytes.resize(bytes.size() + std::min<std::size_t>(4096, maxBytes + 1 - bytes.size()));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileRead::Failed;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+    Counters().bytesRead += static_cast<std::uint64_t>(n);
+  }
+  bytes.resize(done);
+  if (bytes.size() > maxBytes) return FileRead::TooBig;
+  return FileRead::Ok;
+}
+
+std::optional<std::string> ReadTextFile(std::string_view gamePath, std::uint64_t maxBytes, FileRead& result) {
+  std::string bytes;
+  result = ReadRegularFile(GamePathToNative(gamePath), maxBytes, bytes);
+  if (result != FileRead::Ok) return std::nullopt;
   return DecodeText(bytes);
+}
+
+std::optional<std::string> ReadTextFile(std::string_view gamePath) {
+  FileRead result = FileRead::Ok;
+  return ReadTextFile(gamePath, std::numeric_limits<std::uint64_t>::max() / 2, result);
 }
 
 std::string DecodeText(std::string_view bytes) {
@@ -208,6 +255,22 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     pieces.emplace_back(text.substr(start, at - start));
     start = at + 1;
   }
+}
+
+std::vector<std::string> SplitLeading(std::string_view text, char separator, std::size_t count) {
+  std::vector<std::string> pieces;
+  if (text.empty()) return pieces;
+  std::size_t start = 0;
+  while (pieces.size() < count) {
+    const std::size_t at = text.find(separator, start);
+    if (at == std::string_view::npos) {
+      pieces.emplace_back(text.substr(start));
+      break;
+    }
+    pieces.emplace_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  return pieces;
 }
 
 std::optional<std::int32_t> TryStrToInt(std::string_view text) {

@@ -20,14 +20,35 @@ const std::string& DataFolder();
 // True when a regular file (not a folder) exists at the game path.
 bool FileExists(std::string_view gamePath);
 
+// What reading a file from outside the game ends with.
+enum class FileRead { Ok, Missing, NotRegular, TooBig, Failed };
+
+// Reads at most `maxBytes` of a regular file (a folder, a FIFO or a device is
+// refused without being read or waited on); the size is checked before any
+// byte is read. `bytes` receives the content when Ok.
+FileRead ReadRegularFile(const std::string& nativePath, std::uint64_t maxBytes, std::string& bytes);
+
+// What the program has taken from files, for the limits' tests and the fuzzers.
+struct InputCounters {
+  std::uint64_t bytesRead = 0;        // by ReadRegularFile
+  std::uint64_t picturesDecoded = 0;  // PNG files and embedded pictures that went through the decoder
+  std::uint64_t pixelsAllocated = 0;  // by every Bitmap's storage
+};
+InputCounters& Counters();
+
 // Reads a whole file as text, decoded to UTF-8: a byte-order mark selects UTF-8,
 // UTF-16 LE or UTF-16 BE (and is dropped); without one the bytes are Windows-1252.
 // Broken sequences become U+FFFD. Returns nothing when the file cannot be read.
 std::optional<std::string> ReadTextFile(std::string_view gamePath);
+// The same with a size cap; `result` says why nothing was read.
+std::optional<std::string> ReadTextFile(std::string_view gamePath, std::uint64_t maxBytes, FileRead& result);
 std::string DecodeText(std::string_view bytes);  // the decoding step of ReadTextFile
 
 // Splits at one character, keeping empty pieces; an empty text gives no pieces.
 std::vector<std::string> Split(std::string_view text, char separator);
+// The first `count` pieces of Split (fewer when there are fewer), without
+// cutting up the rest: for texts of which only the leading fields count.
+std::vector<std::string> SplitLeading(std::string_view text, char separator, std::size_t count);
 
 // Reads a whole 32-bit integer: leading blanks (spaces, tabs), one sign, then
 // decimal digits or hexadecimal digits after "$", "x" or "0x" (either case).

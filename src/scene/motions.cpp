@@ -42,7 +42,8 @@ AnimationType TypeDeCourbe(const std::string& nom) {
 }  // namespace
 
 void TForm1::creerAnimation(const std::string& descripteur, Rectangle* rectangle, bool demiTour) {
-  const std::vector<std::string> champs = Split(descripteur, ':');
+  // Seven fields at most count; the rest of a long descriptor is never cut up.
+  const std::vector<std::string> champs = SplitLeading(descripteur, ':', 7);
   auto champ = [&champs](std::size_t i) { return i < champs.size() ? champs[i] : std::string(); };
   // The kind is compared as written: enemy descriptors are not lower-cased.
   const std::string genre = champ(0);
@@ -95,7 +96,7 @@ void TForm1::creerAnimation(const std::string& descripteur, Rectangle* rectangle
 void TForm1::ennemiFinDeplacement(Animation& sender) {
   auto* rectangle = dynamic_cast<Rectangle*>(sender.Parent());
   if (rectangle == nullptr) return;
-  const std::vector<std::string> strips = Split(rectangle->Hint, ';');
+  const std::vector<std::string> strips = SplitLeading(rectangle->Hint, ';', 2);
   BitmapListAnimation* strip = rectangle->ChildCount() > 0
                                    ? dynamic_cast<BitmapListAnimation*>(rectangle->Child(0))
                                    : nullptr;

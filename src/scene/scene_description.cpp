@@ -1,6 +1,9 @@
 // The form's scene as it comes into being: the play area with the level's
 // containers and the player, the head-up display, and the hidden message panel.
+#include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "game/game_form.h"
 #include "platform/embedded.h"
@@ -15,10 +18,15 @@ constexpr Pixel kTitleColor = 0xFF1160D1;
 constexpr Pixel kPanelColor = 0xFF292929;
 constexpr Pixel kWhite = 0xFFFFFFFF;
 
-// The form's own pictures travel inside the program; an absent one draws nothing.
+// The form's own pictures travel inside the program; an absent one draws
+// nothing. They never change, so each is decoded once per run of the program.
 Bitmap EmbeddedBitmap(const char* name) {
+  static std::map<std::string, Bitmap, std::less<>> decoded;
+  if (const auto it = decoded.find(std::string_view(name)); it != decoded.end()) return it->second;
   auto bytes = EmbeddedPicture(name);
-  return bytes.empty() ? Bitmap() : LoadBitmapFromMemory(bytes, name);
+  Bitmap bitmap = bytes.empty() ? Bitmap() : LoadBitmapFromMemory(bytes, name);
+  decoded.emplace(name, bitmap);
+  return bitmap;
 }
 
 template <class T>

@@ -213,7 +213,11 @@ void PaintTrunks(Bitmap& b, const Palette& pal, const std::vector<std::string>& 
     // Crown: a wide cluster of discs around the top of the trunk, meeting its neighbours.
     for (int k = 0; k < 9; ++k) {
       const int r = 10 + rng.Below(9);
-      Disc(crowns, x0 + tw / 2 - spacing / 2 + rng.Below(spacing), top - 10 + rng.Below(22) - r / 3, r, leaf);
+      // Drawn one at a time, the height first: two draws in one argument list
+      // come out in an order each compiler picks (the committed pictures have this one).
+      const int dy = rng.Below(22);
+      const int dx = rng.Below(spacing);
+      Disc(crowns, x0 + tw / 2 - spacing / 2 + dx, top - 10 + dy - r / 3, r, leaf);
     }
     // A branch or two reaching into the crown.
     for (int k = 0; k < 8; ++k) {

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <sys/stat.h>
 
 #include "platform/bitmap.h"
 #include "platform/errors.h"
@@ -58,58 +61,204 @@ bool SafeRelativePath(const std::string& native) {
   return true;
 }
 
-// Decodes with the PNG codec itself (never the format-sniffing loader);
-// `rw` is always closed. Returns an empty bitmap on any failure.
-Bitmap Decode(SDL_RWops* rw, int width, int height) {
+// The largest PNG file read: far more than the largest picture the game holds
+// needs once compressed, and checked before a byte is read.
+constexpr std::uint64_t kMaxPngFileBytes = 32ull * 1024 * 1024;
+
+// Every chunk's declared length must lie within the file, and the chunks must
+// run up to IEND: the decoder, which reads them in the same order, then never
+// goes after bytes that are not there, nor allocates for them.
+bool ChunksFit(const unsigned char* bytes, std::size_t size) {
+  std::size_t at = kPngSignature.size();
+  while (size - at >= 12) {
+    const std::uint32_t length = ReadBigEndian32(bytes + at);
+    if (length > 0x7FFFFFFFu || length > size - at - 12) return false;
+    if (std::memcmp(bytes + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + std::size_t{length};
+  }
+  return false;
+}
+
+// Memory the decoder reads from. The codec's own read callback ignores how
+// much it got, so a read past the end is remembered and filled with 0xFF:
+// as a chunk length that is out of range, which ends decoding at once.
+struct Source {
+  const unsigned char* data;
+  std::size_t size;
+  std::size_t at = 0;
+  bool shortRead = false;
+};
+
+Sint64 SourceSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<Source*>(rw->hidden.unknown.data1)->size); }
+
+Sint64 SourceSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* source = static_cast<Source*>(rw->hidden.unknown.data1);
+  Sint64 base = 0;
+  if (whence == RW_SEEK_CUR) base = static_cast<Sint64>(source->at);
+  if (whence == RW_SEEK_END) base = static_cast<Sint64>(source->size);
+  const Sint64 to = base + offset;
+  if (to < 0 || to > static_cast<Sint64>(source->size)) return SDL_SetError("seek out of the picture");
+  source->at = static_cast<std::size_t>(to);
+  return to;
+}
+
+size_t SourceRead(SDL_RWops* rw, void* out, size_t size, size_t count) {
+  auto* source = static_cast<Source*>(rw->hidden.unknown.data1);
+  if (size == 0 || count == 0) return 0;
+  const std::size_t left = source->size - source->at;
+  if (count > left / size) {
+    source->shortRead = true;
+    std::memset(out, 0xFF, size * count);
+    count = left / size;
+  }
+  std::memcpy(out, source->data + source->at, size * count);
+  source->at += size * count;
+  return count;
+}
+
+size_t SourceWrite(SDL_RWops*, const void*, size_t, size_t) { return 0; }
+int SourceClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+void CopyPixels(const SDL_Surface* argb, Bitmap& bitmap) {
+  const auto* rows = static_cast<const unsigned char*>(argb->pixels);
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    std::memcpy(bitmap.Data() + static_cast<std::size_t>(y) * bitmap.Width(),
+                rows + static_cast<std::size_t>(y) * argb->pitch,
+                static_cast<std::size_t>(bitmap.Width()) * sizeof(Pixel));
+  }
+}
+
+// Decodes PNG bytes whose header and chunks were checked, with the PNG codec
+// itself (never the format-sniffing loader). Empty on any failure.
+Bitmap Decode(const unsigned char* bytes, std::size_t size, int width, int height) {
+  Source source{bytes, size};
+  SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return {};
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->size = SourceSize;
+  rw->seek = SourceSeek;
+  rw->read = SourceRead;
+  rw->write = SourceWrite;
+  rw->close = SourceClose;
+  rw->hidden.unknown.data1 = &source;
+  ++Counters().picturesDecoded;
   SurfacePtr decoded(IMG_LoadPNG_RW(rw));
   SDL_RWclose(rw);
-  if (!decoded || decoded->w != width || decoded->h != height) return {};
-  SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!argb) return {};
+  if (!decoded || source.shortRead || decoded->w != width || decoded->h != height) return {};
   Bitmap bitmap(width, height);
-  if (SDL_LockSurface(argb.get()) != 0) return {};
-  const auto* rows = static_cast<const unsigned char*>(argb->pixels);
-  for (int y = 0; y < height; ++y) {
-    std::memcpy(bitmap.Data() + static_cast<std::size_t>(y) * width, rows + static_cast<std::size_t>(y) * argb->pitch,
-                static_cast<std::size_t>(width) * sizeof(Pixel));
+  if (SDL_ConvertPixels(width, height, decoded->format->format, decoded->pixels, decoded->pitch,
+                        SDL_PIXELFORMAT_ARGB8888, bitmap.Data(), width * static_cast<int>(sizeof(Pixel))) == 0) {
+    bitmap.Opaque();  // known from here on, so drawing it can skip blending
+    return bitmap;
   }
+  // Palette pictures go through a converted surface.
+  SurfacePtr argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb || SDL_LockSurface(argb.get()) != 0) return {};
+  CopyPixels(argb.get(), bitmap);
   SDL_UnlockSurface(argb.get());
   bitmap.Opaque();  // known from here on, so drawing it can skip blending
   return bitmap;
 }
 
+// Decoded pictures, so that a picture named many times is decoded once. The
+// file's identity is part of the key: a file changed on disk is read again,
+// and a missing or broken one fails where it always did.
+class PictureCache {
+ public:
+  const Bitmap* Find(const std::string& native, const struct stat& info) const {
+    const auto it = entries_.find(native);
+    if (it == entries_.end() || !Same(it->second, info)) return nullptr;
+    return &it->second.bitmap;
+  }
+
+  void Keep(const std::string& native, const struct stat& info, const Bitmap& bitmap) {
+    const std::uint64_t pixels = static_cast<std::uint64_t>(bitmap.Width()) * bitmap.Height();
+    if (pixels > kMaxPixels) return;
+    if (const auto it = entries_.find(native); it != entries_.end()) {
+      pixels_ -= Pixels(it->second.bitmap);
+      entries_.erase(it);
+    }
+    if (pixels_ + pixels > kMaxPixels) {  // rarely reached: start afresh
+      entries_.clear();
+      pixels_ = 0;
+    }
+    entries_[native] = {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec, bitmap};
+    pixels_ += pixels;
+  }
+
+ private:
+  // 8 Mi pixels (32 MiB) in all: every picture of a few full-size levels.
+  static constexpr std::uint64_t kMaxPixels = 8ull * 1024 * 1024;
+
+  struct Entry {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    time_t seconds;
+    long nanoseconds;
+    Bitmap bitmap;
+  };
+  static bool Same(const Entry& e, const struct stat& info) {
+    return e.device == info.st_dev && e.inode == info.st_ino && e.size == info.st_size &&
+           e.seconds == info.st_mtim.tv_sec && e.nanoseconds == info.st_mtim.tv_nsec;
+  }
+  static std::uint64_t Pixels(const Bitmap& b) { return static_cast<std::uint64_t>(b.Width()) * b.Height(); }
+
+  std::unordered_map<std::string, Entry> entries_;
+  std::uint64_t pixels_ = 0;
+};
+
+PictureCache& Cache() {
+  static PictureCache cache;
+  return cache;
+}
+
 }  // namespace
 
-Bitmap LoadBitmapFromFile(const std::string& gamePath) {
-  // Confined to the data folder: the name itself must stay inside it.
-  std::string relative(gamePath);
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  if (!SafeRelativePath(relative)) throw BitmapLoadError(gamePath);
+Bitmap LoadBitmapFromFile(const std::string& gamePath, const PixelCheck& beforePixels) {
+  // The name is checked as the level gives it, before the data folder goes in front.
+  std::string named(gamePath);
+  std::replace(named.begin(), named.end(), '\\', '/');
+  if (!SafeRelativePath(named)) throw BitmapLoadError(gamePath);
   const std::string native = GamePathToNative(gamePath);
 
-  std::array<unsigned char, kHeaderBytes> header{};
-  {
-    std::ifstream file(native, std::ios::binary);
-    if (!file) throw BitmapLoadError(gamePath);
-    file.read(reinterpret_cast<char*>(header.data()), header.size());
-    if (static_cast<std::size_t>(file.gcount()) != header.size()) throw BitmapLoadError(gamePath);
+  struct stat info {};
+  if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (const Bitmap* kept = Cache().Find(native, info)) {
+      if (beforePixels) beforePixels(kept->Width(), kept->Height());
+      return *kept;
+    }
   }
+  // Only a regular file is read: a FIFO or a device would hang or never end.
+  std::string bytes;
+  if (ReadRegularFile(native, kMaxPngFileBytes, bytes) != FileRead::Ok) throw BitmapLoadError(gamePath);
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   int width = 0;
   int height = 0;
-  if (!HeaderAcceptable(header.data(), header.size(), width, height)) throw BitmapLoadError(gamePath);
-
-  Bitmap bitmap = Decode(SDL_RWFromFile(native.c_str(), "rb"), width, height);
+  if (!HeaderAcceptable(data, bytes.size(), width, height) || !ChunksFit(data, bytes.size())) {
+    throw BitmapLoadError(gamePath);
+  }
+  if (beforePixels) beforePixels(width, height);
+  Bitmap bitmap = Decode(data, bytes.size(), width, height);
   if (bitmap.IsEmpty()) throw BitmapLoadError(gamePath);
+  // The identity of what was read: the one taken before reading may be stale.
+  if (::stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      static_cast<std::uint64_t>(info.st_size) == bytes.size()) {
+    Cache().Keep(native, info, bitmap);
+  }
   return bitmap;
 }
 
 Bitmap LoadBitmapFromMemory(std::span<const unsigned char> png, const std::string& name) {
   int width = 0;
   int height = 0;
-  if (!HeaderAcceptable(png.data(), png.size(), width, height)) throw BitmapLoadError(name);
-  if (png.size() > static_cast<std::size_t>(INT32_MAX)) throw BitmapLoadError(name);
-  Bitmap bitmap = Decode(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), width, height);
+  if (!HeaderAcceptable(png.data(), png.size(), width, height) || !ChunksFit(png.data(), png.size())) {
+    throw BitmapLoadError(name);
+  }
+  Bitmap bitmap = Decode(png.data(), png.size(), width, height);
   if (bitmap.IsEmpty()) throw BitmapLoadError(name);
   return bitmap;
 }

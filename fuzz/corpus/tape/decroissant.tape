@@ -1,0 +1,2 @@
+1 down d
+0 up d
