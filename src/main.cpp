@@ -16,6 +16,7 @@ const char* const kUsage =
     "usage:\n"
     "  vorn-plateformer                  play in a window\n"
     "  vorn-plateformer --headless --ticks N [--input TAPE] [--state FILE] [--screenshot FILE] [--seed S]\n"
+    "                                    [--events FILE]  (the game events, one \"TICK event\" a line)\n"
     "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
     "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
     "                                    watch TAPE played back in a window\n"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::cout << "vorn-plateformer " VORN_VERSION "\n";
       return 0;
+    } else if (arg == "--events") {
+      if (!value(options.eventsPath)) return Usage("--events attend un fichier");
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
@@ -97,6 +100,7 @@ int main(int argc, char** argv) {
       return Usage("--record et --replay sont pour la fenêtre");
   } else {
     if (!options.inputTape.empty()) return Usage("--input est pour --headless");
+    if (!options.eventsPath.empty()) return Usage("--events est pour --headless");
     if (!options.recordTape.empty() && !options.replayTape.empty())
       return Usage("--record et --replay s'excluent");
   }

@@ -91,8 +91,10 @@ class GameFolder {
 // A started game on the virtual clock: Tick() is one clock event of 10 ms.
 class Game {
  public:
-  explicit Game(const LevelText& level = {}) : folder_(level) {
-    form = TForm1::Create({[this] { return nowMs; }, 1u});
+  explicit Game(const LevelText& level = {}, GameEventListener* listener = nullptr) : folder_(level) {
+    FormEnvironment environment{[this] { return nowMs; }, 1u};
+    environment.ecouteur = listener;
+    form = TForm1::Create(std::move(environment));
   }
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) {

@@ -257,7 +257,7 @@ TEST_F(SessionTest, TheSessionKeysActAndNeverReachTheGame) {
   options.settingsPath = (folder / "config/settings.ini").string();
   options.screenshotFolder = (folder / "pictures").string();
   int mutes = 0, reloads = 0;
-  options.onToggleMute = [&] { ++mutes; };
+  options.onMute = [&](bool muted) { mutes += muted ? 1 : 100; };
   options.onReloadRequest = [&] { ++reloads; };
   Harness h(std::move(options));
   h.shell.keepFrames = true;

@@ -7,52 +7,35 @@ set -euo pipefail
 bin=$1 src=$2 closer=$3
 
 if [ -z "${VORN_SMOKE_IN_X:-}" ]; then
-  exec env VORN_SMOKE_IN_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$@"
+  exec env VORN_SMOKE_IN_X=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1024x768x24" bash "$0" "$@"
 fi
-
-# The window system's own libraries (D-Bus, GL) keep memory to the end of the
-# process; leaks of ours are checked by every headless run.
-windowed() { ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" "$@"; }
 
 work=$(mktemp -d)
 echo "window smoke: working in $work"
 trap '[ -n "${VORN_SMOKE_KEEP:-}" ] || rm -rf "$work"' EXIT
+test_name="window smoke"
+source "$src/tests/support/x_helpers.sh"
+export XDG_CONFIG_HOME="$work/config"
 cd "$src/data"
-fail() { echo "window smoke: $*" >&2; exit 1; }
-
-shot() { import -window "$wid" "$work/$1.png"; }
-brightness() { convert "$work/$1.png" -format '%[fx:mean]' info:; }
-# Where the fox is on a screenshot: the top-left corner of its orange fur, below the
-# head-up display (whose life icon is a fox head too), as "X Y" in window pixels.
-fox() {
-  convert "$work/$1.png" -alpha off -crop 800x368+0+80 +repage -fill black +opaque "#EE7A2C" \
-    -fill white -opaque "#EE7A2C" -trim -format "%X %Y" info: | tr -d +
-}
 
 # Play live, recording the keys, and ask for the final state.
 windowed --record "$work/live.tape" --state "$work/live.json" --seed 7 &
 pid=$!
-wid=$(timeout 30 xdotool search --sync --name '^Vorn Plateformer$' | head -n 1) || fail "no window"
+wid=$(find_window) || fail "no window"
 [ "$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*')" = 800x448 ] || fail "window is not 800x448"
 xdotool windowfocus --sync "$wid"
-sleep 1
-shot start
-awk -v b="$(brightness start)" 'BEGIN { exit !(b > 0.2) }' || fail "the window looks empty"
+shown() { shot start; awk -v b="$(brightness start)" 'BEGIN { exit !(b > 0.2) }'; }
+wait_until "the game on the screen" 60 shown
+read -r x0 y0 <<< "$(fox start)"
 
 xdotool keydown d
-sleep 1
-shot running
-xdotool key space
-sleep 0.2
-shot jumping
+ran_right() { shot running; read -r x1 y1 <<< "$(fox running)"; [ $((x1 - x0)) -ge 150 ]; }
+wait_until "the fox to run right while D is held" 60 ran_right
+# Each press jumps from the ground: press until a screenshot catches the fox in the air.
+jumped() { xdotool key space; shot jumping; read -r x2 y2 <<< "$(fox jumping)"; [ $((y1 - y2)) -ge 20 ]; }
+wait_until "the fox to jump on Space" 60 jumped
 xdotool keyup d
-sleep 0.5
-read -r x0 y0 <<< "$(fox start)"
-read -r x1 y1 <<< "$(fox running)"
-read -r x2 y2 <<< "$(fox jumping)"
 echo "window smoke: the fox ran from x $x0 to $x1 and jumped from y $y1 to $y2"
-[ $((x1 - x0)) -ge 150 ] || fail "the fox did not run right while D was held ($x0 -> $x1)"
-[ $((y1 - y2)) -ge 20 ] || fail "the fox did not jump on Space ($y1 -> $y2)"
 
 "$closer" "$wid"
 wait "$pid" || fail "the program ended with status $?"
@@ -72,12 +55,11 @@ cmp -s "$work/replay.json" "$work/headless.json" || fail "replay and headless ru
 mkdir -p "$work/empty/levels" "$work/empty/sprites" "$work/empty/img"
 (cd "$work/empty" && exec env ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$bin" 2> "$work/error.txt") &
 pid=$!
-sleep 3
+box_shown() { import -window root "$work/box.png"; awk -v b="$(brightness box)" 'BEGIN { exit !(b > 0.01) }'; }
+wait_until "the error box" 60 box_shown
 kill -0 "$pid" 2>/dev/null || fail "the error box did not wait for the player"
-import -window root "$work/box.png"
 kill -9 "$pid"; wait "$pid" 2>/dev/null || true
 grep -qxF "Erreur d'application: Le chargement du bitmap a échoué (.\\sprites\\player-idle.png)." "$work/error.txt" ||
   fail "unexpected start-up message: $(cat "$work/error.txt")"
-awk -v b="$(brightness box)" 'BEGIN { exit !(b > 0.01) }' || fail "no error box on the screen"
 
 echo "window smoke: passed ($ticks ticks)"

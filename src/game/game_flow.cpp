@@ -89,6 +89,7 @@ void TForm1::initialiserPartie() {
   nbVie = kStartLives;
   lblTitre->Text = titreNiveau;
   dateDebut = Maintenant();
+  Signaler(GameEvent::Started);
   GameLoop->Start();  // runs the first tick at once
 }
 
@@ -102,7 +103,9 @@ void TForm1::perdreVie() {
 
 namespace {
 
-void MontrerMessage(TForm1& form, std::string text) {
+// Endings are shown again on every tick; only the first showing is news.
+void MontrerMessage(TForm1& form, std::string text, GameEvent fin) {
+  if (form.layZoneJeu->Visible) form.Signaler(fin);
   form.lblInfo->Text = std::move(text);
   form.layMessage->Visible = true;
   form.layZoneJeu->Visible = false;
@@ -112,12 +115,13 @@ void MontrerMessage(TForm1& form, std::string text) {
 }  // namespace
 
 void TForm1::afficherPerdu() {
-  MontrerMessage(*this, std::string("Perdu... :(") + kLineBreak + kRestart);
+  MontrerMessage(*this, std::string("Perdu... :(") + kLineBreak + kRestart, GameEvent::Lost);
 }
 
 void TForm1::afficherGagne() {
   MontrerMessage(*this, std::string("Félicitations !!!") + kLineBreak + "Vous avez gagné en " +
-                            lblChrono->Text + kLineBreak + kRestart);
+                            lblChrono->Text + kLineBreak + kRestart,
+                 GameEvent::Won);
 }
 
 }  // namespace vorn

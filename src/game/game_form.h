@@ -170,7 +170,8 @@ class TForm1 : public Form {
   // ---- Support ----
   Random& Hasard() { return hasard_; }
   std::int64_t Maintenant() const { return environment_.maintenant(); }
-  // Tells the listener, if any, what just happened.
+  // Tells the listener, if any, what just happened. Listeners only listen: the
+  // game plays the same, byte for byte, with or without one.
   void Signaler(GameEvent event) {
     if (environment_.ecouteur) environment_.ecouteur->OnGameEvent(event);
   }
@@ -190,6 +191,9 @@ class TForm1 : public Form {
   // Where the platforms, bonuses and enemies are along the level, so that a
   // tick looks only at those near the player (player/contacts.cpp).
   ChildIndex prochesPlateformes_, prochesBonus_, prochesEnnemis_;
+
+  // A jump asked for by the keys, told once the next tick sees it leave the ground.
+  bool sautEnAttente_ = false;
 
   FormEnvironment environment_;
   Random hasard_;

@@ -33,6 +33,7 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
         afficherGagne();
         return;
       }
+      if (!layMessage->Visible) Signaler(GameEvent::GemReminder);  // once per showing, not per tick
       lblInfo->Text = "Vous devez récupérer les " + std::to_string(nbPierreMax) + " rubis.";
       layMessage->Visible = true;
       layMessage->BringToFront();
@@ -58,6 +59,11 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
     enCollision = false;
     oldPlateformePosX = kPasDePlateforme;
   }
+  // A jump leaves the ground only if no block stopped it in its first tick.
+  if (sautEnAttente_) {
+    sautEnAttente_ = false;
+    if (vitesseY < 0) Signaler(GameEvent::Jumped);
+  }
   collisionBonus(position);
   collisionEnnemis(position);
 
@@ -66,7 +72,10 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
     deplacerJoueurDebut();
   } else if (x > -tailleNiveau) {
     defilerNiveau(vitesseX);
-    if (joueur->Position.Y > static_cast<float>(ClientHeight)) perdreVie();
+    if (joueur->Position.Y > static_cast<float>(ClientHeight)) {
+      perdreVie();
+      Signaler(GameEvent::LifeLostFall);
+    }
   } else {
     deplacerJoueurFin();
   }

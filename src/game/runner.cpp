@@ -7,15 +7,18 @@
 #include <iostream>
 #include <sstream>
 
+#include "game/event_log.h"
 #include "game/game_form.h"
 #include "game/session.h"
 #include "game/settings.h"
+#include "game/sound_cues.h"
 #include "game/state_file.h"
 #include "game/tape.h"
 #include "game/user_files.h"
 #include "platform/embedded.h"
 #include "platform/errors.h"
 #include "platform/render.h"
+#include "platform/sdl/audio.h"
 #include "platform/sdl/shell.h"
 
 namespace vorn {
@@ -100,9 +103,21 @@ int RunHeadless(const RunOptions& options) {
     if (!loaded) return 2;
     tape = std::move(*loaded);
   }
+  std::ofstream eventFile;
+  std::optional<EventLog> eventLog;
   std::unique_ptr<GameSession> games;
+  if (!options.eventsPath.empty()) {
+    eventFile.open(options.eventsPath, std::ios::binary);
+    if (!eventFile) {
+      std::cerr << "vorn-plateformer: impossible d'écrire les événements " << options.eventsPath << "\n";
+      return 2;
+    }
+    eventLog.emplace(eventFile, [&games] { return games ? games->Ticks() : 0; });
+  }
+  FormEnvironment environment{nullptr, options.seed ? options.seed : tape.seed};
+  if (eventLog) environment.ecouteur = &*eventLog;
   try {
-    games = std::make_unique<GameSession>(FormEnvironment{nullptr, options.seed ? options.seed : tape.seed});
+    games = std::make_unique<GameSession>(std::move(environment));
   } catch (const std::exception& e) {
     StartupError(e.what(), false);
     return 1;
@@ -123,7 +138,12 @@ int RunHeadless(const RunOptions& options) {
     games->ClockEvent();
     if (!deliverUpTo(t)) return 1;
   }
-  return WriteOutputs(games->Form(), games->GameTicks(), options) ? 0 : 1;
+  bool ok = WriteOutputs(games->Form(), games->GameTicks(), options);
+  if (eventFile.is_open() && !eventFile.flush()) {
+    std::cerr << "vorn-plateformer: les événements " << options.eventsPath << " sont incomplets\n";
+    ok = false;
+  }
+  return ok ? 0 : 1;
 }
 
 int RunWindow(const RunOptions& options) {
@@ -162,6 +182,13 @@ int RunWindow(const RunOptions& options) {
     session.record = &record;
   }
 
+  // Sound listens to every game of the session, so it outlives them.
+  SoundCues sound(SoundSettings{session.settings.muted, session.settings.effectsVolume,
+                                session.settings.musicVolume});
+  session.environment.ecouteur = &sound;
+  session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
+  session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
+
   SdlShell sdl;
   auto text = shell::CreateTextRasterizer();
   std::unique_ptr<WindowSession> window;
@@ -190,7 +217,17 @@ int RunWindow(const RunOptions& options) {
     if (!SaveSettings(window->CurrentSettings(), SettingsFolder() + "/settings.ini", saveError))
       std::cerr << "vorn-plateformer: réglages non enregistrés : " << saveError << "\n";
   }
+  // The speaker opens after the first frame shows (a device can take a moment),
+  // never headless; without one the game plays on silently.
+  window->Draw();
+  std::string audioWarning;
+  std::unique_ptr<AudioOutput> speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
+  if (!audioWarning.empty()) std::cerr << "vorn-plateformer: " << audioWarning << "\n";
+  sound.Attach(speaker.get());
+
   window->Run();
+  sound.Attach(nullptr);
+  speaker.reset();
   shell::CloseWindow();
   bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options);
   if (record.is_open() && !record.flush()) {

@@ -14,6 +14,7 @@ struct RunOptions {
   std::string replayTape;   // window: play these key events, ignore the keyboard
   std::string statePath;    // write the state here at the end
   std::string screenshotPath;
+  std::string eventsPath;   // headless: write the game events here, one "TICK event" a line
   std::optional<std::uint32_t> seed;
   int scale = 0;            // window: 1 to 8 times larger (0: as the settings say)
 };

@@ -212,21 +212,22 @@ void WindowSession::Handle(const WindowEvent& e) {
 
 void WindowSession::HandleKey(const WindowEvent& e) {
   const bool plain = !e.ctrl && !e.alt;
+  const bool press = e.down && !e.repeat;  // a held key toggles once
   // The session's own keys never reach the game nor its tape.
   if (e.named == NamedKey::F11 || (e.named == NamedKey::Return && e.alt)) {
-    if (e.down) ToggleFullscreen();
+    if (press) ToggleFullscreen();
   } else if (e.named == NamedKey::F12) {
-    if (e.down) TakeScreenshot();
+    if (press) TakeScreenshot();
   } else if (e.named == NamedKey::F5) {
-    if (e.down && options_.onReloadRequest) options_.onReloadRequest();
+    if (press && options_.onReloadRequest) options_.onReloadRequest();
   } else if (e.ctrl && e.game.key == 'Q') {
-    if (e.down) Quit();
+    if (press) Quit();
   } else if (e.named == NamedKey::Escape || e.named == NamedKey::Pause || (plain && IsLetter(e.game, 'p'))) {
-    if (e.down) SetPaused(state_ == State::Playing);
+    if (press) SetPaused(state_ == State::Playing);
   } else if (e.named == NamedKey::Return || (plain && IsLetter(e.game, 'r'))) {
-    if (e.down && games_.Ended()) Restart();
+    if (press && games_.Ended()) Restart();
   } else if (plain && IsLetter(e.game, 'm')) {
-    if (e.down && options_.onToggleMute) options_.onToggleMute();
+    if (press) ToggleMute();
   } else {
     GameKeyEvent(e.down, e.game);
   }
@@ -336,6 +337,12 @@ void WindowSession::ToggleFullscreen() {
   shell_.SetFullscreen(options_.settings.fullscreen);
   SaveSettingsNow();
   dirty_ = true;
+}
+
+void WindowSession::ToggleMute() {
+  options_.settings.muted = !options_.settings.muted;
+  SaveSettingsNow();
+  if (options_.onMute) options_.onMute(options_.settings.muted);
 }
 
 void WindowSession::SaveSettingsNow() {

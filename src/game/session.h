@@ -76,7 +76,7 @@ struct SessionOptions {
   std::string screenshotFolder;      // F12 writes here
   // Hooks for what plugs in around the game (sound, level reload).
   std::function<void(bool paused)> onPause;
-  std::function<void()> onToggleMute;
+  std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
 };
 
@@ -102,6 +102,8 @@ class WindowSession {
   std::int64_t FramesDrawn() const { return framesDrawn_; }
   const std::string& LastScreenshot() const { return lastScreenshot_; }
   void SetPaused(bool paused);
+  // Composites and shows the frame now (the first one, before slow set-up such as sound).
+  void Draw();
 
  private:
   void Handle(const WindowEvent& event);
@@ -111,10 +113,10 @@ class WindowSession {
   void Restart();
   void Quit() { quit_ = true; }
   void ToggleFullscreen();
+  void ToggleMute();
   void TakeScreenshot();
   void SaveSettingsNow();
   void DeliverBoundary();
-  void Draw();
   std::int64_t LiveClockMs();
 
   SessionShell& shell_;

@@ -11,7 +11,7 @@ struct Settings {
   int scale = 1;            // window size: this many times 800 x 448
   bool muted = false;
   int effectsVolume = 80;   // percent
-  int musicVolume = 60;     // percent
+  int musicVolume = 50;     // percent
 
   static constexpr int kMinScale = 1;
   static constexpr int kMaxScale = 8;

@@ -20,6 +20,7 @@ struct WindowEvent {
   Kind kind = Kind::Key;
   // Key: the game's view of it (key-ups repeat what the press gave), the named key, the modifiers.
   bool down = false;
+  bool repeat = false;  // an auto-repeated key-down
   GameKey game;
   NamedKey named = NamedKey::None;
   bool ctrl = false;

@@ -100,8 +100,14 @@ void TForm1::collisionBonus(TPoint position) {
   for (Component* enfant : prochesBonus_.Query(*recBonus, x, x, EtendueDeContact<Control>)) {
     auto* b = dynamic_cast<Control*>(enfant);
     if (!b || !Touche(*b, position, demiHauteur)) continue;
-    if (b->Tag == 0) ++nbCerise;
-    if (b->Tag == 1) ++nbPierre;
+    if (b->Tag == 0) {
+      ++nbCerise;
+      Signaler(GameEvent::CherryTaken);
+    }
+    if (b->Tag == 1) {
+      ++nbPierre;
+      Signaler(GameEvent::GemTaken);
+    }
     recBonus->DestroyChild(b);
     return;
   }
@@ -123,10 +129,12 @@ void TForm1::collisionEnnemis(TPoint position) {
 void TForm1::toucherJoueur() {
   if (nbCerise == 0) {
     perdreVie();
+    Signaler(GameEvent::LifeLostEnemy);
     return;
   }
   if (estTouche) return;
   estTouche = true;
+  Signaler(GameEvent::ShieldUsed);
   GameLoop->Stop();  // runs one more tick, inside the stop
   montrerStrip(playerToucher, 2);
   aniPlayer->Start();

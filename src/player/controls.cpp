@@ -110,6 +110,7 @@ void TForm1::sauter() {
   toucheSauter = true;
   montrerStrip(direction == TDirection::droite ? playerSauter : playerSauterGauche, 1);
   vitesseY = kVitesseSaut;
+  sautEnAttente_ = true;
 }
 
 void TForm1::restaurerAnimation() {

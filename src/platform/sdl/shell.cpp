@@ -77,6 +77,7 @@ void HandleKey(const SDL_KeyboardEvent& event, std::vector<WindowEvent>& events)
   WindowEvent e;
   e.kind = WindowEvent::Kind::Key;
   e.down = event.type == SDL_KEYDOWN;
+  e.repeat = event.repeat != 0;
   e.named = ToNamedKey(event.keysym.sym);
   e.ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
   e.alt = (event.keysym.mod & KMOD_ALT) != 0;
@@ -176,7 +177,9 @@ bool OpenWindow(const WindowSpec& spec, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const int scale = std::max(1, spec.scale);
   // Not resizable: window managers then offer only minimise and close.
-  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Shown only once the renderer is there: making one may replace the window
+  // (an OpenGL one), and nobody should see, or find, the first.
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
   if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   g_window.window = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      spec.clientWidth * scale, spec.clientHeight * scale, flags);
@@ -212,6 +215,7 @@ bool OpenWindow(const WindowSpec& spec, std::string& error) {
   g_window.height = spec.clientHeight;
   // Letters come as key events only; no input method should swallow them.
   SDL_StopTextInput();
+  SDL_ShowWindow(g_window.window);
   SDL_SetRenderDrawColor(g_window.renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_window.renderer);
   SDL_RenderPresent(g_window.renderer);

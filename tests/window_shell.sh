@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The window as a desktop game, under a real window manager: --scale, F11's
+# whole-factor letterbox, Escape and focus loss pause (nothing moves), F12
+# writes the frame, Ctrl+Q quits with the outputs written, a virtual pad plays,
+# and with no display at all the program stops at once with a clear message.
+# Every wait is on something seen; none depends on the machine's speed.
+# Usage: window_shell.sh BINARY SOURCE_DIR
+set -euo pipefail
+bin=$1 src=$2
+test_name=window_shell
+
+if [ -z "${VORN_SHELL_IN_X:-}" ]; then
+  status=0
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$bin" 2>&1) || status=$?
+  [ "$status" = 1 ] || { echo "$test_name: with no display the status is $status, not 1" >&2; exit 1; }
+  grep -q -- "--headless" <<< "$out" || { echo "$test_name: no clear message without a display: $out" >&2; exit 1; }
+  # A display number of its own: other X tests may be starting at the same moment.
+  exec env VORN_SHELL_IN_X=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1920x1080x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+echo "$test_name: working in $work"
+source "$src/tests/support/x_helpers.sh"
+export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
+mkdir -p "$XDG_PICTURES_DIR"
+openbox > /dev/null 2>&1 &
+wm=$!
+trap 'kill $wm 2>/dev/null || true; [ -n "${VORN_SHELL_KEEP:-}" ] || rm -rf "$work"' EXIT
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+wait_until "the window manager" 60 wm_ready
+
+geometry_is() { [ "$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*')" = "$1" ]; }
+# Two screenshots a second apart: the same pixels (paused), or not (running).
+still() { shot s1; sleep 1; shot s2; [ "$(differ s1 s2)" = 0 ]; }
+moving() { shot m1; sleep 0.3; shot m2; [ "$(differ m1 m2)" != 0 ]; }
+quit() {
+  xdotool windowactivate --sync "$wid"
+  xdotool key --window "$wid" ctrl+q
+  wait "$pid" || fail "the program ended with status $? on Ctrl+Q"
+}
+
+# --scale 2 opens a window twice as large; Ctrl+Q writes the outputs and exits 0.
+windowed --scale 2 --state "$work/scale.json" &
+pid=$!
+wid=$(find_window) || fail "no window"
+wait_until "a 1600x896 window" 60 geometry_is 1600x896
+quit
+grep -q '"tick":' "$work/scale.json" || fail "Ctrl+Q did not write the state"
+
+# Escape pauses: nothing moves, the panel shows; F12 writes that frame; Escape resumes.
+windowed --scale 1 --state "$work/pause.json" &
+pid=$!
+wid=$(find_window) || fail "no window"
+wait_until "an 800x448 window" 60 geometry_is 800x448
+xdotool windowactivate --sync "$wid"
+wait_until "the game to run" 60 moving
+xdotool key --window "$wid" Escape
+wait_until "the pause to hold the picture still" 60 still
+panel=$(convert "$work/s2.png" -crop 300x100+250+174 -format '%[fx:mean]' info:)
+awk -v b="$panel" 'BEGIN { exit !(b < 0.35) }' || fail "no pause panel ($panel)"
+xdotool key --window "$wid" F12
+has_screenshot() { ls "$XDG_PICTURES_DIR"/vorn-plateformer-*.png > /dev/null 2>&1; }
+wait_until "the F12 screenshot" 60 has_screenshot
+sleep 0.2  # the file is written in one call; let it close
+shot paused
+[ "$(compare -metric AE "$XDG_PICTURES_DIR"/vorn-plateformer-*.png "$work/paused.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
+  fail "the F12 file is not the frame on the screen"
+xdotool key --window "$wid" Escape
+wait_until "the game to run again" 60 moving
+
+# Another window taking the focus pauses the game.
+xmessage -geometry +0+0 "autre fenêtre" &
+other=$!
+other_wid=$(find_window xmessage) || fail "no other window"
+xdotool windowactivate --sync "$other_wid"
+wait_until "the pause on focus loss" 60 still
+kill "$other"
+quit
+
+# F11: desktop fullscreen, the picture at twice its size (the largest whole
+# factor on 1920x1080), centred on black.
+windowed --scale 1 &
+pid=$!
+wid=$(find_window) || fail "no window"
+wait_until "an 800x448 window" 60 geometry_is 800x448
+xdotool windowactivate --sync "$wid"
+xdotool key --window "$wid" F11
+wait_until "a fullscreen window" 60 geometry_is 1920x1080
+letterboxed() {
+  shot full
+  convert "$work/full.png" -crop 1600x896+160+92 +repage "$work/inner.png"
+  convert "$work/inner.png" -sample 800x448 -sample 1600x896 "$work/blocks.png"
+  local bars inner
+  bars=$(convert "$work/full.png" -fill black -draw "rectangle 160,92 1759,987" -format '%[fx:maxima]' info:)
+  inner=$(convert "$work/inner.png" -format '%[fx:mean]' info:)
+  [ "$bars" = 0 ] && [ "$(differ inner blocks)" = 0 ] && awk -v b="$inner" 'BEGIN { exit !(b > 0.1) }'
+}
+wait_until "a whole-factor letterboxed picture" 60 letterboxed
+quit
+grep -q "fullscreen = 1" "$XDG_CONFIG_HOME/vorn-plateformer/settings.ini" || fail "fullscreen is not remembered"
+
+# A virtual pad: the stick runs right, A jumps, and the tape records them as keys.
+: > "$work/pad.txt"
+VORN_VIRTUAL_PAD="$work/pad.txt" windowed --record "$work/pad.tape" &
+pid=$!
+wid=$(find_window) || fail "no window"
+wait_until "a fullscreen window" 60 geometry_is 1920x1080  # as the last game left it
+xdotool windowactivate --sync "$wid"
+xdotool key --window "$wid" F11
+wait_until "an 800x448 window" 60 geometry_is 800x448
+shot start
+read -r x0 y0 <<< "$(fox start)"
+echo "axis leftx 32767" >> "$work/pad.txt"
+ran_right() { shot run; read -r x1 y1 <<< "$(fox run)"; [ $((x1 - x0)) -ge 150 ]; }
+wait_until "the fox to run right on the stick" 60 ran_right
+jumped() {
+  echo "button a down" >> "$work/pad.txt"
+  shot jump
+  echo "button a up" >> "$work/pad.txt"
+  local x2 y2
+  read -r x2 y2 <<< "$(fox jump)"
+  [ $((y1 - y2)) -ge 20 ]
+}
+wait_until "the fox to jump on A" 60 jumped
+echo "axis leftx 0" >> "$work/pad.txt"
+quit
+grep -q ' down right$' "$work/pad.tape" || fail "the tape misses the stick's right"
+grep -q ' down space$' "$work/pad.tape" || fail "the tape misses A's jump"
+
+echo "$test_name: passed"
