@@ -3,7 +3,7 @@
 # SDL reference (Release), makes the 10x longer level, and measures everything
 # beside its reference, the window figures under Xvfb with SDL's software renderer.
 #   tools/bench.sh [BUILD_DIR] [--no-window]
-# Needs libbenchmark-dev, xvfb, xdotool and GNU time (./run bench installs them).
+# Needs libbenchmark-dev, xvfb, xdotool, openbox, xprop and GNU time (./run bench installs them).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=$src/build-bench

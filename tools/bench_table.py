@@ -6,6 +6,7 @@ import argparse
 import glob
 import json
 import os
+import shutil
 import signal
 import statistics
 import struct
@@ -103,6 +104,21 @@ class Program:
                 self.proc.kill()
                 self.proc.wait()
         os.unlink(self.log)
+
+
+def start_window_manager():
+    """openbox, so that minimising a window means something under Xvfb; None without one."""
+    if not shutil.which("openbox") or not shutil.which("xprop"):
+        return None
+    wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    end = time.monotonic() + 60
+    while time.monotonic() < end:
+        out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+        if "window id" in out:
+            return wm
+        time.sleep(0.1)
+    wm.kill()
+    return None
 
 
 def window_env(config):
@@ -213,7 +229,15 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="vorn-bench-config-") as config:
         if not args.no_window:
-            win = window_figures(args.build, data, config)
+            wm = start_window_manager()
+            if wm is None:
+                print("bench: no window manager (openbox, xprop): minimising is not honoured", file=sys.stderr)
+            try:
+                win = window_figures(args.build, data, config)
+            finally:
+                if wm is not None:
+                    wm.terminate()
+                    wm.wait()
             bare_idle = bare_figures(args.build, win["idle"][1], config)
             bare_run = bare_figures(args.build, win["running"][1], config)
             for name, (cpu, fps), (bare_cpu, bare_fps) in (("idle", win["idle"], bare_idle),
