@@ -24,16 +24,6 @@ bool IsLetter(const GameKey& key, char lower) {
                           key.keyChar == static_cast<char16_t>(lower - 'a' + 'A'));
 }
 
-template <class T>
-T* Place(Component* parent, const char* name, float x, float y, float width, float height) {
-  T* control = parent->Make<T>();
-  control->Name = name;
-  control->Position = {x, y};
-  control->Width = width;
-  control->Height = height;
-  return control;
-}
-
 // A panel in the message panel's style: dark, rounded, black outline, see-through.
 Layout* Panel(Component* parent, const char* name, float y, float width, float height) {
   Layout* panel = Place<Layout>(parent, name, (800 - width) / 2, y, width, height);

@@ -157,6 +157,17 @@ class Image : public Control {
   Bitmap Picture;
 };
 
+// A new control of kind T, named and placed, as the last child of `parent`.
+template <class T>
+T* Place(Component* parent, const char* name, float x, float y, float width, float height) {
+  T* control = parent->Make<T>();
+  control->Name = name;
+  control->Position = {x, y};
+  control->Width = width;
+  control->Height = height;
+  return control;
+}
+
 // The window's root: client size, caption, black background. Its control
 // children are drawn in order; other children (animations) are not drawn.
 class Form : public Component {

@@ -29,16 +29,6 @@ Bitmap EmbeddedBitmap(const char* name) {
   return bitmap;
 }
 
-template <class T>
-T* Place(Component* parent, const char* name, float x, float y, float width, float height) {
-  T* control = parent->Make<T>();
-  control->Name = name;
-  control->Position = {x, y};
-  control->Width = width;
-  control->Height = height;
-  return control;
-}
-
 // A container of the level: a picture fill without a picture, a transparent outline.
 Rectangle* Container(Component* parent, const char* name, float x) {
   Rectangle* r = Place<Rectangle>(parent, name, x, 0, 100, 224);
