@@ -34,7 +34,10 @@ geometry_is() { [ "$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*')
 still() { shot s1; sleep 1; shot s2; [ "$(differ s1 s2)" = 0 ]; }
 moving() { shot m1; sleep 0.3; shot m2; [ "$(differ m1 m2)" != 0 ]; }
 quit() {
-  xdotool windowactivate --sync "$wid"
+  # The window as it is now: the window manager may have handed it a new frame.
+  kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the program ended before Ctrl+Q with status $?"; }
+  wid=$(find_window) || fail "no window to quit"
+  xdotool windowactivate --sync "$wid" 2>/dev/null || true
   xdotool key --window "$wid" ctrl+q
   wait "$pid" || fail "the program ended with status $? on Ctrl+Q"
 }
