@@ -193,16 +193,16 @@ int RunWindow(const RunOptions& options) {
     return 1;
   }
   const Bitmap icon = LoadBitmapFromMemory(EmbeddedPicture("app-icon.png"), "app-icon.png");
-  shell::WindowSpec spec;
-  spec.caption = window->Games().Form().Caption;
-  spec.clientWidth = window->Games().Form().ClientWidth;
-  spec.clientHeight = window->Games().Form().ClientHeight;
-  spec.scale = window->CurrentSettings().scale;
-  spec.fullscreen = window->CurrentSettings().fullscreen;
-  spec.icon = &icon;
-  spec.padMappings = SettingsFolder() + "/gamecontrollerdb.txt";
+  shell::WindowOptions wanted;
+  wanted.caption = window->Games().Form().Caption;
+  wanted.clientWidth = window->Games().Form().ClientWidth;
+  wanted.clientHeight = window->Games().Form().ClientHeight;
+  wanted.scale = window->CurrentSettings().scale;
+  wanted.fullscreen = window->CurrentSettings().fullscreen;
+  wanted.icon = &icon;
+  wanted.padMappings = SettingsFolder() + "/gamecontrollerdb.txt";
   std::string error;
-  if (!shell::OpenWindow(spec, error)) {
+  if (!shell::OpenWindow(wanted, error)) {
     StartupError(error, false);
     return 1;
   }

@@ -167,7 +167,7 @@ bool DisplayAvailable(std::string& why) {
   return false;
 }
 
-bool OpenWindow(const WindowSpec& spec, std::string& error) {
+bool OpenWindow(const WindowOptions& wanted, std::string& error) {
   CloseWindow();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -175,14 +175,14 @@ bool OpenWindow(const WindowSpec& spec, std::string& error) {
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  const int scale = std::max(1, spec.scale);
+  const int scale = std::max(1, wanted.scale);
   // Not resizable: window managers then offer only minimise and close.
   // Shown only once the renderer is there: making one may replace the window
   // (an OpenGL one), and nobody should see, or find, the first.
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  g_window.window = SDL_CreateWindow(spec.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     spec.clientWidth * scale, spec.clientHeight * scale, flags);
+  if (wanted.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  g_window.window = SDL_CreateWindow(wanted.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     wanted.clientWidth * scale, wanted.clientHeight * scale, flags);
   if (g_window.window) {
     g_window.renderer =
         SDL_CreateRenderer(g_window.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -192,27 +192,27 @@ bool OpenWindow(const WindowSpec& spec, std::string& error) {
     SDL_RendererInfo info;
     g_window.vsync = SDL_GetRendererInfo(g_window.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     // Whole factors only, centred on black: crisp pixels on any screen, HiDPI included.
-    SDL_RenderSetLogicalSize(g_window.renderer, spec.clientWidth, spec.clientHeight);
+    SDL_RenderSetLogicalSize(g_window.renderer, wanted.clientWidth, wanted.clientHeight);
     SDL_RenderSetIntegerScale(g_window.renderer, SDL_TRUE);
     g_window.texture = SDL_CreateTexture(g_window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                         spec.clientWidth, spec.clientHeight);
+                                         wanted.clientWidth, wanted.clientHeight);
   }
   if (!g_window.texture) {
     error = SDL_GetError();
     CloseWindow();
     return false;
   }
-  if (spec.icon && !spec.icon->IsEmpty()) {
+  if (wanted.icon && !wanted.icon->IsEmpty()) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<Pixel*>(spec.icon->Data()), spec.icon->Width(), spec.icon->Height(), 32,
-        spec.icon->Width() * static_cast<int>(sizeof(Pixel)), SDL_PIXELFORMAT_ARGB8888);
+        const_cast<Pixel*>(wanted.icon->Data()), wanted.icon->Width(), wanted.icon->Height(), 32,
+        wanted.icon->Width() * static_cast<int>(sizeof(Pixel)), SDL_PIXELFORMAT_ARGB8888);
     if (icon) {
       SDL_SetWindowIcon(g_window.window, icon);
       SDL_FreeSurface(icon);
     }
   }
-  g_window.width = spec.clientWidth;
-  g_window.height = spec.clientHeight;
+  g_window.width = wanted.clientWidth;
+  g_window.height = wanted.clientHeight;
   // Letters come as key events only; no input method should swallow them.
   SDL_StopTextInput();
   SDL_ShowWindow(g_window.window);
@@ -222,10 +222,10 @@ bool OpenWindow(const WindowSpec& spec, std::string& error) {
 
   // Pads are a bonus: without them the game plays on the keyboard.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-    if (!spec.padMappings.empty()) {
-      std::ifstream probe(spec.padMappings);
-      if (probe && SDL_GameControllerAddMappingsFromFile(spec.padMappings.c_str()) < 0)
-        SDL_Log("%s: %s", spec.padMappings.c_str(), SDL_GetError());
+    if (!wanted.padMappings.empty()) {
+      std::ifstream probe(wanted.padMappings);
+      if (probe && SDL_GameControllerAddMappingsFromFile(wanted.padMappings.c_str()) < 0)
+        SDL_Log("%s: %s", wanted.padMappings.c_str(), SDL_GetError());
     }
     AttachVirtualPad();
   }

@@ -12,7 +12,7 @@
 
 namespace vorn::shell {
 
-struct WindowSpec {
+struct WindowOptions {
   std::string caption;
   int clientWidth = 800;         // the game's picture, in its own pixels
   int clientHeight = 448;
@@ -26,7 +26,7 @@ struct WindowSpec {
 bool DisplayAvailable(std::string& why);
 
 // The session, once before play: the window with its icon, black; false + error when it fails.
-bool OpenWindow(const WindowSpec& spec, std::string& error);
+bool OpenWindow(const WindowOptions& wanted, std::string& error);
 
 // The session, once after play (and safe to call when no window is open).
 void CloseWindow();
