@@ -108,7 +108,6 @@ class FakeShell : public SessionShell {
 };
 
 constexpr GameKey kRight{kKeyRight, 0};
-constexpr GameKey kSpace{0, u' '};
 constexpr std::int64_t kTickUs = 10'000;
 // Half-way between clock events t and t + 1: delivered at the boundary after t.
 constexpr std::int64_t Between(std::int64_t tick) { return tick * kTickUs + kTickUs / 2; }
