@@ -3,10 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "game/game_form.h"
@@ -50,6 +53,24 @@ struct LevelText {
            R"(","ennemis":")" + ennemis + R"("}})";
   }
 };
+
+// The program run as a process, with what it printed (standard error and output).
+struct Outcome {
+  int status = -1;
+  std::string output;
+};
+
+inline Outcome RunGame(const std::string& arguments) {
+  Outcome o;
+  const std::string command = std::string(VORN_BINARY) + " " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return o;
+  std::array<char, 512> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) o.output += buffer.data();
+  const int raw = pclose(pipe);
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return o;
+}
 
 class GameFolder {
  public:

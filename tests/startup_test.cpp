@@ -13,23 +13,6 @@
 namespace vorn::testing {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // standard error and standard output
-};
-
-Outcome RunGame(const std::string& arguments) {
-  Outcome o;
-  const std::string command = std::string(VORN_BINARY) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return o;
-  std::array<char, 512> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) o.output += buffer.data();
-  const int raw = pclose(pipe);
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return o;
-}
-
 TEST(Startup, AMissingPlayerStripEndsTheStartWithItsPath) {
   GameFolder folder;
   fs::remove(folder.Root() / "sprites/player-idle.png");
