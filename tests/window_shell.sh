@@ -33,12 +33,18 @@ geometry_is() { [ "$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*')
 # Two screenshots a second apart: the same pixels (paused), or not (running).
 still() { shot s1; sleep 1; shot s2; [ "$(differ s1 s2)" = 0 ]; }
 moving() { shot m1; sleep 0.3; shot m2; [ "$(differ m1 m2)" != 0 ]; }
+# A key typed to the game, which must still be there and hold the focus. Typed
+# (XTEST), not sent to a window id: a sent event can race the window manager.
+press() {
+  kill -0 "$pid" 2>/dev/null || { local status=0; wait "$pid" || status=$?; fail "the program ended by itself with status $status"; }
+  xdotool key "$@"
+}
 quit() {
   # The window as it is now: the window manager may have handed it a new frame.
   kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the program ended before Ctrl+Q with status $?"; }
   wid=$(find_window) || fail "no window to quit"
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
-  xdotool key --window "$wid" ctrl+q
+  press ctrl+q
   wait "$pid" || fail "the program ended with status $? on Ctrl+Q"
 }
 
@@ -57,18 +63,18 @@ wid=$(find_window) || fail "no window"
 wait_until "an 800x448 window" 60 geometry_is 800x448
 xdotool windowactivate --sync "$wid"
 wait_until "the game to run" 60 moving
-xdotool key --window "$wid" Escape
+press Escape
 wait_until "the pause to hold the picture still" 60 still
 panel=$(convert "$work/s2.png" -crop 300x100+250+174 -format '%[fx:mean]' info:)
 awk -v b="$panel" 'BEGIN { exit !(b < 0.35) }' || fail "no pause panel ($panel)"
-xdotool key --window "$wid" F12
+press F12
 has_screenshot() { ls "$XDG_PICTURES_DIR"/vorn-plateformer-*.png > /dev/null 2>&1; }
 wait_until "the F12 screenshot" 60 has_screenshot
 sleep 0.2  # the file is written in one call; let it close
 shot paused
 [ "$(compare -metric AE "$XDG_PICTURES_DIR"/vorn-plateformer-*.png "$work/paused.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
   fail "the F12 file is not the frame on the screen"
-xdotool key --window "$wid" Escape
+press Escape
 wait_until "the game to run again" 60 moving
 
 # Another window taking the focus pauses the game.
@@ -92,7 +98,7 @@ pid=$!
 wid=$(find_window) || fail "no window"
 wait_until "an 800x448 window" 60 geometry_is 800x448
 xdotool windowactivate --sync "$wid"
-xdotool key --window "$wid" F11
+press F11
 wait_until "a fullscreen window" 60 geometry_is 1920x1080
 letterboxed() {
   shot full
@@ -114,7 +120,7 @@ pid=$!
 wid=$(find_window) || fail "no window"
 wait_until "a fullscreen window" 60 geometry_is 1920x1080  # as the last game left it
 xdotool windowactivate --sync "$wid"
-xdotool key --window "$wid" F11
+press F11
 wait_until "an 800x448 window" 60 geometry_is 800x448
 shot start
 read -r x0 y0 <<< "$(fox start)"

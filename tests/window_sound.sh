@@ -67,9 +67,9 @@ wid=$(find_window) || fail "live: no window"
 xdotool windowfocus --sync "$wid"
 settings=$XDG_CONFIG_HOME/vorn-plateformer/settings.ini
 muted_is() { grep -q "^muted = $1$" "$settings" 2> /dev/null; }
-xdotool key --window "$wid" m
+xdotool key m
 wait_until "M to mute" 60 muted_is 1
-xdotool key --window "$wid" m
+xdotool key m
 wait_until "M to unmute" 60 muted_is 0
 "$closer" "$wid"
 wait "$pid" || fail "live: the program ended with status $?: $(cat "$work/live.err")"
