@@ -7,15 +7,6 @@
 namespace vorn::testing {
 namespace {
 
-Rectangle* AddTo(Rectangle* container, float x, float y, float w, float h, int tag) {
-  auto* r = container->Make<Rectangle>();
-  r->Position = {x, y};
-  r->Width = w;
-  r->Height = h;
-  r->Tag = tag;
-  return r;
-}
-
 // A game with no gravity and the player at rest at (x, y), the level at its left end.
 struct Still : Game {
   Still(float x, float y) {

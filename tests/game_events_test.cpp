@@ -24,15 +24,6 @@ struct Recorder : GameEventListener {
 
 using Events = std::vector<GameEvent>;
 
-Rectangle* AddTo(Rectangle* container, float x, float y, float w, float h, int tag) {
-  auto* r = container->Make<Rectangle>();
-  r->Position = {x, y};
-  r->Width = w;
-  r->Height = h;
-  r->Tag = tag;
-  return r;
-}
-
 // A game whose player stands on a platform at the level's left end.
 struct Standing : Game {
   explicit Standing(Recorder& recorder, const LevelText& level = {}) : Game(level, &recorder) {

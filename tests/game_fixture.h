@@ -54,6 +54,16 @@ struct LevelText {
   }
 };
 
+// A rectangle placed in a level container (a platform, bonus or enemy by its tag).
+inline Rectangle* AddTo(Rectangle* container, float x, float y, float w, float h, int tag) {
+  auto* r = container->Make<Rectangle>();
+  r->Position = {x, y};
+  r->Width = w;
+  r->Height = h;
+  r->Tag = tag;
+  return r;
+}
+
 // The program run as a process, with what it printed (standard error and output).
 struct Outcome {
   int status = -1;
