@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "game/game_form.h"
@@ -32,30 +32,47 @@ constexpr int kTicks = 200;
   std::abort();
 }
 
-// The game's data folder, once per process (the working directory stays, for
-// libFuzzer's own relative paths); the level file is named by an absolute path.
-const std::string& LevelPath() {
-  static const std::string path = [] {
+// The level file the game reads, named by an absolute path (the working
+// directory stays, for libFuzzer's own relative paths). It is opened once per
+// process and rewritten in place: opening a stream per run cost a tenth of it.
+struct LevelFile {
+  std::string path;
+  int fd = -1;
+};
+
+const LevelFile& TheLevelFile() {
+  static const LevelFile file = [] {
     SetDataFolder(VORN_SOURCE_DIR "/data");
     AnimationClock::Instance().SetErrorReporter([](const std::string&) {});
-    return (std::filesystem::temp_directory_path() / ("vorn-fuzz-level-" + std::to_string(::getpid()) + ".json"))
-        .string();
+    LevelFile f;
+    f.path = (std::filesystem::temp_directory_path() / ("vorn-fuzz-level-" + std::to_string(::getpid()) + ".json"))
+                 .string();
+    f.fd = ::open(f.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (f.fd < 0) Finding("cannot create the level file");
+    return f;
   }();
-  return path;
+  return file;
+}
+
+void Rewrite(const LevelFile& file, const std::uint8_t* data, std::size_t size) {
+  if (::ftruncate(file.fd, 0) != 0) Finding("cannot empty the level file");
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pwrite(file.fd, data + done, size - done, static_cast<off_t>(done));
+    if (n <= 0) Finding("cannot write the level file");
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 }  // namespace
 
 int Level(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = LevelPath();
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  const LevelFile& file = TheLevelFile();
+  Rewrite(file, data, size);
   std::int64_t now = 0;
   try {
     FormEnvironment environment{[&now] { return now; }, 1u};
-    environment.fichierNiveau = path;
+    environment.fichierNiveau = file.path;
     auto form = TForm1::Create(std::move(environment));
     for (int i = 0; i < kTicks; ++i) {
       now += 10;
