@@ -131,8 +131,9 @@ TEST(ContactIndex, GeneratedLevelsPlayTheSameAsVisitingEveryChild) {
   std::mt19937 rng(77);
   for (int round = 0; round < 12; ++round) {
     const LevelText level = GeneratedLevel(rng);
+    // The scanned game also keeps every animation awake: far-away sleep must not show either.
     Game indexed(level);
-    Game scanned(level);
+    Game scanned(level, nullptr, false);
     VisitEveryTime(scanned->recPlateforme);
     VisitEveryTime(scanned->recBonus);
     VisitEveryTime(scanned->recEnnemi);

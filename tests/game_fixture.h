@@ -122,9 +122,12 @@ class GameFolder {
 // A started game on the virtual clock: Tick() is one clock event of 10 ms.
 class Game {
  public:
-  explicit Game(const LevelText& level = {}, GameEventListener* listener = nullptr) : folder_(level) {
+  // `parkFar` false: every animation runs at every clock event.
+  explicit Game(const LevelText& level = {}, GameEventListener* listener = nullptr, bool parkFar = true)
+      : folder_(level) {
     FormEnvironment environment{[this] { return nowMs; }, 1u};
     environment.ecouteur = listener;
+    environment.parkFarAnimations = parkFar;
     form = TForm1::Create(std::move(environment));
   }
   void Tick(int n = 1) {

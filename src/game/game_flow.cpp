@@ -65,6 +65,10 @@ void TForm1::FormCreate() {
 
   tileSet = Bitmap();
   chargerNiveau(environment_.fichierNiveau);
+  if (environment_.parkFarAnimations) {
+    parking_ = std::make_unique<ParkingZone>(*layNiveau, std::vector<const Control*>{recDecor, recPlateforme, recEnnemi, recBonus},
+                                             ClientWidth / double{layZoneJeu->Scale.X});
+  }
   initialiserPartie();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_events.h"
+#include "game/parking_zone.h"
 #include "level/level_types.h"
 #include "platform/animation.h"
 #include "platform/bitmap.h"
@@ -48,6 +49,7 @@ struct FormEnvironment {
   std::optional<std::uint32_t> graine;       // none: seeded from a clock reading
   std::string fichierNiveau = kNiveauParDefaut;  // a game path (data folder) or an absolute path
   GameEventListener* ecouteur = nullptr;     // told what happens; may be null
+  bool parkFarAnimations = true;             // false: every animation runs every clock event
 };
 
 class TForm1 : public Form {
@@ -194,6 +196,7 @@ class TForm1 : public Form {
   // Where the platforms, bonuses and enemies are along the level, so that a
   // tick looks only at those near the player (player/contacts.cpp).
   ChildIndex prochesPlateformes_, prochesBonus_, prochesEnnemis_;
+  std::unique_ptr<ParkingZone> parking_;  // the level's animations far from the view sleep
 
   // A jump asked for by the keys, told once the next tick sees it leave the ground.
   bool sautEnAttente_ = false;

@@ -43,20 +43,45 @@ AnimationClock& AnimationClock::Instance() {
 
 void AnimationClock::Tick(std::int64_t elapsedUs) {
   if (elapsedUs <= 0) return;
+  // Parked runs skip whole events of the usual length only, and never inside
+  // an event (a tick run by a handler).
+  const bool parking = elapsedUs == kClockPeriodUs && dispatchDepth_ == 0;
+  if (!parking) CatchUpAll();
+  if (parking) {
+    for (std::size_t i = 0; i < eventStart_.size(); ++i) {
+      auto handler = eventStart_[i].second;  // a copy: it may take itself away
+      handler();
+    }
+    for (std::size_t i = 0; i < wishes_.size();) {
+      if (TryPark(wishes_[i])) {
+        wishes_[i] = wishes_.back();
+        wishes_.pop_back();
+      } else {
+        ++i;
+      }
+    }
+    WakeDue();
+  }
+
   struct DispatchScope {
     AnimationClock& clock;
-    explicit DispatchScope(AnimationClock& c) : clock(c) { ++clock.dispatchDepth_; }
+    bool parking;
+    explicit DispatchScope(AnimationClock& c, bool p) : clock(c), parking(p) { ++clock.dispatchDepth_; }
     ~DispatchScope() {
+      if (parking) ++clock.eventsDone_;
+      clock.dispatchSlot_ = kNoSlot;
       if (--clock.dispatchDepth_ == 0) clock.Sweep();
     }
-  } scope(*this);
+  } scope(*this, parking);
 
   // Those that join during this event sit past `count` and wait for the next;
   // those that leave are nulled in place, so indices stay valid.
   const std::size_t count = running_.size();
   for (std::size_t i = count; i-- > 0;) {
+    if (asleep_[i]) continue;
     Animation* animation = running_[i];
     if (!animation) continue;
+    dispatchSlot_ = i;
     try {
       animation->Advance(elapsedUs);
     } catch (const std::exception& error) {
@@ -64,7 +89,15 @@ void AnimationClock::Tick(std::int64_t elapsedUs) {
       // An interrupted last event must not leave a finished run on the clock.
       if (running_[i] == animation && !animation->running_) animation->LeaveClock();
       // Like an error in a timer handler: the rest of this event is dropped and
-      // every animation carries on at the next one.
+      // every animation carries on at the next one. Parked ones further on
+      // miss this event too: brought up to before it, they park again later.
+      for (std::size_t j = 0; j < i; ++j) {
+        if (asleep_[j]) {
+          dispatchSlot_ = kNoSlot;
+          Rouse(running_[j]);
+          if (running_[j]->wantsPark_) wishes_.push_back(running_[j]);
+        }
+      }
       return;
     }
   }
@@ -90,12 +123,15 @@ void AnimationClock::ReportError(const std::string& message) const {
 void AnimationClock::Join(Animation* animation) {
   animation->clockSlot_ = running_.size();
   running_.push_back(animation);
+  asleep_.push_back(0);
 }
 
 void AnimationClock::Leave(Animation* animation) {
   const std::size_t slot = animation->clockSlot_;
   if (slot >= running_.size() || running_[slot] != animation) return;
   running_[slot] = nullptr;
+  asleep_[slot] = 0;
+  animation->parked_ = false;
   ++holes_;
   if (dispatchDepth_ == 0) Sweep();
 }
@@ -103,17 +139,107 @@ void AnimationClock::Leave(Animation* animation) {
 void AnimationClock::Sweep() {
   while (!running_.empty() && running_.back() == nullptr) {
     running_.pop_back();
+    asleep_.pop_back();
     --holes_;
   }
   if (holes_ * 2 <= running_.size()) return;
-  std::erase(running_, nullptr);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < running_.size(); ++i) {
+    if (!running_[i]) continue;
+    running_[kept] = running_[i];
+    asleep_[kept] = asleep_[i];
+    running_[kept]->clockSlot_ = kept;
+    ++kept;
+  }
+  running_.resize(kept);
+  asleep_.resize(kept);
   holes_ = 0;
-  for (std::size_t i = 0; i < running_.size(); ++i) running_[i]->clockSlot_ = i;
+}
+
+// ------------------------------------------------------- parked animations
+
+void AnimationClock::AddEventStartHandler(const void* owner, std::function<void()> handler) {
+  eventStart_.emplace_back(owner, std::move(handler));
+}
+
+void AnimationClock::RemoveEventStartHandler(const void* owner) {
+  std::erase_if(eventStart_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void AnimationClock::Park(Animation* animation) {
+  if (animation->wantsPark_) return;
+  animation->wantsPark_ = true;
+  if (dispatchDepth_ == 0 && TryPark(animation)) return;
+  wishes_.push_back(animation);
+}
+
+void AnimationClock::Wake(Animation* animation) {
+  ForgetWish(animation);
+  if (animation->parked_) Rouse(animation);
+}
+
+void AnimationClock::ForgetWish(Animation* animation) {
+  if (!animation->wantsPark_) return;
+  animation->wantsPark_ = false;
+  if (const auto it = std::find(wishes_.begin(), wishes_.end(), animation); it != wishes_.end()) {
+    *it = wishes_.back();
+    wishes_.pop_back();
+  }
+}
+
+void AnimationClock::CatchUpAll() {
+  for (std::size_t i = 0; i < running_.size(); ++i) {
+    if (!asleep_[i]) continue;
+    Animation* animation = running_[i];
+    Rouse(animation);
+    if (animation->wantsPark_) wishes_.push_back(animation);
+  }
+}
+
+bool AnimationClock::TryPark(Animation* animation) {
+  if (animation->parked_ || !animation->joined_ || !animation->CanPark()) return false;
+  const std::int64_t toEnd = animation->EventsToEnd(kClockPeriodUs);
+  if (toEnd < 2) return false;  // ends at the next event: nothing to skip
+  animation->parked_ = true;
+  animation->parkedAt_ = eventsDone_;
+  asleep_[animation->clockSlot_] = 1;
+  if (toEnd != kNever) {
+    alarms_.push_back({eventsDone_ + toEnd, animation, animation->alive_, eventsDone_});
+    std::push_heap(alarms_.begin(), alarms_.end(), std::greater<>());
+  }
+  return true;
+}
+
+void AnimationClock::Rouse(Animation* animation) {
+  // During a dispatch, one whose slot is behind us has had this event already.
+  std::int64_t upTo = eventsDone_;
+  if (dispatchSlot_ != kNoSlot && animation->clockSlot_ > dispatchSlot_) ++upTo;
+  const std::int64_t events = upTo - animation->parkedAt_;
+  animation->parked_ = false;
+  asleep_[animation->clockSlot_] = 0;
+  if (events <= 0) return;
+  animation->SkipTime(events, kClockPeriodUs);
+  animation->Apply();
+}
+
+void AnimationClock::WakeDue() {
+  // The event about to run ends these runs: they run it awake, and may park again after.
+  while (!alarms_.empty() && alarms_.front().event <= eventsDone_ + 1) {
+    std::pop_heap(alarms_.begin(), alarms_.end(), std::greater<>());
+    const Alarm alarm = std::move(alarms_.back());
+    alarms_.pop_back();
+    Animation* animation = alarm.animation;
+    if (!*alarm.alive || !animation->parked_ || animation->parkedAt_ != alarm.parkedAt) continue;
+    Rouse(animation);
+    if (animation->wantsPark_) wishes_.push_back(animation);
+  }
 }
 
 // ------------------------------------------------------------ the animation
 
 Animation::~Animation() {
+  // Nothing to bring up to date: only the wish and the slot go.
+  if (wantsPark_) AnimationClock::Instance().ForgetWish(this);
   LeaveClock();
   *alive_ = false;
 }
@@ -170,6 +296,7 @@ void Animation::RunInstantly() {
 }
 
 void Animation::Start() {
+  if (parked_) AnimationClock::Instance().Rouse(this);
   if (ParentHidden()) return;
   if (!Prepare()) return;
   if (AutoReverse) {
@@ -217,6 +344,7 @@ void Animation::Start() {
 
 void Animation::Stop() {
   if (!running_) return;
+  if (parked_) AnimationClock::Instance().Rouse(this);
   const std::uint64_t run = ++generation_;
   LeaveClock();
   if (AutoReverse) Inverse = savedInverse_;
@@ -251,6 +379,15 @@ void Animation::Advance(std::int64_t elapsedUs) {
     return;
   }
 
+  StepTime(elapsedUs);
+
+  const bool ended = !running_;
+  const std::uint64_t run = ended ? ++generation_ : generation_;
+  if (!Apply()) return;
+  if (ended && generation_ == run) Finish();
+}
+
+bool Animation::StepTime(std::int64_t elapsedUs) {
   timeUs_ += Inverse ? -elapsedUs : elapsedUs;
   if (timeUs_ >= durationUs_) {
     timeUs_ = durationUs_;
@@ -279,11 +416,49 @@ void Animation::Advance(std::int64_t elapsedUs) {
       running_ = false;
     }
   }
+  return !running_;
+}
 
-  const bool ended = !running_;
-  const std::uint64_t run = ended ? ++generation_ : generation_;
-  if (!Apply()) return;
-  if (ended && generation_ == run) Finish();
+namespace {
+
+// Clock events of `elapsedUs` from `room` microseconds before the end of a
+// pass until the one that reaches it (at least that one).
+std::int64_t EventsToPassEnd(std::int64_t room, std::int64_t elapsedUs) {
+  return room <= 0 ? 1 : (room - 1) / elapsedUs + 1;
+}
+
+}  // namespace
+
+void Animation::SkipTime(std::int64_t events, std::int64_t elapsedUs) {
+  bool folded = false;
+  while (events > 0) {
+    const std::int64_t toEnd = EventsToPassEnd(Inverse ? timeUs_ : durationUs_ - timeUs_, elapsedUs);
+    if (events < toEnd) {
+      timeUs_ += (Inverse ? -events : events) * elapsedUs;
+      return;
+    }
+    // Straight to the event before the end of the pass, then that one the usual way.
+    timeUs_ += (Inverse ? -(toEnd - 1) : toEnd - 1) * elapsedUs;
+    events -= toEnd;
+    if (StepTime(elapsedUs)) return;  // a parked run is woken before its end
+    if (Loop && !folded) {
+      // From the end of a pass a loop repeats every pass, or every two when it turns round.
+      folded = true;
+      const std::int64_t pass = EventsToPassEnd(durationUs_, elapsedUs);
+      events %= AutoReverse ? 2 * pass : pass;
+    }
+  }
+}
+
+std::int64_t Animation::EventsToEnd(std::int64_t elapsedUs) const {
+  if (Loop) return AnimationClock::kNever;
+  const std::int64_t toEnd = EventsToPassEnd(Inverse ? timeUs_ : durationUs_ - timeUs_, elapsedUs);
+  if (AutoReverse && !turnedOnce_) return toEnd + EventsToPassEnd(durationUs_, elapsedUs);
+  return toEnd;
+}
+
+bool Animation::CanPark() const {
+  return running_ && joined_ && !endsAtNextEvent_ && !OnProcess && durationUs_ > 0 && !ParentHidden();
 }
 
 // ------------------------------------------------------- float animations

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/bitmap.h"
@@ -41,6 +42,23 @@ class AnimationClock {
 
   std::size_t RunningCount() const;
 
+  // Far from the player, an animation may sleep: a parked animation is passed
+  // over by clock events and, when it wakes, is brought to exactly where it
+  // would stand had it run all along. Only a run that changes nothing but its
+  // own target until it ends parks (no OnProcess, a duration, parent shown);
+  // a non-looping run wakes by itself for the event that ends it. Whoever
+  // parks an animation promises that nothing reads its target meanwhile.
+  // Park is a wish: kept until Wake, granted whenever the run allows it.
+  void Park(Animation* animation);
+  void Wake(Animation* animation);
+  // Brings every parked animation up to date before the whole scene is read
+  // (a state file); they park again at the next event.
+  void CatchUpAll();
+  // Runs `handler` at the start of every clock event, before any animation
+  // advances (where a game parks and wakes); `owner` takes it away again.
+  void AddEventStartHandler(const void* owner, std::function<void()> handler);
+  void RemoveEventStartHandler(const void* owner);
+
   // Where an error raised inside an animation event goes (standard error by
   // default; an empty reporter puts the default back).
   void SetErrorReporter(std::function<void(const std::string&)> reporter);
@@ -48,15 +66,37 @@ class AnimationClock {
 
  private:
   friend class Animation;
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  static constexpr std::int64_t kNever = INT64_MAX;
   void Join(Animation* animation);
   // Constant time: an animation knows its slot, and the holes it leaves are
   // swept once they are half the list (a game torn down stays linear).
   void Leave(Animation* animation);
   void Sweep();
+  // Parks `animation` now if its run allows it; false otherwise.
+  bool TryPark(Animation* animation);
+  void ForgetWish(Animation* animation);
+  // Brings a parked animation up to date and back into the clock events.
+  void Rouse(Animation* animation);
+  void WakeDue();
 
   std::vector<Animation*> running_;  // join order; null marks one that left
+  std::vector<std::uint8_t> asleep_;  // beside running_: 1 where that one is parked
   std::size_t holes_ = 0;            // nulls in running_
   int dispatchDepth_ = 0;
+  std::size_t dispatchSlot_ = kNoSlot;  // the slot being advanced, during a dispatch
+  std::int64_t eventsDone_ = 0;      // full clock events since the program started
+  std::vector<Animation*> wishes_;   // want to park but could not yet
+  // Non-looping parked runs by the event that ends them (earliest on top).
+  struct Alarm {
+    std::int64_t event;
+    Animation* animation;
+    std::shared_ptr<bool> alive;
+    std::int64_t parkedAt;  // tells a stale alarm from the parking that set it
+    bool operator>(const Alarm& other) const { return event > other.event; }
+  };
+  std::vector<Alarm> alarms_;  // a min-heap
+  std::vector<std::pair<const void*, std::function<void()>>> eventStart_;
   std::function<void(const std::string&)> reporter_;
 };
 
@@ -76,6 +116,8 @@ class Animation : public Component {
   std::function<void(Animation&)> OnFinish;   // when a non-looping run ends, or on Stop
 
   bool Running() const { return running_; }
+  // False from the moment this animation is destroyed.
+  std::shared_ptr<const bool> AliveFlag() const { return alive_; }
   double CurrentTime() const { return static_cast<double>(timeUs_) / 1e6; }  // seconds
 
   // Starts (or restarts) from the beginning; applies the first value and fires
@@ -97,6 +139,13 @@ class Animation : public Component {
  private:
   friend class AnimationClock;
   void Advance(std::int64_t elapsedUs);  // one clock event
+  // The time part of one clock event; true when it ends the run.
+  bool StepTime(std::int64_t elapsedUs);
+  // `events` clock events of the time part at once, none of them ending the run.
+  void SkipTime(std::int64_t events, std::int64_t elapsedUs);
+  // Clock events until the one that ends the run (a loop never ends).
+  std::int64_t EventsToEnd(std::int64_t elapsedUs) const;
+  bool CanPark() const;
   // Value update plus OnProcess; false when a handler destroyed this animation.
   bool Apply();
   // Leaves the clock, puts back the remembered direction, fires OnFinish.
@@ -116,6 +165,9 @@ class Animation : public Component {
   bool endsAtNextEvent_ = false;  // a deferred zero-length run
   int finishDepth_ = 0;           // OnFinish calls of ours on the stack
   std::uint64_t generation_ = 0;  // bumped by every start, stop and end of a run
+  bool parked_ = false;
+  bool wantsPark_ = false;
+  std::int64_t parkedAt_ = 0;  // the clock event our target was last brought up to
   std::int64_t timeUs_ = 0;
   std::int64_t durationUs_ = 0;
   // Cleared by the destructor, so code that fired an event can tell whether

@@ -46,6 +46,12 @@ class ChildIndex {
   std::vector<Component*> result_;
 };
 
+// Where `control` can be horizontally, in its parent's units, whatever its
+// float animations do: its box, widened along every position.x path by the
+// path's length on either side (no easing curve overshoots further) and, when
+// it turns, by its size. Always when something animates its width or scale.
+ChildExtent SweptExtent(const Control& control);
+
 // True when one of `component`'s children is a float animation on one of
 // `lowerPaths` ("position.x", "width", ...): the component moves or resizes.
 bool AnimatesAnyOf(const Component& component, std::initializer_list<std::string_view> lowerPaths);

@@ -34,14 +34,13 @@ bool Touche(const Control& objet, TPoint position, std::int32_t demiHauteur) {
 }
 
 // Where a child of the platforms, bonuses or enemies can be touched along the
-// level: its box's horizontal span; anything moving sideways or resizing is
-// looked at every tick.
+// level: wherever its box can go (a sliding platform or a patrolling enemy
+// anywhere along its path).
 template <class T>
 ChildExtent EtendueDeContact(const Component& enfant) {
   const auto* objet = dynamic_cast<const T*>(&enfant);
   if (!objet) return ChildExtent::Never();
-  if (AnimatesAnyOf(*objet, {"position.x", "width"})) return ChildExtent::Always();
-  return ChildExtent::Span(objet->Position.X, double{objet->Position.X} + objet->Width);
+  return SweptExtent(*objet);
 }
 
 }  // namespace
