@@ -406,5 +406,23 @@ TEST(PicturesCache, AChangedFileIsReadAgainAndAMissingOneStillFails) {
   EXPECT_THROW(LoadBitmapFromFile(".\\img\\a.png"), EVornError);
 }
 
+TEST(PicturesCache, AGameChecksEachNameOnceAndTheNextGameAfresh) {
+  GameFolder folder;
+  folder.Save(Strip(1, 4, 4), "img/b.png");
+  BeginPictureTrust();
+  EXPECT_THROW(LoadBitmapFromFile(".\\img\\absent.png"), EVornError);
+  EXPECT_EQ(LoadBitmapFromFile(".\\img\\b.png").Width(), 4);
+  folder.Save(Strip(2, 4, 4), "img/absent.png");
+  folder.Save(Strip(3, 4, 4), "img/b.png");
+  const std::uint64_t bytes = Counters().bytesRead;
+  EXPECT_EQ(LoadBitmapFromFile(".\\img\\b.png").Width(), 4);  // not even looked at
+  EXPECT_EQ(Counters().bytesRead, bytes);
+  EXPECT_EQ(LoadBitmapFromFile(".\\img\\absent.png").Width(), 8);  // a failure is never kept
+  EndPictureTrust();
+  BeginPictureTrust();
+  EXPECT_EQ(LoadBitmapFromFile(".\\img\\b.png").Width(), 12);
+  EndPictureTrust();
+}
+
 }  // namespace
 }  // namespace vorn::testing

@@ -143,5 +143,19 @@ TEST(ParkingTest, OnlyRunsWithoutProcessHandlersPark) {
   EXPECT_EQ(clock.RunningCount(), 0u);
 }
 
+// Contacts and sleep look for a sliding thing anywhere along its path widened
+// by the path's length on either side: no curve may overshoot further.
+TEST(ParkingTest, NoCurveOvershootsItsPathByMoreThanItsLength) {
+  for (int curve = 0; curve <= static_cast<int>(Interpolation::Bounce); ++curve) {
+    for (int type = 0; type <= static_cast<int>(AnimationType::InOut); ++type) {
+      for (int i = 0; i <= 100000; ++i) {
+        const double eased = Ease(static_cast<Interpolation>(curve), static_cast<AnimationType>(type), i / 100000.0);
+        ASSERT_GE(eased, -1.0) << curve << " " << type << " " << i;
+        ASSERT_LE(eased, 2.0) << curve << " " << type << " " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn

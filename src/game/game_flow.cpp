@@ -31,9 +31,15 @@ std::unique_ptr<TForm1> TForm1::Create(FormEnvironment environment) {
   return form;
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() {
+  FormDestroy();
+  if (faitConfiance_) EndPictureTrust();
+}
 
 void TForm1::FormCreate() {
+  // A new game sees pictures changed on disk since the last one.
+  BeginPictureTrust();
+  faitConfiance_ = true;
   listeDecor = std::make_unique<std::vector<Bitmap>>();
   listeBonus = std::make_unique<std::vector<TBonus>>();
   listeEnnemis = std::make_unique<std::vector<TEnnemi>>();

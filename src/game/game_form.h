@@ -197,6 +197,7 @@ class TForm1 : public Form {
   // tick looks only at those near the player (player/contacts.cpp).
   ChildIndex prochesPlateformes_, prochesBonus_, prochesEnnemis_;
   std::unique_ptr<ParkingZone> parking_;  // the level's animations far from the view sleep
+  bool faitConfiance_ = false;            // holds a BeginPictureTrust
 
   // A jump asked for by the keys, told once the next tick sees it leave the ground.
   bool sautEnAttente_ = false;

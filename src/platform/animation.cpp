@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -78,7 +79,13 @@ void AnimationClock::Tick(std::int64_t elapsedUs) {
   // those that leave are nulled in place, so indices stay valid.
   const std::size_t count = running_.size();
   for (std::size_t i = count; i-- > 0;) {
-    if (asleep_[i]) continue;
+    if (asleep_[i]) {
+      // Sleepers come in long runs (a level is built stretch by stretch): eight at a time.
+      constexpr std::uint64_t kEightAsleep = 0x0101010101010101ull;
+      std::uint64_t eight = 0;
+      while (i >= 8 && (std::memcpy(&eight, &asleep_[i - 8], 8), eight == kEightAsleep)) i -= 8;
+      continue;
+    }
     Animation* animation = running_[i];
     if (!animation) continue;
     dispatchSlot_ = i;
@@ -257,7 +264,7 @@ void Animation::LeaveClock() {
 }
 
 bool Animation::ParentHidden() const {
-  const auto* control = dynamic_cast<const Control*>(Parent());
+  const Control* control = Parent() ? Parent()->AsControl() : nullptr;
   return control && !control->Visible;
 }
 

@@ -82,6 +82,11 @@ inline constexpr std::uint64_t kMaxBitmapBytes = 64ull * 1024 * 1024;
 // again: a copy of its pixels comes back.
 using PixelCheck = std::function<void(int width, int height)>;
 Bitmap LoadBitmapFromFile(const std::string& gamePath, const PixelCheck& beforePixels = {});
+// While a game is alive, a name once loaded is not checked against its file
+// again (an enemy reads its strip at every turn); a new game checks afresh.
+// One Begin per game, one End when it goes.
+void BeginPictureTrust();
+void EndPictureTrust();
 
 // Decodes PNG bytes held in memory (the embedded pictures); `name` is used in the error.
 Bitmap LoadBitmapFromMemory(std::span<const unsigned char> png, const std::string& name);

@@ -23,6 +23,8 @@ struct PropertyRef {
   bool Resolved() const { return kind != Kind::None; }
 };
 
+class Control;
+
 class Component {
  public:
   Component() = default;
@@ -59,6 +61,9 @@ class Component {
   // Resolves a dotted property path case-insensitively; unknown paths give Kind::None.
   PropertyRef ResolveProperty(std::string_view path);
 
+  // This component as a control, or null: cheaper than a cast, asked every clock event.
+  virtual const Control* AsControl() const { return nullptr; }
+
  protected:
   // `lowerPath` is the whole path in lower case, segments joined by ".".
   virtual PropertyRef FindProperty(const std::string& lowerPath);
@@ -92,6 +97,8 @@ class Control : public Component {
 
   float Opacity() const { return opacity_; }
   void SetOpacity(float value);
+
+  const Control* AsControl() const override { return this; }
 
  protected:
   PropertyRef FindProperty(const std::string& lowerPath) override;

@@ -216,9 +216,15 @@ PictureCache& Cache() {
   return cache;
 }
 
-}  // namespace
+// Pictures already checked against their files since the newest game began,
+// by the name the game gives; only used while a game is alive.
+std::unordered_map<std::string, Bitmap>& Checked() {
+  static std::unordered_map<std::string, Bitmap> checked;
+  return checked;
+}
+int gamesTrusting = 0;
 
-Bitmap LoadBitmapFromFile(const std::string& gamePath, const PixelCheck& beforePixels) {
+Bitmap LoadAndCache(const std::string& gamePath, const PixelCheck& beforePixels) {
   // The name is checked as the level gives it, before the data folder goes in front.
   std::string named(gamePath);
   std::replace(named.begin(), named.end(), '\\', '/');
@@ -251,6 +257,29 @@ Bitmap LoadBitmapFromFile(const std::string& gamePath, const PixelCheck& beforeP
   }
   return bitmap;
 }
+
+}  // namespace
+
+void BeginPictureTrust() {
+  ++gamesTrusting;
+  Checked().clear();
+}
+
+void EndPictureTrust() {
+  if (gamesTrusting > 0 && --gamesTrusting == 0) Checked().clear();
+}
+
+Bitmap LoadBitmapFromFile(const std::string& gamePath, const PixelCheck& beforePixels) {
+  if (gamesTrusting == 0) return LoadAndCache(gamePath, beforePixels);
+  if (const auto it = Checked().find(gamePath); it != Checked().end()) {
+    if (beforePixels) beforePixels(it->second.Width(), it->second.Height());
+    return it->second;
+  }
+  Bitmap bitmap = LoadAndCache(gamePath, beforePixels);
+  Checked().emplace(gamePath, bitmap);
+  return bitmap;
+}
+
 
 Bitmap LoadBitmapFromMemory(std::span<const unsigned char> png, const std::string& name) {
   int width = 0;
