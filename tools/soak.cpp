@@ -90,9 +90,11 @@ struct Game {
   std::vector<TapeEvent> delivered;
 };
 
-Game Play(std::uint32_t seed, std::int64_t maxTicks, const Driver& driver, bool stopAtEnd) {
+Game Play(std::uint32_t seed, std::int64_t maxTicks, const Driver& driver, bool stopAtEnd, bool parkFar) {
   std::int64_t now = 0;
-  auto form = TForm1::Create({[&now] { return now; }, seed});
+  FormEnvironment environment{[&now] { return now; }, seed};
+  environment.parkFarAnimations = parkFar;
+  auto form = TForm1::Create(std::move(environment));
   Game game;
   std::vector<TapeEvent> events;
   auto deliver = [&](std::int64_t tick) {
@@ -235,11 +237,12 @@ Figures Run(const Options& options) {
   for (int g = 0; g < games; ++g) {
     const bool bot = g < options.botRuns;
     const std::uint32_t seed = bot ? static_cast<std::uint32_t>(g + 1) : won.seed.value_or(1);
-    const Game first = Play(seed, options.maxTicks, bot ? Bot(seed) : FromTape(Mutate(won, random)), true);
+    const Game first = Play(seed, options.maxTicks, bot ? Bot(seed) : FromTape(Mutate(won, random)), true, true);
 
-    // The tape as the program would write it, read back and played again.
+    // The tape as the program would write it, read back and played again with
+    // every animation awake: the far-away ones' sleep must not show either.
     const Tape tape = ParseTape(TapeText(seed, first.delivered));
-    const Game again = Play(tape.seed.value_or(0), first.ticks, FromTape(tape), false);
+    const Game again = Play(tape.seed.value_or(0), first.ticks, FromTape(tape), false, false);
 
     ++figures.games;
     figures.ticksPlayed += first.ticks;

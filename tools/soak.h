@@ -1,5 +1,6 @@
 // The soak: many long games on the real level, each played once and then
-// replayed from its tape, which must end in a byte-identical state. The tapes
+// replayed from its tape with every animation awake (far-away ones sleep the
+// first time), which must end in a byte-identical state. The tapes
 // come from a seeded bot that tries to reach the end of the level and from
 // mutations of a won game's tape (dropped, shifted and added key events).
 #pragma once
