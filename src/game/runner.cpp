@@ -189,7 +189,7 @@ int RunWindow(const RunOptions& options) {
   // Decoded before the worker starts: the PNG codec is not for two threads at once.
   const Bitmap icon = LoadBitmapFromMemory(EmbeddedPicture("app-icon.png"), "app-icon.png");
   // The game starts (level, pictures, fonts, the labels of frame one) on a
-  // worker while this thread opens the window, which mostly waits on the display.
+  // worker while this thread opens the window, which takes longer than all of that.
   shell::WindowOptions wanted;
   wanted.scale = session.settings.scale;
   wanted.fullscreen = session.settings.fullscreen;

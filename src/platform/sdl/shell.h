@@ -24,8 +24,8 @@ struct WindowOptions {
 // main, before opening a window: false + why when there is no display to open one on.
 bool DisplayAvailable(std::string& why);
 
-// The session, once before play: the window with its icon, still hidden (no other
-// thread may use SDL meanwhile, but the game can start on one); false + error when it fails.
+// The session, once before play: the window with its icon, still hidden (the game may
+// start on another thread meanwhile: pictures and fonts need no window); false + error when it fails.
 bool OpenWindow(const WindowOptions& wanted, std::string& error);
 
 // The session, once its first frame is ready: shows the window under `caption`.
