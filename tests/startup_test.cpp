@@ -70,5 +70,17 @@ TEST(Startup, BadCommandLinesAndTapesExitWithTwo) {
   }
 }
 
+// Headless has no speaker: the sound library and the codecs it drags in stay
+// out of its memory (the dynamic loader names every file it maps).
+TEST(Startup, HeadlessMapsNoSoundLibrary) {
+  GameFolder folder;
+  setenv("LD_DEBUG", "files", 1);
+  const Outcome traced = RunGame("--headless --ticks 10 --state s.json --screenshot s.png");
+  unsetenv("LD_DEBUG");
+  ASSERT_EQ(traced.status, 0) << traced.output;
+  EXPECT_NE(traced.output.find("libSDL2-2.0.so"), std::string::npos) << "the loader said nothing";
+  EXPECT_EQ(traced.output.find("libSDL2_mixer"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vorn::testing

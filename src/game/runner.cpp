@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "game/event_log.h"
 #include "game/game_form.h"
@@ -184,36 +185,63 @@ int RunWindow(const RunOptions& options) {
                                      options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
   std::unique_ptr<WindowSession> window;
   SdlShell sdl;
-  auto text = shell::CreateTextRasterizer();
+  std::unique_ptr<TextRasterizer> text;
+  // Decoded before the worker starts: the PNG codec is not for two threads at once.
+  const Bitmap icon = LoadBitmapFromMemory(EmbeddedPicture("app-icon.png"), "app-icon.png");
+  // The game starts (level, pictures, fonts, the labels of frame one) on a
+  // worker while this thread opens the window, which takes longer than all of that.
+  shell::WindowOptions wanted;
+  wanted.scale = session.settings.scale;
+  wanted.fullscreen = session.settings.fullscreen;
+  wanted.icon = &icon;
+  std::exception_ptr failure;
+  std::thread starting([&] {
+    try {
+      text = shell::CreateTextRasterizer();
+      window = std::make_unique<WindowSession>(sdl, *text, std::move(session));
+      rechargement.Brancher(*window);
+      // Composited until a frame costs what every frame costs: the first one
+      // opens the fonts and draws the labels, the second fills the compositor's caches.
+      Bitmap warmUp;
+      for (int n = 0; n < 2; ++n) RenderScene(window->Games().Form(), warmUp, *text);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  std::string error;
+  const bool opened = shell::OpenWindow(wanted, error);
+  starting.join();
   try {
-    window = std::make_unique<WindowSession>(sdl, *text, std::move(session));
-    rechargement.Brancher(*window);
+    if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
+    shell::CloseWindow();
     StartupError(e.what(), true);
     return 1;
   }
-  const Bitmap icon = LoadBitmapFromMemory(EmbeddedPicture("app-icon.png"), "app-icon.png");
-  shell::WindowOptions wanted;
-  wanted.caption = window->Games().Form().Caption;
-  wanted.clientWidth = window->Games().Form().ClientWidth;
-  wanted.clientHeight = window->Games().Form().ClientHeight;
-  wanted.scale = window->CurrentSettings().scale;
-  wanted.fullscreen = window->CurrentSettings().fullscreen;
-  wanted.icon = &icon;
-  wanted.padMappings = SettingsFolder() + "/gamecontrollerdb.txt";
-  std::string error;
-  if (!shell::OpenWindow(wanted, error)) {
+  if (!opened) {
     StartupError(error, false);
     return 1;
+  }
+  // The window opened before the game said its size: the game's own is 800 x 448.
+  const TForm1& form = window->Games().Form();
+  if (form.ClientWidth != wanted.clientWidth || form.ClientHeight != wanted.clientHeight) {
+    wanted.clientWidth = form.ClientWidth;
+    wanted.clientHeight = form.ClientHeight;
+    if (!shell::OpenWindow(wanted, error)) {
+      StartupError(error, false);
+      return 1;
+    }
   }
   if (options.scale > 0) {
     std::string saveError;
     if (!SaveSettings(window->CurrentSettings(), SettingsFolder() + "/settings.ini", saveError))
       std::cerr << "vorn-plateformer: réglages non enregistrés : " << saveError << "\n";
   }
-  // The speaker opens after the first frame shows (a device can take a moment),
-  // never headless; without one the game plays on silently.
+  shell::ShowWindow(form.Caption);
+  // Pads and the speaker open after the first frame shows (a device can take a
+  // moment), never headless; without them the game plays on, on the keyboard, silently.
   window->Draw();
+  shell::OpenPads(SettingsFolder() + "/gamecontrollerdb.txt");
   std::string audioWarning;
   std::unique_ptr<AudioOutput> speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
   if (!audioWarning.empty()) std::cerr << "vorn-plateformer: " << audioWarning << "\n";

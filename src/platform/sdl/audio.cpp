@@ -1,13 +1,17 @@
 // SDL_mixer behind the AudioOutput interface: effects preloaded as chunks, the
-// tune streamed as music, both released with the speaker.
+// tune streamed as music, both released with the speaker. The library (and the
+// codecs it drags in) is loaded only when a window opens the speaker: headless
+// runs and the start-up of the window do without it.
 #include "platform/sdl/audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
 
 #include "platform/runtime.h"
 
@@ -22,54 +26,125 @@ constexpr int kChannels = 16;        // effects that can overlap
 // ALSA's library prints lines of its own when there is no sound card; our one warning says it.
 void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
+// The SDL_mixer functions the speaker uses, found once in the shared library.
+struct Mixer {
+  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&Mix_LoadWAV) LoadWAV = nullptr;
+  decltype(&Mix_LoadMUS) LoadMUS = nullptr;
+  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&Mix_FreeMusic) FreeMusic = nullptr;
+  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&Mix_PlayMusic) PlayMusic = nullptr;
+  decltype(&Mix_FadeOutMusic) FadeOutMusic = nullptr;
+  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&Mix_HaltMusic) HaltMusic = nullptr;
+  decltype(&Mix_Pause) Pause = nullptr;
+  decltype(&Mix_PauseMusic) PauseMusic = nullptr;
+  decltype(&Mix_Resume) Resume = nullptr;
+  decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;
+  decltype(&Mix_Volume) Volume = nullptr;
+  decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+};
+
+// The library stays loaded once found (unloading codecs that may have started
+// threads is not worth the risk). Null + why when it cannot be loaded.
+const Mixer* LoadMixer(std::string& why) {
+  static Mixer mixer;
+  static bool loaded = false;
+  if (loaded) return &mixer;
+  void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* error = dlerror();
+    why = error ? error : "libSDL2_mixer-2.0.so.0";
+    return nullptr;
+  }
+  bool complete = true;
+  auto find = [&](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+    if (!function) {
+      complete = false;
+      why = std::string("libSDL2_mixer-2.0.so.0: ") + name + " ?";
+    }
+  };
+  find(mixer.OpenAudio, "Mix_OpenAudio");
+  find(mixer.CloseAudio, "Mix_CloseAudio");
+  find(mixer.AllocateChannels, "Mix_AllocateChannels");
+  find(mixer.LoadWAV, "Mix_LoadWAV");
+  find(mixer.LoadMUS, "Mix_LoadMUS");
+  find(mixer.FreeChunk, "Mix_FreeChunk");
+  find(mixer.FreeMusic, "Mix_FreeMusic");
+  find(mixer.PlayChannel, "Mix_PlayChannel");
+  find(mixer.PlayMusic, "Mix_PlayMusic");
+  find(mixer.FadeOutMusic, "Mix_FadeOutMusic");
+  find(mixer.HaltChannel, "Mix_HaltChannel");
+  find(mixer.HaltMusic, "Mix_HaltMusic");
+  find(mixer.Pause, "Mix_Pause");
+  find(mixer.PauseMusic, "Mix_PauseMusic");
+  find(mixer.Resume, "Mix_Resume");
+  find(mixer.ResumeMusic, "Mix_ResumeMusic");
+  find(mixer.Volume, "Mix_Volume");
+  find(mixer.VolumeMusic, "Mix_VolumeMusic");
+  if (!complete) {
+    dlclose(library);
+    mixer = Mixer{};
+    return nullptr;
+  }
+  loaded = true;
+  return &mixer;
+}
+
 int MixerVolume(int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; }
 
 class MixerAudio : public AudioOutput {
  public:
+  explicit MixerAudio(const Mixer& mix) : mix_(mix) {}
   ~MixerAudio() override {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [name, chunk] : effects_) Mix_FreeChunk(chunk);
-    if (music_) Mix_FreeMusic(music_);
-    Mix_CloseAudio();
+    mix_.HaltChannel(-1);
+    mix_.HaltMusic();
+    for (auto& [name, chunk] : effects_) mix_.FreeChunk(chunk);
+    if (music_) mix_.FreeMusic(music_);
+    mix_.CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   // Loads what it can; the names of what it could not join `missing`.
   void Load(const std::vector<std::string>& effects, const std::string& music, std::vector<std::string>& missing) {
     for (const std::string& name : effects) {
-      Mix_Chunk* chunk = Mix_LoadWAV(Path(name).c_str());
+      Mix_Chunk* chunk = mix_.LoadWAV(Path(name).c_str());
       if (chunk) effects_[name] = chunk;
       else missing.push_back(name + ".wav");
     }
-    music_ = Mix_LoadMUS(Path(music).c_str());
+    music_ = mix_.LoadMUS(Path(music).c_str());
     if (!music_) missing.push_back(music + ".wav");
   }
 
   void PlayEffect(const std::string& name) override {
     auto it = effects_.find(name);
-    if (it != effects_.end()) Mix_PlayChannel(-1, it->second, 0);
+    if (it != effects_.end()) mix_.PlayChannel(-1, it->second, 0);
   }
   void PlayMusic() override {
-    if (music_) Mix_PlayMusic(music_, -1);
+    if (music_) mix_.PlayMusic(music_, -1);
   }
-  void FadeOutMusic(int ms) override { Mix_FadeOutMusic(ms); }
+  void FadeOutMusic(int ms) override { mix_.FadeOutMusic(ms); }
   void Pause() override {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
+    mix_.Pause(-1);
+    mix_.PauseMusic();
   }
   void Resume() override {
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
+    mix_.Resume(-1);
+    mix_.ResumeMusic();
   }
   void SetVolumes(int effects, int music) override {
-    Mix_Volume(-1, MixerVolume(effects));
-    Mix_VolumeMusic(MixerVolume(music));
+    mix_.Volume(-1, MixerVolume(effects));
+    mix_.VolumeMusic(MixerVolume(music));
   }
 
  private:
   static std::string Path(const std::string& name) { return GamePathToNative(".\\sounds\\" + name + ".wav"); }
 
+  const Mixer& mix_;
   std::map<std::string, Mix_Chunk*> effects_;
   Mix_Music* music_ = nullptr;
 };
@@ -80,17 +155,23 @@ std::unique_ptr<AudioOutput> OpenAudio(const std::vector<std::string>& effects, 
                                        std::string& warning) {
   warning.clear();
   snd_lib_error_set_handler(QuietAlsa);
+  std::string why;
+  const Mixer* mix = LoadMixer(why);
+  if (!mix) {
+    warning = "pas de son, le jeu continue en silence (" + why + ")";
+    return std::make_unique<SilentAudio>();
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     warning = std::string("pas de son, le jeu continue en silence (") + SDL_GetError() + ")";
     return std::make_unique<SilentAudio>();
   }
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
-    warning = std::string("pas de son, le jeu continue en silence (") + Mix_GetError() + ")";
+  if (mix->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
+    warning = std::string("pas de son, le jeu continue en silence (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return std::make_unique<SilentAudio>();
   }
-  Mix_AllocateChannels(kChannels);
-  auto audio = std::make_unique<MixerAudio>();
+  mix->AllocateChannels(kChannels);
+  auto audio = std::make_unique<MixerAudio>(*mix);
   std::vector<std::string> missing;
   audio->Load(effects, music, missing);
   if (!missing.empty()) {

@@ -194,6 +194,7 @@ bool OpenWindow(const WindowOptions& wanted, std::string& error) {
     // Whole factors only, centred on black: crisp pixels on any screen, HiDPI included.
     SDL_RenderSetLogicalSize(g_window.renderer, wanted.clientWidth, wanted.clientHeight);
     SDL_RenderSetIntegerScale(g_window.renderer, SDL_TRUE);
+    SDL_SetRenderDrawColor(g_window.renderer, 0, 0, 0, 255);
     g_window.texture = SDL_CreateTexture(g_window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          wanted.clientWidth, wanted.clientHeight);
   }
@@ -215,21 +216,23 @@ bool OpenWindow(const WindowOptions& wanted, std::string& error) {
   g_window.height = wanted.clientHeight;
   // Letters come as key events only; no input method should swallow them.
   SDL_StopTextInput();
-  SDL_ShowWindow(g_window.window);
-  SDL_SetRenderDrawColor(g_window.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(g_window.renderer);
-  SDL_RenderPresent(g_window.renderer);
-
-  // Pads are a bonus: without them the game plays on the keyboard.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-    if (!wanted.padMappings.empty()) {
-      std::ifstream probe(wanted.padMappings);
-      if (probe && SDL_GameControllerAddMappingsFromFile(wanted.padMappings.c_str()) < 0)
-        SDL_Log("%s: %s", wanted.padMappings.c_str(), SDL_GetError());
-    }
-    AttachVirtualPad();
-  }
   return true;
+}
+
+void ShowWindow(const std::string& caption) {
+  if (!g_window.window) return;
+  SDL_SetWindowTitle(g_window.window, caption.c_str());
+  SDL_ShowWindow(g_window.window);
+}
+
+void OpenPads(const std::string& padMappings) {
+  if (!g_window.window || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
+  if (!padMappings.empty()) {
+    std::ifstream probe(padMappings);
+    if (probe && SDL_GameControllerAddMappingsFromFile(padMappings.c_str()) < 0)
+      SDL_Log("%s: %s", padMappings.c_str(), SDL_GetError());
+  }
+  AttachVirtualPad();
 }
 
 void CloseWindow() {

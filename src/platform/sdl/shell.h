@@ -19,14 +19,21 @@ struct WindowOptions {
   int scale = 1;                 // the window opens this many times larger
   bool fullscreen = false;       // desktop fullscreen, whole-factor letterbox
   const Bitmap* icon = nullptr;
-  std::string padMappings;       // a gamecontrollerdb.txt to add, when it exists
 };
 
 // main, before opening a window: false + why when there is no display to open one on.
 bool DisplayAvailable(std::string& why);
 
-// The session, once before play: the window with its icon, black; false + error when it fails.
+// The session, once before play: the window with its icon, still hidden (the game may
+// start on another thread meanwhile: pictures and fonts need no window); false + error when it fails.
 bool OpenWindow(const WindowOptions& wanted, std::string& error);
+
+// The session, once its first frame is ready: shows the window under `caption`.
+void ShowWindow(const std::string& caption);
+
+// The session, once the first frame shows: pads, with the mappings of `padMappings`
+// when that file exists. Pads are a bonus: without them the game plays on the keyboard.
+void OpenPads(const std::string& padMappings);
 
 // The session, once after play (and safe to call when no window is open).
 void CloseWindow();
