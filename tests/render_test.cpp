@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "platform/errors.h"
 #include "platform/keys.h"
@@ -266,6 +267,61 @@ TEST(RenderTest, RoundedPanelLeavesItsCornersOut) {
   EXPECT_EQ(f.At(5, 20), kWhite);
   EXPECT_EQ(f.At(5, 5), kBlack);  // outside the rounded corner
   EXPECT_EQ(f.At(6, 6), kBlack);
+}
+
+// Random tiled strips, tiles and pictures at whole and fractional scales and
+// positions, with opaque, clear, on-off and partial alpha: the fast paths must
+// give exactly the pixels of the general per-pixel sampling.
+TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
+  std::mt19937 random(8);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto randomPicture = [&] {
+    Bitmap b(1 + pick(24), 1 + pick(12));
+    const int kind = pick(4);  // opaque, on-off alpha, any alpha, on-off with whole clear rows
+    for (int y = 0; y < b.Height(); ++y) {
+      for (int x = 0; x < b.Width(); ++x) {
+        const Pixel rgb = random() & 0xFFFFFFu;
+        Pixel alpha = 255;
+        if (kind == 1 || (kind == 3 && y % 3 != 0)) alpha = pick(2) ? 255 : 0;
+        if (kind == 2) alpha = pick(3) == 0 ? random() & 0xFF : (pick(2) ? 255 : 0);
+        if (kind == 3 && y % 3 == 1) alpha = 0;
+        b.Set(x, y, alpha << 24 | rgb);
+      }
+    }
+    return b;
+  };
+  const float scales[] = {1, 2, 3, 4, 0.5f, 1.5f, 0.75f};
+  for (int scene = 0; scene < 300; ++scene) {
+    Scene s(97, 61);
+    auto* zone = s.form.Make<Layout>();
+    const float zoneScale = scales[pick(4)];
+    zone->Scale = {zoneScale, zoneScale};
+    zone->Position = {pick(5) * 0.5f - 1, pick(5) * 0.25f};
+    for (int n = 1 + pick(6); n > 0; --n) {
+      const float x = pick(4) == 0 ? static_cast<float>(random() % 4000) / 97.0f - 10 : pick(40) * 0.5f - 10;
+      const float y = pick(4) == 0 ? static_cast<float>(random() % 4000) / 131.0f - 5 : pick(30) * 0.5f - 5;
+      if (pick(4) == 0) {
+        auto* image = zone->Make<Image>();
+        image->Position = {x, y};
+        image->Width = static_cast<float>(1 + pick(50));
+        image->Height = static_cast<float>(1 + pick(30));
+        image->Picture = randomPicture();
+        if (pick(3) == 0) image->SetOpacity(0.6f);
+        continue;
+      }
+      auto* r = AddRect(*zone, x, y, static_cast<float>(1 + pick(120)), static_cast<float>(1 + pick(40)), 0);
+      r->Fill.Kind = BrushKind::Bitmap;
+      r->Fill.Bitmap = randomPicture();
+      const float scale = scales[pick(7)];
+      r->Scale = {scale, pick(3) == 0 ? scales[pick(7)] : scale};
+      if (pick(4) == 0) r->SetOpacity(0.5f);
+    }
+    SetRenderFastPaths(false);
+    const Bitmap general = s.Render();
+    SetRenderFastPaths(true);
+    const Bitmap fast = s.Render();
+    ASSERT_TRUE(fast == general) << "scene " << scene;
+  }
 }
 
 // ---- PNG files ----

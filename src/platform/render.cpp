@@ -21,6 +21,8 @@ constexpr double kPi = 3.14159265358979323846;
 // they are rather than all visited (the level's tiles, platforms, bonuses).
 constexpr std::size_t kIndexedChildren = 32;
 
+bool g_fastPaths = true;  // SetRenderFastPaths
+
 // Maps a control's own units to window pixels: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
@@ -345,6 +347,8 @@ class Painter {
     }
     if (first < 0) return;
     const std::size_t count = columns_.size();
+    int repeat = 0;
+    const bool spanned = g_fastPaths && src.bitmap && FindSpans(repeat);
     const int width = target_.Width();
     // Opaque pixels at full opacity replace what is below them: no blending.
     const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
@@ -403,6 +407,8 @@ class Painter {
       if (kind == Bitmap::RowKind::Opaque) {
         if (lastOut && sourceRow == lastRow) {
           std::memcpy(out, lastOut, count * sizeof(Pixel));
+        } else if (spanned) {
+          for (const Span& span : spans_) CopySpan(out, row, span, repeat);
         } else {
           const int* column = columns_.data();
           for (std::size_t i = 0; i < count; ++i) out[i] = row[column[i]];
@@ -413,7 +419,11 @@ class Painter {
       }
       lastOut = nullptr;  // a blended row depends on what was below it
       if (op >= 256) {
-        BlendRow(out, row, count);
+        if (spanned) {
+          for (const Span& span : spans_) BlendSpan(out, row, span, repeat);
+        } else {
+          BlendRow(out, row, count);
+        }
       } else {
         for (std::size_t i = 0; i < count; ++i) {
           const Pixel p = row[columns_[i]];
@@ -421,6 +431,124 @@ class Painter {
         }
       }
     }
+  }
+
+  // A stretch of the destination row fed by consecutive source columns, each
+  // `repeat` pixels wide (the first `lead` pixels short): out[dst + j] =
+  // row[src + (j + lead) / repeat] for j < n.
+  struct Span {
+    int dst, src, n, lead;
+  };
+
+  // The whole-number scale fast path. Tiled strips and tiles drawn axis-aligned
+  // at a whole-number scale map columns in runs: every source column covers
+  // `repeat` destination columns, in order, and the run only breaks where the
+  // tile wraps. Read from columns_ itself (not from the scale), spans_ says
+  // exactly what columns_ says, so the pixels are the same; false when the
+  // columns follow no such pattern (fractional scales), which keeps the gather.
+  bool FindSpans(int& repeat) {
+    spans_.clear();
+    runs_.clear();
+    const int count = static_cast<int>(columns_.size());
+    const int* column = columns_.data();
+    for (int i = 0; i < count;) {  // runs of one source column: (start, length)
+      int end = i + 1;
+      while (end < count && column[end] == column[i]) ++end;
+      runs_.emplace_back(i, end - i);
+      i = end;
+    }
+    // Every middle run is `repeat` long; the first and the last may be cut short.
+    const std::size_t last = runs_.size() - 1;
+    repeat = runs_.size() > 2 ? runs_[1].second : std::max(runs_.front().second, runs_.back().second);
+    for (std::size_t k = 0; k < runs_.size(); ++k) {
+      const int length = runs_[k].second;
+      if (length > repeat || (k > 0 && k < last && length != repeat)) return false;
+    }
+    // Runs of consecutive source columns join into one span; a wrap starts a new one.
+    for (const auto& [start, length] : runs_) {
+      if (start > 0 && column[start] == column[start - 1] + 1) {
+        spans_.back().n += length;
+      } else {
+        spans_.push_back({start, column[start], length, start == 0 ? repeat - length : 0});
+      }
+    }
+    return true;
+  }
+
+  // An opaque row through one span: each source pixel copied `repeat` times.
+  static void CopySpan(Pixel* out, const Pixel* row, const Span& span, int repeat) {
+    Pixel* to = out + span.dst;
+    const Pixel* from = row + span.src;
+    if (repeat == 1) {
+      std::memcpy(to, from, static_cast<std::size_t>(span.n) * sizeof(Pixel));
+      return;
+    }
+    int j = 0;
+    const int head = std::min(span.n, repeat - span.lead);
+    for (; j < head; ++j) to[j] = *from;
+    if (j == span.n) return;
+    ++from;
+    if (repeat == 2) {
+      const int pairs = (span.n - j) / 2;
+      Pixel* __restrict pair = to + j;
+      const Pixel* __restrict p = from;
+      for (int k = 0; k < pairs; ++k) {
+        pair[2 * k] = p[k];
+        pair[2 * k + 1] = p[k];
+      }
+      j += 2 * pairs;
+      from += pairs;
+    } else {
+      for (; j + repeat <= span.n; j += repeat, ++from) std::fill_n(to + j, repeat, *from);
+    }
+    for (; j < span.n; ++j) to[j] = *from;  // the cut last run
+  }
+
+  // A row with alpha through one span at full opacity. Where the pixels are
+  // all clear or opaque (the game's pixel art), BlendOver keeps or replaces,
+  // so a select gives its result; any other alpha takes BlendOver itself.
+  static void BlendSpan(Pixel* out, const Pixel* row, const Span& span, int repeat) {
+    Pixel* to = out + span.dst;
+    const Pixel* from = row + span.src;
+    int j = 0;
+    const auto put = [](Pixel& dst, Pixel p) { BlendOver(dst, p, p >> 24); };
+    const int head = std::min(span.n, repeat - span.lead);
+    for (; j < head; ++j) put(to[j], *from);
+    if (j == span.n) return;
+    ++from;
+    if (repeat <= 2) {
+      // Eight source pixels at a time: skipped when all clear, selected when
+      // each is clear or opaque, blended one by one otherwise.
+      constexpr int kGroup = 8;
+      while (span.n - j >= kGroup * repeat) {
+        unsigned any = 0;
+        bool binary = true;
+        for (int k = 0; k < kGroup; ++k) {
+          const unsigned a = from[k] >> 24;
+          any |= a;
+          binary &= a == 0 || a == 255;
+        }
+        if (any != 0) {
+          Pixel* __restrict o = to + j;
+          const Pixel* __restrict p = from;
+          if (!binary) {
+            for (int k = 0; k < kGroup * repeat; ++k) put(o[k], p[k / repeat]);
+          } else if (repeat == 1) {
+            for (int k = 0; k < kGroup; ++k) o[k] = (p[k] >> 24) ? p[k] : o[k];
+          } else {
+            for (int k = 0; k < kGroup; ++k) {
+              o[2 * k] = (p[k] >> 24) ? p[k] : o[2 * k];
+              o[2 * k + 1] = (p[k] >> 24) ? p[k] : o[2 * k + 1];
+            }
+          }
+        }
+        j += kGroup * repeat;
+        from += kGroup;
+      }
+    }
+    for (; j + repeat <= span.n; j += repeat, ++from)
+      for (int r = 0; r < repeat; ++r) put(to[j + r], *from);
+    for (; j < span.n; ++j) put(to[j], *from);  // the cut last run
   }
 
   // One row of a picture with alpha at full opacity: clear pixels are skipped
@@ -528,6 +656,8 @@ class Painter {
   TextRasterizer& text_;
   Pixel* pixels_;             // the target's, rows Width() apart
   std::vector<int> columns_;  // scratch: source column per destination column
+  std::vector<Span> spans_;   // scratch: columns_ as runs, when it has that shape
+  std::vector<std::pair<int, int>> runs_;  // scratch for FindSpans
   bool needsBackdrop_;
 };
 
@@ -564,6 +694,8 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   painter.FinishFrame();
   std::erase_if(cache.indexes, [&cache](const auto& entry) { return entry.second.second != cache.frame; });
 }
+
+void SetRenderFastPaths(bool on) { g_fastPaths = on; }
 
 void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text) {
   Painter painter(target, text, false);

@@ -24,4 +24,8 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text);
 // drawn over the game, such as a pause panel).
 void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text);
 
+// For tests: false makes the compositor sample every pixel the general way,
+// so a test can check that its fast paths give the same pixels. On by default.
+void SetRenderFastPaths(bool on);
+
 }  // namespace vorn
