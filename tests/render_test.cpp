@@ -269,15 +269,17 @@ TEST(RenderTest, RoundedPanelLeavesItsCornersOut) {
   EXPECT_EQ(f.At(6, 6), kBlack);
 }
 
-// Random tiled strips, tiles and pictures at whole and fractional scales and
+// Random tiled strips, tiles and pictures (as labels are drawn) at whole and fractional scales and
 // positions, with opaque, clear, on-off and partial alpha: the fast paths must
 // give exactly the pixels of the general per-pixel sampling.
 TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
   std::mt19937 random(8);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto half = [&pick](int n) { return static_cast<float>(pick(n)) * 0.5f; };
   auto randomPicture = [&] {
     Bitmap b(1 + pick(24), 1 + pick(12));
-    const int kind = pick(4);  // opaque, on-off alpha, any alpha, on-off with whole clear rows
+    // Opaque, on-off alpha, any alpha, on-off with whole clear rows, clear sides.
+    const int kind = pick(5);
     for (int y = 0; y < b.Height(); ++y) {
       for (int x = 0; x < b.Width(); ++x) {
         const Pixel rgb = random() & 0xFFFFFFu;
@@ -285,6 +287,7 @@ TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
         if (kind == 1 || (kind == 3 && y % 3 != 0)) alpha = pick(2) ? 255 : 0;
         if (kind == 2) alpha = pick(3) == 0 ? random() & 0xFF : (pick(2) ? 255 : 0);
         if (kind == 3 && y % 3 == 1) alpha = 0;
+        if (kind == 4) alpha = x < b.Width() / 3 || x >= 2 * b.Width() / 3 ? 0 : 255;
         b.Set(x, y, alpha << 24 | rgb);
       }
     }
@@ -296,10 +299,10 @@ TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
     auto* zone = s.form.Make<Layout>();
     const float zoneScale = scales[pick(4)];
     zone->Scale = {zoneScale, zoneScale};
-    zone->Position = {pick(5) * 0.5f - 1, pick(5) * 0.25f};
+    zone->Position = {half(5) - 1, half(5) / 2};
     for (int n = 1 + pick(6); n > 0; --n) {
-      const float x = pick(4) == 0 ? static_cast<float>(random() % 4000) / 97.0f - 10 : pick(40) * 0.5f - 10;
-      const float y = pick(4) == 0 ? static_cast<float>(random() % 4000) / 131.0f - 5 : pick(30) * 0.5f - 5;
+      const float x = pick(4) == 0 ? static_cast<float>(random() % 4000) / 97.0f - 10 : half(40) - 10;
+      const float y = pick(4) == 0 ? static_cast<float>(random() % 4000) / 131.0f - 5 : half(30) - 5;
       if (pick(4) == 0) {
         auto* image = zone->Make<Image>();
         image->Position = {x, y};

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -52,7 +53,16 @@ class Bitmap {
   // What a row holds, for drawing: all clear (alpha 0), all opaque, or a mix.
   // Found once per picture and kept, like Opaque().
   enum class RowKind : std::uint8_t { Clear, Opaque, Mixed };
-  RowKind KindOfRow(int y) const;
+  RowKind KindOfRow(int y) const { return Survey().rows[static_cast<std::size_t>(y)]; }
+
+  // The columns [first, end) holding every pixel that is not fully clear
+  // (first == end: none), found with the row kinds: drawing may leave out the
+  // clear sides of a picture, such as a label's text in its wide box.
+  std::pair<int, int> InkColumns() const { return {Survey().inkFirst, Survey().inkEnd}; }
+
+  // True when every pixel is fully clear or fully opaque (pixel art): drawing
+  // it keeps or replaces, never mixes.
+  bool OnOffAlpha() const { return Survey().onOff; }
 
   // Same size and pixels.
   bool operator==(const Bitmap& other) const;
@@ -64,7 +74,13 @@ class Bitmap {
   std::size_t offset_ = 0;
   std::shared_ptr<std::vector<Pixel>> store_;
   mutable std::int8_t opaque_ = -1;  // -1 not known yet, 0 has alpha, 1 opaque
-  mutable std::shared_ptr<const std::vector<RowKind>> rowKinds_;  // null: not known yet
+  struct AlphaSurvey {
+    std::vector<RowKind> rows;
+    int inkFirst = 0, inkEnd = 0;
+    bool onOff = true;
+  };
+  const AlphaSurvey& Survey() const;
+  mutable std::shared_ptr<const AlphaSurvey> rowKinds_;  // null: not known yet
 };
 
 // Largest picture the game accepts, checked before any pixel is allocated.

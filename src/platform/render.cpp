@@ -299,9 +299,20 @@ class Painter {
 
   // Fills the part of `box` (own units) under `m` from `src`: every window pixel
   // whose centre maps inside the box takes the source pixel it lands on.
-  void DrawRegion(const Affine& m, const Box& box, const Source& src, unsigned op) {
-    if (box.Empty() || op == 0) return;
+  void DrawRegion(const Affine& m, const Box& given, const Source& src, unsigned op) {
+    if (given.Empty() || op == 0) return;
     if (!src.bitmap && ScaleAlpha(src.color >> 24, op) == 0) return;
+    Box box = given;
+    if (g_fastPaths && src.bitmap && !src.tile && src.inv > 0) {
+      // Clear columns at the sides of a picture draw nothing (a label's text is
+      // far narrower than its box): leave them out, with a column to spare so
+      // rounding cannot drop one that has ink.
+      const auto [first, end] = src.bitmap->InkColumns();
+      if (first >= end) return;
+      box.x0 = std::max(box.x0, src.ox + (first - 1) / src.inv);
+      box.x1 = std::min(box.x1, src.ox + (end + 1) / src.inv);
+      if (box.Empty()) return;
+    }
     int px0, py0, px1, py1;
     if (!PixelBounds(m, box, px0, py0, px1, py1)) return;
     const Affine inv = m.Inverse();
@@ -349,6 +360,7 @@ class Painter {
     const std::size_t count = columns_.size();
     int repeat = 0;
     const bool spanned = g_fastPaths && src.bitmap && FindSpans(repeat);
+    const bool onOff = spanned && src.bitmap->OnOffAlpha();
     const int width = target_.Width();
     // Opaque pixels at full opacity replace what is below them: no blending.
     const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
@@ -420,7 +432,7 @@ class Painter {
       lastOut = nullptr;  // a blended row depends on what was below it
       if (op >= 256) {
         if (spanned) {
-          for (const Span& span : spans_) BlendSpan(out, row, span, repeat);
+          for (const Span& span : spans_) BlendSpan(out, row, span, repeat, onOff);
         } else {
           BlendRow(out, row, count);
         }
@@ -507,48 +519,41 @@ class Painter {
   // A row with alpha through one span at full opacity. Where the pixels are
   // all clear or opaque (the game's pixel art), BlendOver keeps or replaces,
   // so a select gives its result; any other alpha takes BlendOver itself.
-  static void BlendSpan(Pixel* out, const Pixel* row, const Span& span, int repeat) {
-    Pixel* to = out + span.dst;
-    const Pixel* from = row + span.src;
-    int j = 0;
+  static void BlendSpan(Pixel* out, const Pixel* row, const Span& span, int repeat, bool onOff) {
+    Pixel* __restrict to = out + span.dst;
+    const Pixel* __restrict from = row + span.src;
     const auto put = [](Pixel& dst, Pixel p) { BlendOver(dst, p, p >> 24); };
+    int j = 0;
     const int head = std::min(span.n, repeat - span.lead);
     for (; j < head; ++j) put(to[j], *from);
     if (j == span.n) return;
     ++from;
-    if (repeat <= 2) {
-      // Eight source pixels at a time: skipped when all clear, selected when
-      // each is clear or opaque, blended one by one otherwise.
-      constexpr int kGroup = 8;
-      while (span.n - j >= kGroup * repeat) {
-        unsigned any = 0;
-        bool binary = true;
-        for (int k = 0; k < kGroup; ++k) {
-          const unsigned a = from[k] >> 24;
-          any |= a;
-          binary &= a == 0 || a == 255;
-        }
-        if (any != 0) {
-          Pixel* __restrict o = to + j;
-          const Pixel* __restrict p = from;
-          if (!binary) {
-            for (int k = 0; k < kGroup * repeat; ++k) put(o[k], p[k / repeat]);
-          } else if (repeat == 1) {
-            for (int k = 0; k < kGroup; ++k) o[k] = (p[k] >> 24) ? p[k] : o[k];
-          } else {
-            for (int k = 0; k < kGroup; ++k) {
-              o[2 * k] = (p[k] >> 24) ? p[k] : o[2 * k];
-              o[2 * k + 1] = (p[k] >> 24) ? p[k] : o[2 * k + 1];
-            }
-          }
-        }
-        j += kGroup * repeat;
-        from += kGroup;
+    const int whole = (span.n - j) / repeat;  // source pixels drawn full width
+    to += j;
+    if (onOff && repeat == 1) {
+      for (int k = 0; k < whole; ++k) to[k] = (from[k] >> 24) ? from[k] : to[k];
+    } else if (onOff && repeat == 2) {
+      for (int k = 0; k < whole; ++k) {
+        to[2 * k] = (from[k] >> 24) ? from[k] : to[2 * k];
+        to[2 * k + 1] = (from[k] >> 24) ? from[k] : to[2 * k + 1];
       }
+    } else if (onOff) {
+      for (int k = 0; k < whole; ++k)
+        if (from[k] >> 24) std::fill_n(to + k * repeat, repeat, from[k]);
+    } else {
+      // Eight source pixels at a time: skipped when all clear.
+      constexpr int kGroup = 8;
+      int k = 0;
+      for (; k + kGroup <= whole; k += kGroup) {
+        unsigned any = 0;
+        for (int g = 0; g < kGroup; ++g) any |= from[k + g] >> 24;
+        if (any == 0) continue;
+        for (int i = k * repeat; i < (k + kGroup) * repeat; ++i) put(to[i], from[i / repeat]);
+      }
+      for (int i = k * repeat; i < whole * repeat; ++i) put(to[i], from[i / repeat]);
     }
-    for (; j + repeat <= span.n; j += repeat, ++from)
-      for (int r = 0; r < repeat; ++r) put(to[j + r], *from);
-    for (; j < span.n; ++j) put(to[j], *from);  // the cut last run
+    from += whole;
+    for (int i = whole * repeat; i < span.n - j; ++i) put(to[i], *from);  // the cut last run
   }
 
   // One row of a picture with alpha at full opacity: clear pixels are skipped
