@@ -270,8 +270,9 @@ TEST(RenderTest, RoundedPanelLeavesItsCornersOut) {
 }
 
 // Random tiled strips, tiles and pictures (as labels are drawn) at whole and fractional scales and
-// positions, with opaque, clear, on-off and partial alpha: the fast paths must
-// give exactly the pixels of the general per-pixel sampling.
+// positions, with opaque, clear, on-off and partial alpha: the fast paths, and
+// frames started from the pixels kept from the frame before, must give exactly
+// the pixels of the general per-pixel sampling.
 TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
   std::mt19937 random(8);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -324,6 +325,18 @@ TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
     SetRenderFastPaths(true);
     const Bitmap fast = s.Render();
     ASSERT_TRUE(fast == general) << "scene " << scene;
+    // The same frame again comes from the pixels kept from the last one.
+    const Bitmap again = s.Render();
+    ASSERT_TRUE(again == general) << "scene " << scene << ", drawn again";
+    // The last control moving: the frames start from the kept pixels of the others.
+    auto* moved = static_cast<Control*>(zone->Child(zone->ChildCount() - 1));
+    for (int step = 0; step < 3; ++step) {
+      moved->Position.X += 1.5f;
+      const Bitmap after = s.Render();
+      SetRenderFastPaths(false);
+      ASSERT_TRUE(after == s.Render()) << "scene " << scene << ", one control moved " << step + 1 << " times";
+      SetRenderFastPaths(true);
+    }
   }
 }
 

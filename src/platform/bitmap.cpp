@@ -3,10 +3,20 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/runtime.h"
 
 namespace vorn {
+
+namespace {
+
+std::uint64_t NewVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
 
@@ -24,11 +34,13 @@ void Bitmap::SetSize(int width, int height) {
   }
   opaque_ = count == 0 ? -1 : 0;
   rowKinds_.reset();
+  version_ = NewVersion();
 }
 
 Pixel* Bitmap::Data() {
   opaque_ = -1;
   rowKinds_.reset();
+  version_ = NewVersion();
   if (!store_) return nullptr;
   if (store_.use_count() > 1) {
     // Someone else sees these pixels: take a compact copy of our part.
@@ -86,6 +98,7 @@ Bitmap Bitmap::Window(int x, int y, int w, int h) const {
   view.stride_ = stride_;
   view.offset_ = offset_ + static_cast<std::size_t>(y0) * stride_ + x0;
   view.store_ = store_;
+  view.version_ = version_;
   view.opaque_ = opaque_ == 1 ? 1 : -1;
   return view;
 }

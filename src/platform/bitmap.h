@@ -3,6 +3,7 @@
 // write), and a picture may be a window onto part of another one (a frame of
 // a sprite strip), so handing pictures around costs no pixel copies.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,7 +36,8 @@ class Bitmap {
   const Pixel* Row(int y) const { return Data() + static_cast<std::size_t>(y) * stride_; }
   Pixel* MutableRow(int y) { return Data() + static_cast<std::size_t>(y) * stride_; }
   // The first pixel; rows are Stride() apart. Writing access makes the pixels
-  // our own first; a pointer from it must not be written after a later Opaque().
+  // our own first; a pointer from it must not be written after a later
+  // Opaque(), KindOfRow() or Identity(), which take the pixels as they are then.
   const Pixel* Data() const { return store_ ? store_->data() + offset_ : nullptr; }
   Pixel* Data();
 
@@ -67,12 +69,21 @@ class Bitmap {
   // Same size and pixels.
   bool operator==(const Bitmap& other) const;
 
+  // Equal for two pictures only when they show the same pixels: the pixels'
+  // version (new with every write access), where they start in it, and the size.
+  // The compositor compares frames by it.
+  std::array<std::uint64_t, 4> Identity() const {
+    return {version_, offset_, static_cast<std::uint64_t>(width_) << 32 | static_cast<std::uint32_t>(height_),
+            static_cast<std::uint64_t>(stride_)};
+  }
+
  private:
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
   std::size_t offset_ = 0;
   std::shared_ptr<std::vector<Pixel>> store_;
+  std::uint64_t version_ = 0;  // 0: no pixels
   mutable std::int8_t opaque_ = -1;  // -1 not known yet, 0 has alpha, 1 opaque
   struct AlphaSurvey {
     std::vector<RowKind> rows;

@@ -3,6 +3,8 @@
 #include "platform/render.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -128,6 +130,58 @@ struct Box {
   bool Contains(double u, double v) const { return u >= x0 && u < x1 && v >= y0 && v < y1; }
 };
 
+// One drawing of a frame (a region from a colour or a picture, or a shape),
+// recorded during the walk of the scene and painted after it.
+struct Drawing {
+  bool shape = false;
+  Affine m;
+  Box box{};  // a region's box or a shape's outer box
+  Source src;  // a shape's colour is src.color
+  unsigned op = 0;
+  Box inner{};  // a shape's hole, when `hole`
+  bool hole = false;
+  std::array<double, 4> radii{};  // a shape's outer and inner corner radii
+  Bitmap held;  // pixels made for this frame (a label's), when `holds`
+  bool holds = false;
+
+  // Everything its pixels depend on, bit for bit: equal keys paint equal pixels
+  // over equal pixels.
+  using Key = std::array<std::uint64_t, 32>;
+  Key MakeKey() const {
+    Key k{};
+    std::size_t i = 0;
+    auto put = [&k, &i](double v) { k[i++] = std::bit_cast<std::uint64_t>(v); };
+    k[i++] = shape;
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, box.x0, box.y0, box.x1, box.y1, src.ox, src.oy, src.inv}) put(v);
+    k[i++] = src.color;
+    k[i++] = src.tile;
+    k[i++] = op;
+    const Bitmap* pic = holds ? &held : src.bitmap;
+    if (pic) {
+      for (std::uint64_t v : pic->Identity()) k[i++] = v;
+    } else {
+      i += 4;
+    }
+    k[i++] = hole;
+    for (double v : {inner.x0, inner.y0, inner.x1, inner.y1, radii[0], radii[1], radii[2], radii[3]}) put(v);
+    k[i++] = pic != nullptr;
+    return k;
+  }
+};
+
+// The window draws frame after frame of mostly the same scene: when the first
+// drawings of a frame are, key for key, those of the frame before, the pixels
+// they left are kept and copied back instead of painted again (the sky and the
+// strips behind a player standing still).
+struct FrameCache {
+  int width = 0, height = 0;
+  std::vector<Drawing::Key> last;  // the drawings of the last frame
+  std::vector<Pixel> kept;         // the frame after the first `keptCount` of them
+  std::size_t keptCount = 0;
+  bool keptBackdrop = false;  // whether it still wanted its black backdrop
+  std::vector<Bitmap> held;   // the last frame's label pixels, surveyed for drawing
+};
+
 class Painter {
  public:
   // `backdrop`: the frame starts black; otherwise painting goes over what is there.
@@ -146,6 +200,58 @@ class Painter {
       return;
     }
     for (std::size_t i = 0; i < count; ++i) DrawChild(*parent.Child(i), parentMatrix, parentOpacity);
+  }
+
+  // Drawings are recorded into `drawings` instead of painted, until Play.
+  void Record(std::vector<Drawing>* drawings) { record_ = drawings; }
+
+  // Paints the recorded drawings, starting from the kept pixels of the longest
+  // run of first drawings that matched the frame before.
+  void Play(std::vector<Drawing>& drawings, FrameCache& cache) {
+    record_ = nullptr;
+    if (!g_fastPaths) {  // every drawing painted; the cache left as it is
+      for (const Drawing& d : drawings) Paint(d);
+      return;
+    }
+    // A label showing the same pixels as in the last frame takes that frame's
+    // copy, whose clear and opaque rows are known already.
+    for (Drawing& d : drawings) {
+      if (!d.holds) continue;
+      for (const Bitmap& before : cache.held)
+        if (before.Identity() == d.held.Identity()) d.held = before;
+    }
+    const int width = target_.Width();
+    const int height = target_.Height();
+    const std::size_t size = static_cast<std::size_t>(width) * height;
+    std::vector<Drawing::Key> keys;
+    keys.reserve(drawings.size());
+    for (const Drawing& d : drawings) keys.push_back(d.MakeKey());
+    std::size_t same = 0;
+    if (cache.width == width && cache.height == height)
+      while (same < keys.size() && same < cache.last.size() && keys[same] == cache.last[same]) ++same;
+    if (cache.keptCount > same) cache.keptCount = 0;  // no longer how this frame starts
+    std::size_t from = 0;
+    if (cache.keptCount > 0) {
+      std::memcpy(pixels_, cache.kept.data(), size * sizeof(Pixel));
+      needsBackdrop_ = cache.keptBackdrop;
+      from = cache.keptCount;
+    }
+    // A longer run than the kept one is kept for the next frames.
+    const std::size_t keepAt = same > from ? same : 0;
+    for (std::size_t i = from; i <= drawings.size(); ++i) {
+      if (i == keepAt && keepAt > 0) {
+        cache.kept.assign(pixels_, pixels_ + size);
+        cache.keptCount = i;
+        cache.keptBackdrop = needsBackdrop_;
+      }
+      if (i < drawings.size()) Paint(drawings[i]);
+    }
+    cache.last = std::move(keys);
+    cache.held.clear();
+    for (const Drawing& d : drawings)
+      if (d.holds) cache.held.push_back(d.held);
+    cache.width = width;
+    cache.height = height;
   }
 
   // Paints black under everything if no opaque picture covering the frame was
@@ -271,7 +377,8 @@ class Painter {
     const Affine at = Translate(std::floor(m.tx + 0.5), std::floor(m.ty + 0.5));
     Source src;
     src.bitmap = &pixels;
-    DrawRegion(at, Box{0, 0, static_cast<double>(pixels.Width()), static_cast<double>(pixels.Height())}, src, op);
+    DrawRegion(at, Box{0, 0, static_cast<double>(pixels.Width()), static_cast<double>(pixels.Height())}, src, op,
+               &pixels);
   }
 
   // Window pixels whose centres may fall inside `box` under `m`, clipped to the target.
@@ -297,9 +404,51 @@ class Painter {
     return px0 < px1 && py0 < py1;
   }
 
+  // Recorded, or painted at once when nothing records. `held`: pixels made for
+  // this frame only (a label's), kept with the recording.
+  void DrawRegion(const Affine& m, const Box& box, const Source& src, unsigned op, const Bitmap* held = nullptr) {
+    if (!record_) return PaintRegion(m, box, src, op);
+    Drawing& d = record_->emplace_back();
+    d.m = m;
+    d.box = box;
+    d.src = src;
+    d.op = op;
+    if (held) {
+      d.held = *held;
+      d.holds = true;
+    }
+  }
+
+  void DrawShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
+                 Pixel color, unsigned op) {
+    if (!record_) return PaintShape(m, outer, orx, ory, inner, irx, iry, color, op);
+    Drawing& d = record_->emplace_back();
+    d.shape = true;
+    d.m = m;
+    d.box = outer;
+    d.radii = {orx, ory, irx, iry};
+    d.hole = inner != nullptr;
+    if (inner) d.inner = *inner;
+    d.src.color = color;
+    d.op = op;
+  }
+
+  void Paint(const Drawing& d) {
+    if (d.shape) {
+      PaintShape(d.m, d.box, d.radii[0], d.radii[1], d.hole ? &d.inner : nullptr, d.radii[2], d.radii[3], d.src.color,
+                 d.op);
+    } else if (d.holds) {
+      Source src = d.src;
+      src.bitmap = &d.held;
+      PaintRegion(d.m, d.box, src, d.op);
+    } else {
+      PaintRegion(d.m, d.box, d.src, d.op);
+    }
+  }
+
   // Fills the part of `box` (own units) under `m` from `src`: every window pixel
   // whose centre maps inside the box takes the source pixel it lands on.
-  void DrawRegion(const Affine& m, const Box& given, const Source& src, unsigned op) {
+  void PaintRegion(const Affine& m, const Box& given, const Source& src, unsigned op) {
     if (given.Empty() || op == 0) return;
     if (!src.bitmap && ScaleAlpha(src.color >> 24, op) == 0) return;
     Box box = given;
@@ -632,8 +781,8 @@ class Painter {
   }
 
   // A solid shape with smooth edges: `outer` with its corner radii, less `inner` if given.
-  void DrawShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
-                 Pixel color, unsigned op) {
+  void PaintShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
+                  Pixel color, unsigned op) {
     if (outer.Empty()) return;
     const unsigned alpha = ScaleAlpha(color >> 24, op);
     if (alpha == 0) return;
@@ -664,6 +813,7 @@ class Painter {
   std::vector<Span> spans_;   // scratch: columns_ as runs, when it has that shape
   std::vector<std::pair<int, int>> runs_;  // scratch for FindSpans
   bool needsBackdrop_;
+  std::vector<Drawing>* record_ = nullptr;  // null: paint at once
 };
 
 // The children indexes of the containers drawn in the last frames. Keyed by the
@@ -694,8 +844,12 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   if (target.Width() != width || target.Height() != height) target.SetSize(width, height);
   IndexCache& cache = Indexes();
   ++cache.frame;
+  static FrameCache frames;
+  std::vector<Drawing> drawings;
   Painter painter(target, text, true);
+  painter.Record(&drawings);
   painter.DrawTree(form, Affine{}, 1.0);
+  painter.Play(drawings, frames);
   painter.FinishFrame();
   std::erase_if(cache.indexes, [&cache](const auto& entry) { return entry.second.second != cache.frame; });
 }
