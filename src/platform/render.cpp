@@ -238,13 +238,39 @@ class Painter {
     }
     // A longer run than the kept one is kept for the next frames.
     const std::size_t keepAt = same > from ? same : 0;
-    for (std::size_t i = from; i <= drawings.size(); ++i) {
+    // Rows that a later drawing paints over whole with opaque pixels are left
+    // out before it (the sky behind the forest). Only covers on the same side
+    // of the kept point count, so the kept pixels are whole.
+    const std::size_t n = drawings.size();
+    std::vector<int> coverOf(n, -1);
+    std::vector<std::vector<std::uint8_t>> covers;
+    for (std::size_t i = from; i < n; ++i) {
+      std::vector<std::uint8_t> rows(static_cast<std::size_t>(height), 0);
+      if (!CoveredRows(drawings[i], rows)) continue;
+      coverOf[i] = static_cast<int>(covers.size());
+      covers.push_back(std::move(rows));
+    }
+    std::vector<int> hidden;  // per frame row: how many drawings still to come cover it
+    auto countCovers = [&](std::size_t begin, std::size_t end) {
+      hidden.assign(static_cast<std::size_t>(height), 0);
+      for (std::size_t i = begin; i < end; ++i)
+        if (coverOf[i] >= 0)
+          for (std::size_t y = 0; y < hidden.size(); ++y) hidden[y] += covers[static_cast<std::size_t>(coverOf[i])][y];
+    };
+    countCovers(from, keepAt > 0 ? keepAt : n);
+    for (std::size_t i = from; i <= n; ++i) {
       if (i == keepAt && keepAt > 0) {
         cache.kept.assign(pixels_, pixels_ + size);
         cache.keptCount = i;
         cache.keptBackdrop = needsBackdrop_;
+        countCovers(keepAt, n);
       }
-      if (i < drawings.size()) Paint(drawings[i]);
+      if (i == n) break;
+      if (coverOf[i] >= 0)  // a drawing never hides itself
+        for (std::size_t y = 0; y < hidden.size(); ++y) hidden[y] -= covers[static_cast<std::size_t>(coverOf[i])][y];
+      hidden_ = hidden.data();
+      Paint(drawings[i]);
+      hidden_ = nullptr;
     }
     cache.last = std::move(keys);
     cache.held.clear();
@@ -252,6 +278,35 @@ class Painter {
       if (d.holds) cache.held.push_back(d.held);
     cache.width = width;
     cache.height = height;
+  }
+
+  // Marks the frame rows that `d` paints whole, every pixel opaque, whatever was
+  // below: a tiled picture's opaque rows or an opaque colour, at full opacity,
+  // across the whole width. Same sampling as DrawAxisAligned.
+  bool CoveredRows(const Drawing& d, std::vector<std::uint8_t>& rows) const {
+    const Source& src = d.src;
+    if (d.shape || d.holds || d.op < 256 || d.box.Empty() || !d.m.AxisAligned() || !d.m.Usable()) return false;
+    if (src.bitmap ? !src.tile || src.bitmap->IsEmpty() : (src.color >> 24) != 0xFF) return false;
+    int px0, py0, px1, py1;
+    const int width = target_.Width();
+    if (!PixelBounds(d.m, d.box, px0, py0, px1, py1) || px0 != 0 || px1 != width) return false;
+    const Affine inv = d.m.Inverse();
+    // Columns map monotonically: both ends inside means every column is.
+    for (const int px : {0, width - 1}) {
+      const double u = inv.a * (px + 0.5) + inv.tx;
+      if (u < d.box.x0 || u >= d.box.x1) return false;
+    }
+    const bool replaces = !src.bitmap || src.bitmap->Opaque();
+    bool any = false;
+    for (int py = py0; py < py1; ++py) {
+      const double v = inv.d * (py + 0.5) + inv.ty;
+      if (v < d.box.y0 || v >= d.box.y1) continue;
+      if (replaces || src.bitmap->KindOfRow(src.Row(v)) == Bitmap::RowKind::Opaque) {
+        rows[static_cast<std::size_t>(py)] = 1;
+        any = true;
+      }
+    }
+    return any;
   }
 
   // Paints black under everything if no opaque picture covering the frame was
@@ -535,6 +590,7 @@ class Painter {
     std::int64_t rowBase = 0;
     bool rowStarted = false;
     for (int py = py0; py < py1; ++py) {
+      if (hidden_ && hidden_[py] > 0) continue;  // painted over whole later
       const double v = inv.d * (py + 0.5) + inv.ty;
       if (v < box.y0 || v >= box.y1) continue;
       Pixel* out = pixels_ + static_cast<std::size_t>(py) * width + first;
@@ -814,6 +870,7 @@ class Painter {
   std::vector<std::pair<int, int>> runs_;  // scratch for FindSpans
   bool needsBackdrop_;
   std::vector<Drawing>* record_ = nullptr;  // null: paint at once
+  const int* hidden_ = nullptr;  // per frame row: > 0 when a later drawing covers it
 };
 
 // The children indexes of the containers drawn in the last frames. Keyed by the
