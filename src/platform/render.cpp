@@ -24,6 +24,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr std::size_t kIndexedChildren = 32;
 
 bool g_fastPaths = true;  // SetRenderFastPaths
+// Spans shorter than this on average (a tiny picture tiled) cost more than a
+// gather through the columns.
+constexpr std::size_t kShortestSpan = 8;
 
 // Maps a control's own units to window pixels: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -244,11 +247,12 @@ class Painter {
     const std::size_t n = drawings.size();
     std::vector<int> coverOf(n, -1);
     std::vector<std::vector<std::uint8_t>> covers;
+    std::vector<std::uint8_t> rows;
     for (std::size_t i = from; i < n; ++i) {
-      std::vector<std::uint8_t> rows(static_cast<std::size_t>(height), 0);
+      rows.assign(static_cast<std::size_t>(height), 0);
       if (!CoveredRows(drawings[i], rows)) continue;
       coverOf[i] = static_cast<int>(covers.size());
-      covers.push_back(std::move(rows));
+      covers.push_back(rows);
     }
     std::vector<int> hidden;  // per frame row: how many drawings still to come cover it
     auto countCovers = [&](std::size_t begin, std::size_t end) {
@@ -689,7 +693,7 @@ class Painter {
         spans_.push_back({start, column[start], length, start == 0 ? repeat - length : 0});
       }
     }
-    return true;
+    return spans_.size() * kShortestSpan <= static_cast<std::size_t>(count);  // else the gather is quicker
   }
 
   // An opaque row through one span: each source pixel copied `repeat` times.
