@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "platform/errors.h"
 #include "platform/keys.h"
@@ -266,6 +267,77 @@ TEST(RenderTest, RoundedPanelLeavesItsCornersOut) {
   EXPECT_EQ(f.At(5, 20), kWhite);
   EXPECT_EQ(f.At(5, 5), kBlack);  // outside the rounded corner
   EXPECT_EQ(f.At(6, 6), kBlack);
+}
+
+// Random tiled strips, tiles and pictures (as labels are drawn) at whole and fractional scales and
+// positions, with opaque, clear, on-off and partial alpha: the fast paths, and
+// frames started from the pixels kept from the frame before, must give exactly
+// the pixels of the general per-pixel sampling.
+TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
+  std::mt19937 random(8);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto half = [&pick](int n) { return static_cast<float>(pick(n)) * 0.5f; };
+  auto randomPicture = [&] {
+    Bitmap b(1 + pick(24), 1 + pick(12));
+    // Opaque, on-off alpha, any alpha, on-off with whole clear rows, clear sides.
+    const int kind = pick(5);
+    for (int y = 0; y < b.Height(); ++y) {
+      for (int x = 0; x < b.Width(); ++x) {
+        const Pixel rgb = random() & 0xFFFFFFu;
+        Pixel alpha = 255;
+        if (kind == 1 || (kind == 3 && y % 3 != 0)) alpha = pick(2) ? 255 : 0;
+        if (kind == 2) alpha = pick(3) == 0 ? random() & 0xFF : (pick(2) ? 255 : 0);
+        if (kind == 3 && y % 3 == 1) alpha = 0;
+        if (kind == 4) alpha = x < b.Width() / 3 || x >= 2 * b.Width() / 3 ? 0 : 255;
+        b.Set(x, y, alpha << 24 | rgb);
+      }
+    }
+    return b;
+  };
+  const float scales[] = {1, 2, 3, 4, 0.5f, 1.5f, 0.75f};
+  for (int scene = 0; scene < 300; ++scene) {
+    Scene s(97, 61);
+    auto* zone = s.form.Make<Layout>();
+    const float zoneScale = scales[pick(4)];
+    zone->Scale = {zoneScale, zoneScale};
+    zone->Position = {half(5) - 1, half(5) / 2};
+    for (int n = 1 + pick(6); n > 0; --n) {
+      const float x = pick(4) == 0 ? static_cast<float>(random() % 4000) / 97.0f - 10 : half(40) - 10;
+      const float y = pick(4) == 0 ? static_cast<float>(random() % 4000) / 131.0f - 5 : half(30) - 5;
+      if (pick(4) == 0) {
+        auto* image = zone->Make<Image>();
+        image->Position = {x, y};
+        image->Width = static_cast<float>(1 + pick(50));
+        image->Height = static_cast<float>(1 + pick(30));
+        image->Picture = randomPicture();
+        if (pick(3) == 0) image->SetOpacity(0.6f);
+        continue;
+      }
+      auto* r = AddRect(*zone, x, y, static_cast<float>(1 + pick(120)), static_cast<float>(1 + pick(40)), 0);
+      r->Fill.Kind = BrushKind::Bitmap;
+      r->Fill.Bitmap = randomPicture();
+      const float scale = scales[pick(7)];
+      r->Scale = {scale, pick(3) == 0 ? scales[pick(7)] : scale};
+      if (pick(4) == 0) r->SetOpacity(0.5f);
+    }
+    SetRenderFastPaths(false);
+    const Bitmap general = s.Render();
+    SetRenderFastPaths(true);
+    const Bitmap fast = s.Render();
+    ASSERT_TRUE(fast == general) << "scene " << scene;
+    // The same frame again comes from the pixels kept from the last one.
+    const Bitmap again = s.Render();
+    ASSERT_TRUE(again == general) << "scene " << scene << ", drawn again";
+    // The last control moving: the frames start from the kept pixels of the others.
+    auto* moved = static_cast<Control*>(zone->Child(zone->ChildCount() - 1));
+    for (int step = 0; step < 3; ++step) {
+      moved->Position.X += 1.5f;
+      const Bitmap after = s.Render();
+      SetRenderFastPaths(false);
+      ASSERT_TRUE(after == s.Render()) << "scene " << scene << ", one control moved " << step + 1 << " times";
+      SetRenderFastPaths(true);
+    }
+  }
 }
 
 // ---- PNG files ----

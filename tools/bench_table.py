@@ -19,6 +19,7 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 WINDOW_NAME = "^Vorn Plateformer$"
 BARE_NAME = "^Vorn bare SDL$"
 MEASURE_S = 4.0
+WINDOW_ROUNDS = 3
 
 
 def run_bench(build, data, repetitions):
@@ -232,14 +233,21 @@ def main():
             wm = start_window_manager()
             if wm is None:
                 print("bench: no window manager (openbox, xprop): minimising is not honoured", file=sys.stderr)
+            # The game and the bare presenter take turns under the same window
+            # manager, a few rounds, medians: a shared machine drifts over a run.
+            rounds = []
             try:
-                win = window_figures(args.build, data, config)
+                for _ in range(WINDOW_ROUNDS):
+                    win = window_figures(args.build, data, config)
+                    win["bare idle"] = bare_figures(args.build, win["idle"][1], config)
+                    win["bare running"] = bare_figures(args.build, win["running"][1], config)
+                    rounds.append(win)
             finally:
                 if wm is not None:
                     wm.terminate()
                     wm.wait()
-            bare_idle = bare_figures(args.build, win["idle"][1], config)
-            bare_run = bare_figures(args.build, win["running"][1], config)
+            win = {name: tuple(statistics.median(r[name][k] for r in rounds) for k in range(2)) for name in rounds[0]}
+            bare_idle, bare_run = win["bare idle"], win["bare running"]
             for name, (cpu, fps), (bare_cpu, bare_fps) in (("idle", win["idle"], bare_idle),
                                                           ("running", win["running"], bare_run)):
                 row(f"window, {name}, under Xvfb (software renderer)", f"{cpu:.1f} % of a core, {fps:.0f} frames/s",

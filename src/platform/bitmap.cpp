@@ -3,10 +3,20 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/runtime.h"
 
 namespace vorn {
+
+namespace {
+
+std::uint64_t NewVersion() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
 
@@ -24,11 +34,13 @@ void Bitmap::SetSize(int width, int height) {
   }
   opaque_ = count == 0 ? -1 : 0;
   rowKinds_.reset();
+  version_ = NewVersion();
 }
 
 Pixel* Bitmap::Data() {
   opaque_ = -1;
   rowKinds_.reset();
+  version_ = NewVersion();
   if (!store_) return nullptr;
   if (store_.use_count() > 1) {
     // Someone else sees these pixels: take a compact copy of our part.
@@ -86,6 +98,7 @@ Bitmap Bitmap::Window(int x, int y, int w, int h) const {
   view.stride_ = stride_;
   view.offset_ = offset_ + static_cast<std::size_t>(y0) * stride_ + x0;
   view.store_ = store_;
+  view.version_ = version_;
   view.opaque_ = opaque_ == 1 ? 1 : -1;
   return view;
 }
@@ -102,22 +115,37 @@ bool Bitmap::Opaque() const {
   return opaque_ == 1;
 }
 
-Bitmap::RowKind Bitmap::KindOfRow(int y) const {
+const Bitmap::AlphaSurvey& Bitmap::Survey() const {
   if (!rowKinds_) {
-    auto kinds = std::make_shared<std::vector<RowKind>>(static_cast<std::size_t>(height_));
+    auto survey = std::make_shared<AlphaSurvey>();
+    survey->rows.resize(static_cast<std::size_t>(height_));
+    int first = width_;
+    int end = 0;
     for (int r = 0; r < height_; ++r) {
       Pixel all = 0xFFFFFFFFu;
       Pixel any = 0;
-      for (const Pixel* p = Row(r); p != Row(r) + width_; ++p) {
+      const Pixel* row = Row(r);
+      for (const Pixel* p = row; p != row + width_; ++p) {
         all &= *p;
         any |= *p;
       }
-      (*kinds)[static_cast<std::size_t>(r)] =
+      survey->rows[static_cast<std::size_t>(r)] =
           (any >> 24) == 0 ? RowKind::Clear : (all >> 24) == 0xFF ? RowKind::Opaque : RowKind::Mixed;
+      if ((any >> 24) == 0) continue;
+      if (survey->onOff && (all >> 24) != 0xFF)
+        survey->onOff = std::all_of(row, row + width_, [](Pixel p) { return (p >> 24) == 0 || (p >> 24) == 0xFF; });
+      int x = 0;
+      while (x < first && (row[x] >> 24) == 0) ++x;
+      first = std::min(first, x);
+      x = width_;
+      while (x > end && (row[x - 1] >> 24) == 0) --x;
+      end = std::max(end, x);
     }
-    rowKinds_ = std::move(kinds);
+    survey->inkFirst = std::min(first, end);
+    survey->inkEnd = end;
+    rowKinds_ = std::move(survey);
   }
-  return (*rowKinds_)[static_cast<std::size_t>(y)];
+  return *rowKinds_;
 }
 
 bool Bitmap::operator==(const Bitmap& other) const {

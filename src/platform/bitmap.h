@@ -3,11 +3,13 @@
 // write), and a picture may be a window onto part of another one (a frame of
 // a sprite strip), so handing pictures around costs no pixel copies.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -34,7 +36,8 @@ class Bitmap {
   const Pixel* Row(int y) const { return Data() + static_cast<std::size_t>(y) * stride_; }
   Pixel* MutableRow(int y) { return Data() + static_cast<std::size_t>(y) * stride_; }
   // The first pixel; rows are Stride() apart. Writing access makes the pixels
-  // our own first; a pointer from it must not be written after a later Opaque().
+  // our own first; a pointer from it must not be written after a later
+  // Opaque(), KindOfRow() or Identity(), which take the pixels as they are then.
   const Pixel* Data() const { return store_ ? store_->data() + offset_ : nullptr; }
   Pixel* Data();
 
@@ -52,10 +55,27 @@ class Bitmap {
   // What a row holds, for drawing: all clear (alpha 0), all opaque, or a mix.
   // Found once per picture and kept, like Opaque().
   enum class RowKind : std::uint8_t { Clear, Opaque, Mixed };
-  RowKind KindOfRow(int y) const;
+  RowKind KindOfRow(int y) const { return Survey().rows[static_cast<std::size_t>(y)]; }
+
+  // The columns [first, end) holding every pixel that is not fully clear
+  // (first == end: none), found with the row kinds: drawing may leave out the
+  // clear sides of a picture, such as a label's text in its wide box.
+  std::pair<int, int> InkColumns() const { return {Survey().inkFirst, Survey().inkEnd}; }
+
+  // True when every pixel is fully clear or fully opaque (pixel art): drawing
+  // it keeps or replaces, never mixes.
+  bool OnOffAlpha() const { return Survey().onOff; }
 
   // Same size and pixels.
   bool operator==(const Bitmap& other) const;
+
+  // Equal for two pictures only when they show the same pixels: the pixels'
+  // version (new with every write access), where they start in it, and the size.
+  // The compositor compares frames by it.
+  std::array<std::uint64_t, 4> Identity() const {
+    return {version_, offset_, static_cast<std::uint64_t>(width_) << 32 | static_cast<std::uint32_t>(height_),
+            static_cast<std::uint64_t>(stride_)};
+  }
 
  private:
   int width_ = 0;
@@ -63,8 +83,15 @@ class Bitmap {
   int stride_ = 0;
   std::size_t offset_ = 0;
   std::shared_ptr<std::vector<Pixel>> store_;
+  std::uint64_t version_ = 0;  // 0: no pixels
   mutable std::int8_t opaque_ = -1;  // -1 not known yet, 0 has alpha, 1 opaque
-  mutable std::shared_ptr<const std::vector<RowKind>> rowKinds_;  // null: not known yet
+  struct AlphaSurvey {
+    std::vector<RowKind> rows;
+    int inkFirst = 0, inkEnd = 0;
+    bool onOff = true;
+  };
+  const AlphaSurvey& Survey() const;
+  mutable std::shared_ptr<const AlphaSurvey> rowKinds_;  // null: not known yet
 };
 
 // Largest picture the game accepts, checked before any pixel is allocated.

@@ -3,6 +3,8 @@
 #include "platform/render.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -20,6 +22,11 @@ constexpr double kPi = 3.14159265358979323846;
 // From this many children on, a container's children are looked up by where
 // they are rather than all visited (the level's tiles, platforms, bonuses).
 constexpr std::size_t kIndexedChildren = 32;
+
+bool g_fastPaths = true;  // SetRenderFastPaths
+// Spans shorter than this on average (a tiny picture tiled) cost more than a
+// gather through the columns.
+constexpr std::size_t kShortestSpan = 8;
 
 // Maps a control's own units to window pixels: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -126,6 +133,58 @@ struct Box {
   bool Contains(double u, double v) const { return u >= x0 && u < x1 && v >= y0 && v < y1; }
 };
 
+// One drawing of a frame (a region from a colour or a picture, or a shape),
+// recorded during the walk of the scene and painted after it.
+struct Drawing {
+  bool shape = false;
+  Affine m;
+  Box box{};  // a region's box or a shape's outer box
+  Source src;  // a shape's colour is src.color
+  unsigned op = 0;
+  Box inner{};  // a shape's hole, when `hole`
+  bool hole = false;
+  std::array<double, 4> radii{};  // a shape's outer and inner corner radii
+  Bitmap held;  // pixels made for this frame (a label's), when `holds`
+  bool holds = false;
+
+  // Everything its pixels depend on, bit for bit: equal keys paint equal pixels
+  // over equal pixels.
+  using Key = std::array<std::uint64_t, 32>;
+  Key MakeKey() const {
+    Key k{};
+    std::size_t i = 0;
+    auto put = [&k, &i](double v) { k[i++] = std::bit_cast<std::uint64_t>(v); };
+    k[i++] = shape;
+    for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, box.x0, box.y0, box.x1, box.y1, src.ox, src.oy, src.inv}) put(v);
+    k[i++] = src.color;
+    k[i++] = src.tile;
+    k[i++] = op;
+    const Bitmap* pic = holds ? &held : src.bitmap;
+    if (pic) {
+      for (std::uint64_t v : pic->Identity()) k[i++] = v;
+    } else {
+      i += 4;
+    }
+    k[i++] = hole;
+    for (double v : {inner.x0, inner.y0, inner.x1, inner.y1, radii[0], radii[1], radii[2], radii[3]}) put(v);
+    k[i++] = pic != nullptr;
+    return k;
+  }
+};
+
+// The window draws frame after frame of mostly the same scene: when the first
+// drawings of a frame are, key for key, those of the frame before, the pixels
+// they left are kept and copied back instead of painted again (the sky and the
+// strips behind a player standing still).
+struct FrameCache {
+  int width = 0, height = 0;
+  std::vector<Drawing::Key> last;  // the drawings of the last frame
+  std::vector<Pixel> kept;         // the frame after the first `keptCount` of them
+  std::size_t keptCount = 0;
+  bool keptBackdrop = false;  // whether it still wanted its black backdrop
+  std::vector<Bitmap> held;   // the last frame's label pixels, surveyed for drawing
+};
+
 class Painter {
  public:
   // `backdrop`: the frame starts black; otherwise painting goes over what is there.
@@ -144,6 +203,114 @@ class Painter {
       return;
     }
     for (std::size_t i = 0; i < count; ++i) DrawChild(*parent.Child(i), parentMatrix, parentOpacity);
+  }
+
+  // Drawings are recorded into `drawings` instead of painted, until Play.
+  void Record(std::vector<Drawing>* drawings) { record_ = drawings; }
+
+  // Paints the recorded drawings, starting from the kept pixels of the longest
+  // run of first drawings that matched the frame before.
+  void Play(std::vector<Drawing>& drawings, FrameCache& cache) {
+    record_ = nullptr;
+    if (!g_fastPaths) {  // every drawing painted; the cache left as it is
+      for (const Drawing& d : drawings) Paint(d);
+      return;
+    }
+    // A label showing the same pixels as in the last frame takes that frame's
+    // copy, whose clear and opaque rows are known already.
+    for (Drawing& d : drawings) {
+      if (!d.holds) continue;
+      for (const Bitmap& before : cache.held)
+        if (before.Identity() == d.held.Identity()) d.held = before;
+    }
+    const int width = target_.Width();
+    const int height = target_.Height();
+    const std::size_t size = static_cast<std::size_t>(width) * height;
+    std::vector<Drawing::Key> keys;
+    keys.reserve(drawings.size());
+    for (const Drawing& d : drawings) keys.push_back(d.MakeKey());
+    std::size_t same = 0;
+    if (cache.width == width && cache.height == height)
+      while (same < keys.size() && same < cache.last.size() && keys[same] == cache.last[same]) ++same;
+    if (cache.keptCount > same) cache.keptCount = 0;  // no longer how this frame starts
+    std::size_t from = 0;
+    if (cache.keptCount > 0) {
+      std::memcpy(pixels_, cache.kept.data(), size * sizeof(Pixel));
+      needsBackdrop_ = cache.keptBackdrop;
+      from = cache.keptCount;
+    }
+    // A longer run than the kept one is kept for the next frames.
+    const std::size_t keepAt = same > from ? same : 0;
+    // Rows that a later drawing paints over whole with opaque pixels are left
+    // out before it (the sky behind the forest). Only covers on the same side
+    // of the kept point count, so the kept pixels are whole.
+    const std::size_t n = drawings.size();
+    std::vector<int> coverOf(n, -1);
+    std::vector<std::vector<std::uint8_t>> covers;
+    std::vector<std::uint8_t> rows;
+    for (std::size_t i = from; i < n; ++i) {
+      rows.assign(static_cast<std::size_t>(height), 0);
+      if (!CoveredRows(drawings[i], rows)) continue;
+      coverOf[i] = static_cast<int>(covers.size());
+      covers.push_back(rows);
+    }
+    std::vector<int> hidden;  // per frame row: how many drawings still to come cover it
+    auto countCovers = [&](std::size_t begin, std::size_t end) {
+      hidden.assign(static_cast<std::size_t>(height), 0);
+      for (std::size_t i = begin; i < end; ++i)
+        if (coverOf[i] >= 0)
+          for (std::size_t y = 0; y < hidden.size(); ++y) hidden[y] += covers[static_cast<std::size_t>(coverOf[i])][y];
+    };
+    countCovers(from, keepAt > 0 ? keepAt : n);
+    for (std::size_t i = from; i <= n; ++i) {
+      if (i == keepAt && keepAt > 0) {
+        cache.kept.assign(pixels_, pixels_ + size);
+        cache.keptCount = i;
+        cache.keptBackdrop = needsBackdrop_;
+        countCovers(keepAt, n);
+      }
+      if (i == n) break;
+      if (coverOf[i] >= 0)  // a drawing never hides itself
+        for (std::size_t y = 0; y < hidden.size(); ++y) hidden[y] -= covers[static_cast<std::size_t>(coverOf[i])][y];
+      hidden_ = hidden.data();
+      Paint(drawings[i]);
+      hidden_ = nullptr;
+    }
+    cache.last = std::move(keys);
+    cache.held.clear();
+    for (const Drawing& d : drawings)
+      if (d.holds) cache.held.push_back(d.held);
+    cache.width = width;
+    cache.height = height;
+  }
+
+  // Marks the frame rows that `d` paints whole, every pixel opaque, whatever was
+  // below: a tiled picture's opaque rows or an opaque colour, at full opacity,
+  // across the whole width. Same sampling as DrawAxisAligned.
+  bool CoveredRows(const Drawing& d, std::vector<std::uint8_t>& rows) const {
+    const Source& src = d.src;
+    if (d.shape || d.holds || d.op < 256 || d.box.Empty() || !d.m.AxisAligned() || !d.m.Usable()) return false;
+    if (src.bitmap ? !src.tile || src.bitmap->IsEmpty() : (src.color >> 24) != 0xFF) return false;
+    int px0, py0, px1, py1;
+    const int width = target_.Width();
+    if (!PixelBounds(d.m, d.box, px0, py0, px1, py1) || px0 != 0 || px1 != width) return false;
+    const Affine inv = d.m.Inverse();
+    // Columns map monotonically: both ends inside means every column is.
+    for (const int px : {0, width - 1}) {
+      const double u = inv.a * (px + 0.5) + inv.tx;
+      if (u < d.box.x0 || u >= d.box.x1) return false;
+    }
+    const bool replaces = !src.bitmap || src.bitmap->Opaque();
+    bool any = false;
+    for (int py = py0; py < py1; ++py) {
+      const double v = inv.d * (py + 0.5) + inv.ty;
+      if (v < d.box.y0 || v >= d.box.y1) continue;
+      if (replaces || src.bitmap->KindOfRow(src.Row(v)) == Bitmap::RowKind::Opaque) {
+        rows[static_cast<std::size_t>(py)] = 1;
+        any = true;
+      }
+    }
+    return any;
   }
 
   // Paints black under everything if no opaque picture covering the frame was
@@ -269,7 +436,8 @@ class Painter {
     const Affine at = Translate(std::floor(m.tx + 0.5), std::floor(m.ty + 0.5));
     Source src;
     src.bitmap = &pixels;
-    DrawRegion(at, Box{0, 0, static_cast<double>(pixels.Width()), static_cast<double>(pixels.Height())}, src, op);
+    DrawRegion(at, Box{0, 0, static_cast<double>(pixels.Width()), static_cast<double>(pixels.Height())}, src, op,
+               &pixels);
   }
 
   // Window pixels whose centres may fall inside `box` under `m`, clipped to the target.
@@ -295,11 +463,64 @@ class Painter {
     return px0 < px1 && py0 < py1;
   }
 
+  // Recorded, or painted at once when nothing records. `held`: pixels made for
+  // this frame only (a label's), kept with the recording.
+  void DrawRegion(const Affine& m, const Box& box, const Source& src, unsigned op, const Bitmap* held = nullptr) {
+    if (!record_) return PaintRegion(m, box, src, op);
+    Drawing& d = record_->emplace_back();
+    d.m = m;
+    d.box = box;
+    d.src = src;
+    d.op = op;
+    if (held) {
+      d.held = *held;
+      d.holds = true;
+    }
+  }
+
+  void DrawShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
+                 Pixel color, unsigned op) {
+    if (!record_) return PaintShape(m, outer, orx, ory, inner, irx, iry, color, op);
+    Drawing& d = record_->emplace_back();
+    d.shape = true;
+    d.m = m;
+    d.box = outer;
+    d.radii = {orx, ory, irx, iry};
+    d.hole = inner != nullptr;
+    if (inner) d.inner = *inner;
+    d.src.color = color;
+    d.op = op;
+  }
+
+  void Paint(const Drawing& d) {
+    if (d.shape) {
+      PaintShape(d.m, d.box, d.radii[0], d.radii[1], d.hole ? &d.inner : nullptr, d.radii[2], d.radii[3], d.src.color,
+                 d.op);
+    } else if (d.holds) {
+      Source src = d.src;
+      src.bitmap = &d.held;
+      PaintRegion(d.m, d.box, src, d.op);
+    } else {
+      PaintRegion(d.m, d.box, d.src, d.op);
+    }
+  }
+
   // Fills the part of `box` (own units) under `m` from `src`: every window pixel
   // whose centre maps inside the box takes the source pixel it lands on.
-  void DrawRegion(const Affine& m, const Box& box, const Source& src, unsigned op) {
-    if (box.Empty() || op == 0) return;
+  void PaintRegion(const Affine& m, const Box& given, const Source& src, unsigned op) {
+    if (given.Empty() || op == 0) return;
     if (!src.bitmap && ScaleAlpha(src.color >> 24, op) == 0) return;
+    Box box = given;
+    if (g_fastPaths && src.bitmap && !src.tile && src.inv > 0) {
+      // Clear columns at the sides of a picture draw nothing (a label's text is
+      // far narrower than its box): leave them out, with a column to spare so
+      // rounding cannot drop one that has ink.
+      const auto [first, end] = src.bitmap->InkColumns();
+      if (first >= end) return;
+      box.x0 = std::max(box.x0, src.ox + (first - 1) / src.inv);
+      box.x1 = std::min(box.x1, src.ox + (end + 1) / src.inv);
+      if (box.Empty()) return;
+    }
     int px0, py0, px1, py1;
     if (!PixelBounds(m, box, px0, py0, px1, py1)) return;
     const Affine inv = m.Inverse();
@@ -345,6 +566,9 @@ class Painter {
     }
     if (first < 0) return;
     const std::size_t count = columns_.size();
+    int repeat = 0;
+    const bool spanned = g_fastPaths && src.bitmap && FindSpans(repeat);
+    const bool onOff = spanned && src.bitmap->OnOffAlpha();
     const int width = target_.Width();
     // Opaque pixels at full opacity replace what is below them: no blending.
     const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
@@ -370,6 +594,7 @@ class Painter {
     std::int64_t rowBase = 0;
     bool rowStarted = false;
     for (int py = py0; py < py1; ++py) {
+      if (hidden_ && hidden_[py] > 0) continue;  // painted over whole later
       const double v = inv.d * (py + 0.5) + inv.ty;
       if (v < box.y0 || v >= box.y1) continue;
       Pixel* out = pixels_ + static_cast<std::size_t>(py) * width + first;
@@ -403,6 +628,8 @@ class Painter {
       if (kind == Bitmap::RowKind::Opaque) {
         if (lastOut && sourceRow == lastRow) {
           std::memcpy(out, lastOut, count * sizeof(Pixel));
+        } else if (spanned) {
+          for (const Span& span : spans_) CopySpan(out, row, span, repeat);
         } else {
           const int* column = columns_.data();
           for (std::size_t i = 0; i < count; ++i) out[i] = row[column[i]];
@@ -413,7 +640,11 @@ class Painter {
       }
       lastOut = nullptr;  // a blended row depends on what was below it
       if (op >= 256) {
-        BlendRow(out, row, count);
+        if (spanned) {
+          for (const Span& span : spans_) BlendSpan(out, row, span, repeat, onOff);
+        } else {
+          BlendRow(out, row, count);
+        }
       } else {
         for (std::size_t i = 0; i < count; ++i) {
           const Pixel p = row[columns_[i]];
@@ -421,6 +652,117 @@ class Painter {
         }
       }
     }
+  }
+
+  // A stretch of the destination row fed by consecutive source columns, each
+  // `repeat` pixels wide (the first `lead` pixels short): out[dst + j] =
+  // row[src + (j + lead) / repeat] for j < n.
+  struct Span {
+    int dst, src, n, lead;
+  };
+
+  // The whole-number scale fast path. Tiled strips and tiles drawn axis-aligned
+  // at a whole-number scale map columns in runs: every source column covers
+  // `repeat` destination columns, in order, and the run only breaks where the
+  // tile wraps. Read from columns_ itself (not from the scale), spans_ says
+  // exactly what columns_ says, so the pixels are the same; false when the
+  // columns follow no such pattern (fractional scales), which keeps the gather.
+  bool FindSpans(int& repeat) {
+    spans_.clear();
+    runs_.clear();
+    const int count = static_cast<int>(columns_.size());
+    const int* column = columns_.data();
+    for (int i = 0; i < count;) {  // runs of one source column: (start, length)
+      int end = i + 1;
+      while (end < count && column[end] == column[i]) ++end;
+      runs_.emplace_back(i, end - i);
+      i = end;
+    }
+    // Every middle run is `repeat` long; the first and the last may be cut short.
+    const std::size_t last = runs_.size() - 1;
+    repeat = runs_.size() > 2 ? runs_[1].second : std::max(runs_.front().second, runs_.back().second);
+    for (std::size_t k = 0; k < runs_.size(); ++k) {
+      const int length = runs_[k].second;
+      if (length > repeat || (k > 0 && k < last && length != repeat)) return false;
+    }
+    // Runs of consecutive source columns join into one span; a wrap starts a new one.
+    for (const auto& [start, length] : runs_) {
+      if (start > 0 && column[start] == column[start - 1] + 1) {
+        spans_.back().n += length;
+      } else {
+        spans_.push_back({start, column[start], length, start == 0 ? repeat - length : 0});
+      }
+    }
+    return spans_.size() * kShortestSpan <= static_cast<std::size_t>(count);  // else the gather is quicker
+  }
+
+  // An opaque row through one span: each source pixel copied `repeat` times.
+  static void CopySpan(Pixel* out, const Pixel* row, const Span& span, int repeat) {
+    Pixel* to = out + span.dst;
+    const Pixel* from = row + span.src;
+    if (repeat == 1) {
+      std::memcpy(to, from, static_cast<std::size_t>(span.n) * sizeof(Pixel));
+      return;
+    }
+    int j = 0;
+    const int head = std::min(span.n, repeat - span.lead);
+    for (; j < head; ++j) to[j] = *from;
+    if (j == span.n) return;
+    ++from;
+    if (repeat == 2) {
+      const int pairs = (span.n - j) / 2;
+      Pixel* __restrict pair = to + j;
+      const Pixel* __restrict p = from;
+      for (int k = 0; k < pairs; ++k) {
+        pair[2 * k] = p[k];
+        pair[2 * k + 1] = p[k];
+      }
+      j += 2 * pairs;
+      from += pairs;
+    } else {
+      for (; j + repeat <= span.n; j += repeat, ++from) std::fill_n(to + j, repeat, *from);
+    }
+    for (; j < span.n; ++j) to[j] = *from;  // the cut last run
+  }
+
+  // A row with alpha through one span at full opacity. Where the pixels are
+  // all clear or opaque (the game's pixel art), BlendOver keeps or replaces,
+  // so a select gives its result; any other alpha takes BlendOver itself.
+  static void BlendSpan(Pixel* out, const Pixel* row, const Span& span, int repeat, bool onOff) {
+    Pixel* __restrict to = out + span.dst;
+    const Pixel* __restrict from = row + span.src;
+    const auto put = [](Pixel& dst, Pixel p) { BlendOver(dst, p, p >> 24); };
+    int j = 0;
+    const int head = std::min(span.n, repeat - span.lead);
+    for (; j < head; ++j) put(to[j], *from);
+    if (j == span.n) return;
+    ++from;
+    const int whole = (span.n - j) / repeat;  // source pixels drawn full width
+    to += j;
+    if (onOff && repeat == 1) {
+      for (int k = 0; k < whole; ++k) to[k] = (from[k] >> 24) ? from[k] : to[k];
+    } else if (onOff && repeat == 2) {
+      for (int k = 0; k < whole; ++k) {
+        to[2 * k] = (from[k] >> 24) ? from[k] : to[2 * k];
+        to[2 * k + 1] = (from[k] >> 24) ? from[k] : to[2 * k + 1];
+      }
+    } else if (onOff) {
+      for (int k = 0; k < whole; ++k)
+        if (from[k] >> 24) std::fill_n(to + k * repeat, repeat, from[k]);
+    } else {
+      // Eight source pixels at a time: skipped when all clear.
+      constexpr int kGroup = 8;
+      int k = 0;
+      for (; k + kGroup <= whole; k += kGroup) {
+        unsigned any = 0;
+        for (int g = 0; g < kGroup; ++g) any |= from[k + g] >> 24;
+        if (any == 0) continue;
+        for (int i = k * repeat; i < (k + kGroup) * repeat; ++i) put(to[i], from[i / repeat]);
+      }
+      for (int i = k * repeat; i < whole * repeat; ++i) put(to[i], from[i / repeat]);
+    }
+    from += whole;
+    for (int i = whole * repeat; i < span.n - j; ++i) put(to[i], *from);  // the cut last run
   }
 
   // One row of a picture with alpha at full opacity: clear pixels are skipped
@@ -499,8 +841,8 @@ class Painter {
   }
 
   // A solid shape with smooth edges: `outer` with its corner radii, less `inner` if given.
-  void DrawShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
-                 Pixel color, unsigned op) {
+  void PaintShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
+                  Pixel color, unsigned op) {
     if (outer.Empty()) return;
     const unsigned alpha = ScaleAlpha(color >> 24, op);
     if (alpha == 0) return;
@@ -528,7 +870,11 @@ class Painter {
   TextRasterizer& text_;
   Pixel* pixels_;             // the target's, rows Width() apart
   std::vector<int> columns_;  // scratch: source column per destination column
+  std::vector<Span> spans_;   // scratch: columns_ as runs, when it has that shape
+  std::vector<std::pair<int, int>> runs_;  // scratch for FindSpans
   bool needsBackdrop_;
+  std::vector<Drawing>* record_ = nullptr;  // null: paint at once
+  const int* hidden_ = nullptr;  // per frame row: > 0 when a later drawing covers it
 };
 
 // The children indexes of the containers drawn in the last frames. Keyed by the
@@ -559,11 +905,17 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   if (target.Width() != width || target.Height() != height) target.SetSize(width, height);
   IndexCache& cache = Indexes();
   ++cache.frame;
+  static FrameCache frames;
+  std::vector<Drawing> drawings;
   Painter painter(target, text, true);
+  painter.Record(&drawings);
   painter.DrawTree(form, Affine{}, 1.0);
+  painter.Play(drawings, frames);
   painter.FinishFrame();
   std::erase_if(cache.indexes, [&cache](const auto& entry) { return entry.second.second != cache.frame; });
 }
+
+void SetRenderFastPaths(bool on) { g_fastPaths = on; }
 
 void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text) {
   Painter painter(target, text, false);

@@ -17,11 +17,18 @@ class TextRasterizer {
 };
 
 // Paints `form` into `target` (resized to the client area): black background,
-// then the form's visible controls back to front.
+// then the form's visible controls back to front. Frame after frame, what the
+// first drawings left, when they are those of the last frame, is copied
+// instead of painted again.
 void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text);
 
 // Paints `form`'s visible controls over what `target` already holds (a layer
 // drawn over the game, such as a pause panel).
 void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text);
+
+// For tests: false makes the compositor sample every pixel the general way and
+// paint every frame whole, so a test can check that its fast paths and the
+// pixels it keeps from frame to frame give the same pixels. On by default.
+void SetRenderFastPaths(bool on);
 
 }  // namespace vorn
