@@ -3,8 +3,8 @@
 #include "platform/animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -77,17 +77,11 @@ void AnimationClock::Tick(std::int64_t elapsedUs) {
 
   // Those that join during this event sit past `count` and wait for the next;
   // those that leave are nulled in place, so indices stay valid.
+  // Only the awake ones are visited, sixty-four slots to a look, and the bits
+  // are read afresh each time: a handler may wake or remove any of them.
   const std::size_t count = running_.size();
-  for (std::size_t i = count; i-- > 0;) {
-    if (asleep_[i]) {
-      // Sleepers come in long runs (a level is built stretch by stretch): eight at a time.
-      constexpr std::uint64_t kEightAsleep = 0x0101010101010101ull;
-      std::uint64_t eight = 0;
-      while (i >= 8 && (std::memcpy(&eight, &asleep_[i - 8], 8), eight == kEightAsleep)) i -= 8;
-      continue;
-    }
+  for (std::size_t i = AwakeBelow(count); i != kNoSlot; i = AwakeBelow(i)) {
     Animation* animation = running_[i];
-    if (!animation) continue;
     dispatchSlot_ = i;
     try {
       animation->Advance(elapsedUs);
@@ -131,6 +125,28 @@ void AnimationClock::Join(Animation* animation) {
   animation->clockSlot_ = running_.size();
   running_.push_back(animation);
   asleep_.push_back(0);
+  if (awake_.size() * 64 < running_.size()) awake_.push_back(0);
+  SetAwake(animation->clockSlot_, true);
+}
+
+void AnimationClock::SetAwake(std::size_t slot, bool awake) {
+  const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+  if (awake)
+    awake_[slot / 64] |= bit;
+  else
+    awake_[slot / 64] &= ~bit;
+}
+
+std::size_t AnimationClock::AwakeBelow(std::size_t end) const {
+  if (end == 0) return kNoSlot;
+  std::size_t word = (end - 1) / 64;
+  const std::size_t inWord = end - word * 64;
+  std::uint64_t bits = awake_[word] & (inWord == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << inWord) - 1);
+  while (bits == 0) {
+    if (word == 0) return kNoSlot;
+    bits = awake_[--word];
+  }
+  return word * 64 + 63 - static_cast<std::size_t>(std::countl_zero(bits));
 }
 
 void AnimationClock::Leave(Animation* animation) {
@@ -138,6 +154,7 @@ void AnimationClock::Leave(Animation* animation) {
   if (slot >= running_.size() || running_[slot] != animation) return;
   running_[slot] = nullptr;
   asleep_[slot] = 0;
+  SetAwake(slot, false);
   animation->parked_ = false;
   ++holes_;
   if (dispatchDepth_ == 0) Sweep();
@@ -149,6 +166,7 @@ void AnimationClock::Sweep() {
     asleep_.pop_back();
     --holes_;
   }
+  awake_.resize((running_.size() + 63) / 64);
   if (holes_ * 2 <= running_.size()) return;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < running_.size(); ++i) {
@@ -161,6 +179,8 @@ void AnimationClock::Sweep() {
   running_.resize(kept);
   asleep_.resize(kept);
   holes_ = 0;
+  awake_.assign((kept + 63) / 64, 0);
+  for (std::size_t i = 0; i < kept; ++i) SetAwake(i, !asleep_[i]);
 }
 
 // ------------------------------------------------------- parked animations
@@ -210,6 +230,7 @@ bool AnimationClock::TryPark(Animation* animation) {
   animation->parked_ = true;
   animation->parkedAt_ = eventsDone_;
   asleep_[animation->clockSlot_] = 1;
+  SetAwake(animation->clockSlot_, false);
   if (toEnd != kNever) {
     alarms_.push_back({eventsDone_ + toEnd, animation, animation->alive_, eventsDone_});
     std::push_heap(alarms_.begin(), alarms_.end(), std::greater<>());
@@ -224,6 +245,7 @@ void AnimationClock::Rouse(Animation* animation) {
   const std::int64_t events = upTo - animation->parkedAt_;
   animation->parked_ = false;
   asleep_[animation->clockSlot_] = 0;
+  SetAwake(animation->clockSlot_, true);
   if (events <= 0) return;
   animation->SkipTime(events, kClockPeriodUs);
   animation->Apply();

@@ -82,6 +82,9 @@ class AnimationClock {
 
   std::vector<Animation*> running_;  // join order; null marks one that left
   std::vector<std::uint8_t> asleep_;  // beside running_: 1 where that one is parked
+  std::vector<std::uint64_t> awake_;  // a bit per slot: there, and not parked
+  void SetAwake(std::size_t slot, bool awake);
+  std::size_t AwakeBelow(std::size_t end) const;  // the highest awake slot under `end`
   std::size_t holes_ = 0;            // nulls in running_
   int dispatchDepth_ = 0;
   std::size_t dispatchSlot_ = kNoSlot;  // the slot being advanced, during a dispatch

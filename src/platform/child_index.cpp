@@ -65,29 +65,36 @@ const std::vector<Component*>& ChildIndex::Query(const Component& parent, double
   return result_;
 }
 
-ChildExtent SweptExtent(const Control& control) {
-  double x0 = control.Position.X;
-  double x1 = x0 + control.Width;
-  double turn = 0;
+bool SlidePath(const Control& control, double& lo, double& hi) {
+  bool slides = false;
   for (std::size_t i = 0; i < control.ChildCount(); ++i) {
     const auto* motion = dynamic_cast<const FloatAnimation*>(control.Child(i));
-    if (!motion) continue;
-    const std::string path = LowerCase(motion->PropertyName);
-    if (path == "width" || path.starts_with("scale")) return ChildExtent::Always();
-    if (path == "rotationangle") {
-      turn = (std::fabs(double{control.Width}) + std::fabs(double{control.Height})) *
-             std::max({1.0, std::fabs(double{control.Scale.X}), std::fabs(double{control.Scale.Y})});
-    } else if (path == "position.x") {
-      const double lo = std::min(motion->StartValue, motion->StopValue);
-      const double hi = std::max(motion->StartValue, motion->StopValue);
-      // One unit more for the float rounding of a value on the path.
-      const double reach = hi - lo + 1;
-      x0 = std::min(x0, lo - reach);
-      x1 = std::max(x1, hi + reach + control.Width);
-    }
+    if (!motion || LowerCase(motion->PropertyName) != "position.x") continue;
+    const double from = std::min(motion->StartValue, motion->StopValue);
+    const double to = std::max(motion->StartValue, motion->StopValue);
+    // One unit more for the float rounding of a value on the path.
+    const double reach = to - from + 1;
+    lo = slides ? std::min(lo, from - reach) : from - reach;
+    hi = slides ? std::max(hi, to + reach) : to + reach;
+    slides = true;
   }
-  x0 -= turn;
-  x1 += turn;
+  return slides;
+}
+
+ChildExtent SweptExtent(const Control& control) {
+  if (AnimatesAnyOf(control, {"width", "scale.x", "scale.y"})) return ChildExtent::Always();
+  double x0 = control.Position.X;
+  double x1 = x0 + control.Width;
+  if (double lo = 0, hi = 0; SlidePath(control, lo, hi)) {
+    x0 = std::min(x0, lo);
+    x1 = std::max(x1, hi + control.Width);
+  }
+  if (AnimatesAnyOf(control, {"rotationangle"})) {
+    const double turn = (std::fabs(double{control.Width}) + std::fabs(double{control.Height})) *
+                        std::max({1.0, std::fabs(double{control.Scale.X}), std::fabs(double{control.Scale.Y})});
+    x0 -= turn;
+    x1 += turn;
+  }
   if (!std::isfinite(x0) || !std::isfinite(x1)) return ChildExtent::Always();
   return ChildExtent::Span(x0, x1);
 }

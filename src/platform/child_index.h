@@ -46,6 +46,11 @@ class ChildIndex {
   std::vector<Component*> result_;
 };
 
+// Where `control`'s position.x animations can take its X: every path widened
+// by its length on either side (no easing curve overshoots further); false
+// when none moves it sideways.
+bool SlidePath(const Control& control, double& lo, double& hi);
+
 // Where `control` can be horizontally, in its parent's units, whatever its
 // float animations do: its box, widened along every position.x path by the
 // path's length on either side (no easing curve overshoots further) and, when

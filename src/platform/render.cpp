@@ -318,14 +318,15 @@ class Painter {
   void FinishFrame() { Backdrop(); }
 
   // Where a child can draw, in its parent's units: its box and outline, with
-  // a unit to spare, through its own transform. A child holding controls, or
-  // moved, resized or turned by an animation, is always visited.
+  // a unit to spare, through its own transform, wherever its sideways motions
+  // take it and at any angle when it turns. A child holding controls, or
+  // resized by an animation, is always visited.
   static ChildExtent DrawnExtent(const Component& child) {
     const auto* control = dynamic_cast<const Control*>(&child);
     if (!control) return ChildExtent::Never();
     for (std::size_t i = 0; i < control->ChildCount(); ++i)
       if (dynamic_cast<const Control*>(control->Child(i))) return ChildExtent::Always();
-    if (AnimatesAnyOf(*control, {"position.x", "width", "scale.x", "rotationangle"})) return ChildExtent::Always();
+    if (AnimatesAnyOf(*control, {"width", "scale.x", "scale.y"})) return ChildExtent::Always();
     double margin = 1;
     if (const auto* r = dynamic_cast<const Rectangle*>(control)) margin += std::abs(double{r->Stroke.Thickness});
     const Affine m = LocalTransform(*control);
@@ -338,6 +339,21 @@ class Painter {
       const double x = m.a * u + m.c * v + m.tx;
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);
+    }
+    if (AnimatesAnyOf(*control, {"rotationangle"})) {
+      // Turned about its centre, a corner stays within the circle through the farthest one.
+      const double sx = std::abs(double{control->Scale.X});
+      const double sy = std::abs(double{control->Scale.Y});
+      const double centre = control->Position.X + w * control->Scale.X / 2;
+      const double radius = std::hypot((std::abs(w) / 2 + margin) * sx, (std::abs(h) / 2 + margin) * sy);
+      x0 = std::min(x0, centre - radius);
+      x1 = std::max(x1, centre + radius);
+    }
+    if (double lo = 0, hi = 0; SlidePath(*control, lo, hi)) {
+      // The whole drawing moves with its X.
+      const double at = control->Position.X;
+      x0 += std::min(0.0, lo - at);
+      x1 += std::max(0.0, hi - at);
     }
     if (!std::isfinite(x0) || !std::isfinite(x1)) return ChildExtent::Always();
     return ChildExtent::Span(x0, x1);
