@@ -40,6 +40,25 @@ def run_bench(build, data, repetitions):
     return medians
 
 
+def run_bench_rounds(build, levels, repetitions, rounds=3):
+    """Each level's benchmarks in `rounds` processes taken in turns, the median
+    of each figure over them: a process's memory layout and the machine's
+    moods sway a figure by a fifth at times, alike for both levels this way."""
+    runs = {name: [] for name in levels}
+    for _ in range(rounds):
+        for name, data in levels.items():
+            runs[name].append(run_bench(build, data, repetitions))
+    out = {}
+    for name, results in runs.items():
+        out[name] = {}
+        for bench in results[0]:
+            out[name][bench] = {}
+            for key in results[0][bench]:
+                values = [r[bench][key] for r in results if r[bench][key] is not None]
+                out[name][bench][key] = statistics.median(values) if values else None
+    return out
+
+
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -200,7 +219,7 @@ def main():
     parser.add_argument("--build", required=True)
     parser.add_argument("--src", required=True)
     parser.add_argument("--long", required=True, help="data folder holding the 10x longer level")
-    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--repetitions", type=int, default=3)
     parser.add_argument("--no-window", action="store_true")
     args = parser.parse_args()
     data = os.path.join(args.src, "data")
@@ -209,8 +228,8 @@ def main():
     def row(measure, now, reference, goal, met):
         rows.append((measure, now, reference, goal, "yes" if met else "NO"))
 
-    forest = run_bench(args.build, data, args.repetitions)
-    long = run_bench(args.build, args.long, args.repetitions)
+    both = run_bench_rounds(args.build, {"forest": data, "long": args.long}, args.repetitions)
+    forest, long = both["forest"], both["long"]
     tick = forest["BM_LevelClockEvent"]["cpu_us"]
     row("one clock event, forest level", f"{tick:.2f} µs ({tick / 100:.3f} % of the budget)", "10 ms budget",
         "≤ 1 %", tick <= 100)

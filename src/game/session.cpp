@@ -130,21 +130,45 @@ void WindowSession::Run() {
   DeliverBoundary();
 }
 
+bool WindowSession::StopReached() const {
+  return options_.stopAfterTicks >= 0 && games_.Ticks() >= options_.stopAfterTicks;
+}
+
 bool WindowSession::Step() {
+  // The clock events that fell due before we woke run first: what woke us (a
+  // key) came after them.
+  const std::int64_t now = shell_.NowUs();
+  RunOwedClockEvents(now);
   std::vector<WindowEvent> events;
   shell_.Poll(events);
   for (const WindowEvent& e : events) {
     Handle(e);
     if (quit_) return false;
   }
-  auto stopReached = [this] {
-    return options_.stopAfterTicks >= 0 && games_.Ticks() >= options_.stopAfterTicks;
-  };
-  const std::int64_t now = shell_.NowUs();
+  if (StopReached()) return false;
+
+  if (dirty_ && !minimized_ && now >= nextFrameUs_) {
+    Draw();
+    nextFrameUs_ = now + shell_.FramePeriodUs();
+  }
+  if (state_ == State::Paused || minimized_) {
+    shell_.Wait(kIdleWaitUs);  // an event ends it early
+    return true;
+  }
+  // Clock events wait for the next frame that can show them: one wake-up a
+  // frame, not one per event as well. A key still wakes us at once.
+  std::int64_t due = now + (kClockPeriodUs - owedUs_);
+  if (dirty_) due = std::min(due, nextFrameUs_);
+  else due = std::max(due, nextFrameUs_);
+  shell_.Wait(due - shell_.NowUs());
+  return true;
+}
+
+void WindowSession::RunOwedClockEvents(std::int64_t now) {
   if (state_ == State::Playing) {
     owedUs_ += now - lastUs_;
     bool ran = false;
-    for (int n = 0; owedUs_ >= kClockPeriodUs && !stopReached(); owedUs_ -= kClockPeriodUs) {
+    for (int n = 0; owedUs_ >= kClockPeriodUs && !StopReached(); owedUs_ -= kClockPeriodUs) {
       if (++n > kMaxEventsPerStep) {
         owedUs_ = 0;
         break;
@@ -157,20 +181,6 @@ bool WindowSession::Step() {
     if (ran && options_.onClockEvents) options_.onClockEvents();
   }
   lastUs_ = now;
-  if (stopReached()) return false;
-
-  if (dirty_ && !minimized_ && now >= nextFrameUs_) {
-    Draw();
-    nextFrameUs_ = now + shell_.FramePeriodUs();
-  }
-  if (state_ == State::Paused || minimized_) {
-    shell_.Wait(kIdleWaitUs);  // an event ends it early
-    return true;
-  }
-  std::int64_t due = now + (kClockPeriodUs - owedUs_);
-  if (dirty_) due = std::min(due, nextFrameUs_);
-  shell_.Wait(due - shell_.NowUs());
-  return true;
 }
 
 void WindowSession::Handle(const WindowEvent& e) {

@@ -97,7 +97,7 @@ class WindowSession {
 
   // Runs until a quit; the session's last state stays readable.
   void Run();
-  // One turn of the loop: input, the clock events due, a frame when due, a
+  // One turn of the loop: the clock events due, input, a frame when due, a
   // wait. False once the player quit or the window closed.
   bool Step();
 
@@ -130,6 +130,8 @@ class WindowSession {
   SessionShell& shell_;
   TextRasterizer& text_;
   SessionOptions options_;
+  bool StopReached() const;
+  void RunOwedClockEvents(std::int64_t now);
   // Before games_: the first game reads the live clock while it starts.
   std::int64_t pausedSinceMs_ = 0;
   std::int64_t pausedTotalMs_ = 0;  // left out of the live chrono
