@@ -197,7 +197,7 @@ void RechargementNiveau::Reprendre(const TForm1& a, TForm1& n) const {
 // ---- In the window session ----
 
 namespace {
-constexpr std::int64_t kToursEntreDeuxRegards = 25;  // turns of the loop that ran clock events: about 0.25 s
+constexpr std::int64_t kTicsEntreDeuxRegards = 25;  // clock events between two looks at the files: 0.25 s
 const std::string kAucuneErreur;
 }  // namespace
 
@@ -206,8 +206,13 @@ RechargementEnFenetre::RechargementEnFenetre(SessionOptions& options, bool surve
   if (options.replay || options.record) return;
   options.onReloadRequest = [this] { Recharger(); };
   if (surveiller) {
+    // Counted in clock events: the loop runs several in one turn when a frame is due.
     options.onClockEvents = [this] {
-      if (++tours_ % kToursEntreDeuxRegards == 0 && rechargement_ && rechargement_->Modifie()) Recharger();
+      if (!session_ || !rechargement_) return;
+      const std::int64_t tic = session_->Games().Ticks();
+      if (tic - dernierRegard_ < kTicsEntreDeuxRegards) return;
+      dernierRegard_ = tic;
+      if (rechargement_->Modifie()) Recharger();
     };
   }
 }

@@ -96,7 +96,7 @@ class RechargementEnFenetre {
   std::string nom_;
   WindowSession* session_ = nullptr;
   std::unique_ptr<RechargementNiveau> rechargement_;
-  std::int64_t tours_ = 0;
+  std::int64_t dernierRegard_ = 0;  // the clock event of the last look at the files
 };
 
 // Shows a level error in the form's message panel over the level, which stays
