@@ -8,6 +8,8 @@
 set -euo pipefail
 bin=$1 src=$2
 test_name=window_shell
+# The data folder is named: a build tree outside the repository has none beside it.
+export VORN_DATA="$src/data"
 
 if [ -z "${VORN_SHELL_IN_X:-}" ]; then
   status=0
