@@ -93,7 +93,7 @@ void AnimationClock::Tick(std::int64_t elapsedUs) {
       // every animation carries on at the next one. Parked ones further on
       // miss this event too: brought up to before it, they park again later.
       for (std::size_t j = 0; j < i; ++j) {
-        if (asleep_[j]) {
+        if (running_[j] && running_[j]->parked_) {
           dispatchSlot_ = kNoSlot;
           Rouse(running_[j]);
           if (running_[j]->wantsPark_) wishes_.push_back(running_[j]);
@@ -124,7 +124,6 @@ void AnimationClock::ReportError(const std::string& message) const {
 void AnimationClock::Join(Animation* animation) {
   animation->clockSlot_ = running_.size();
   running_.push_back(animation);
-  asleep_.push_back(0);
   if (awake_.size() * 64 < running_.size()) awake_.push_back(0);
   SetAwake(animation->clockSlot_, true);
 }
@@ -153,7 +152,6 @@ void AnimationClock::Leave(Animation* animation) {
   const std::size_t slot = animation->clockSlot_;
   if (slot >= running_.size() || running_[slot] != animation) return;
   running_[slot] = nullptr;
-  asleep_[slot] = 0;
   SetAwake(slot, false);
   animation->parked_ = false;
   ++holes_;
@@ -163,7 +161,6 @@ void AnimationClock::Leave(Animation* animation) {
 void AnimationClock::Sweep() {
   while (!running_.empty() && running_.back() == nullptr) {
     running_.pop_back();
-    asleep_.pop_back();
     --holes_;
   }
   awake_.resize((running_.size() + 63) / 64);
@@ -172,15 +169,13 @@ void AnimationClock::Sweep() {
   for (std::size_t i = 0; i < running_.size(); ++i) {
     if (!running_[i]) continue;
     running_[kept] = running_[i];
-    asleep_[kept] = asleep_[i];
     running_[kept]->clockSlot_ = kept;
     ++kept;
   }
   running_.resize(kept);
-  asleep_.resize(kept);
   holes_ = 0;
   awake_.assign((kept + 63) / 64, 0);
-  for (std::size_t i = 0; i < kept; ++i) SetAwake(i, !asleep_[i]);
+  for (std::size_t i = 0; i < kept; ++i) SetAwake(i, !running_[i]->parked_);
 }
 
 // ------------------------------------------------------- parked animations
@@ -216,8 +211,8 @@ void AnimationClock::ForgetWish(Animation* animation) {
 
 void AnimationClock::CatchUpAll() {
   for (std::size_t i = 0; i < running_.size(); ++i) {
-    if (!asleep_[i]) continue;
     Animation* animation = running_[i];
+    if (!animation || !animation->parked_) continue;
     Rouse(animation);
     if (animation->wantsPark_) wishes_.push_back(animation);
   }
@@ -229,7 +224,6 @@ bool AnimationClock::TryPark(Animation* animation) {
   if (toEnd < 2) return false;  // ends at the next event: nothing to skip
   animation->parked_ = true;
   animation->parkedAt_ = eventsDone_;
-  asleep_[animation->clockSlot_] = 1;
   SetAwake(animation->clockSlot_, false);
   if (toEnd != kNever) {
     alarms_.push_back({eventsDone_ + toEnd, animation, animation->alive_, eventsDone_});
@@ -244,7 +238,6 @@ void AnimationClock::Rouse(Animation* animation) {
   if (dispatchSlot_ != kNoSlot && animation->clockSlot_ > dispatchSlot_) ++upTo;
   const std::int64_t events = upTo - animation->parkedAt_;
   animation->parked_ = false;
-  asleep_[animation->clockSlot_] = 0;
   SetAwake(animation->clockSlot_, true);
   if (events <= 0) return;
   animation->SkipTime(events, kClockPeriodUs);

@@ -81,7 +81,6 @@ class AnimationClock {
   void WakeDue();
 
   std::vector<Animation*> running_;  // join order; null marks one that left
-  std::vector<std::uint8_t> asleep_;  // beside running_: 1 where that one is parked
   std::vector<std::uint64_t> awake_;  // a bit per slot: there, and not parked
   void SetAwake(std::size_t slot, bool awake);
   std::size_t AwakeBelow(std::size_t end) const;  // the highest awake slot under `end`
