@@ -3,8 +3,11 @@
 // shortcuts: looked-up children, no black under an opaque frame, overlays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/render.h"
 
@@ -60,6 +63,36 @@ TEST(SharedPictures, OpaqueAndRowKindsFollowWrites) {
   EXPECT_EQ(b.KindOfRow(0), Bitmap::RowKind::Opaque);
   EXPECT_FALSE(Bitmap().Opaque());
   EXPECT_FALSE(Bitmap(2, 2).Opaque()) << "a new picture is clear";
+}
+
+TEST(SharedPictures, InkRunsSplitRowsIntoOpaqueAndSeeThroughStretches) {
+  // One row per case, alpha by pixel: 0 clear, F opaque, 8 half.
+  const struct {
+    const char* alphas;
+    std::vector<Bitmap::InkRun> runs;
+  } rows[] = {
+      {"00000000", {}},
+      {"FFFFFFFF", {{0, 8, true}}},
+      {"0FF00F80", {{1, 3, true}, {5, 6, true}, {6, 7, false}}},
+      {"88F00088", {{0, 2, false}, {2, 3, true}, {6, 8, false}}},
+  };
+  Bitmap b(8, static_cast<int>(std::size(rows)));
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < 8; ++x) {
+      const char a = rows[y].alphas[x];
+      b.Set(x, y, (a == '0' ? 0u : a == 'F' ? 0xFFu : 0x80u) << 24 | 0x123456u);
+    }
+  auto same = [](const Bitmap::InkRun& p, const Bitmap::InkRun& q) {
+    return p.begin == q.begin && p.end == q.end && p.opaque == q.opaque;
+  };
+  for (int y = 0; y < b.Height(); ++y) {
+    const auto found = b.InkRuns(y);
+    EXPECT_TRUE(std::equal(found.begin(), found.end(), rows[y].runs.begin(), rows[y].runs.end(), same))
+        << "row " << rows[y].alphas;
+  }
+  b.Set(0, 0, 0xFF000000u);
+  ASSERT_EQ(b.InkRuns(0).size(), 1u) << "a write is seen";
+  EXPECT_EQ(b.InkRuns(0)[0].end, 1);
 }
 
 class NoText : public TextRasterizer {

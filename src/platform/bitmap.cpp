@@ -34,12 +34,14 @@ void Bitmap::SetSize(int width, int height) {
   }
   opaque_ = count == 0 ? -1 : 0;
   rowKinds_.reset();
+  inkRuns_.reset();
   version_ = NewVersion();
 }
 
 Pixel* Bitmap::Data() {
   opaque_ = -1;
   rowKinds_.reset();
+  inkRuns_.reset();
   version_ = NewVersion();
   if (!store_) return nullptr;
   if (store_.use_count() > 1) {
@@ -146,6 +148,34 @@ const Bitmap::AlphaSurvey& Bitmap::Survey() const {
     rowKinds_ = std::move(survey);
   }
   return *rowKinds_;
+}
+
+std::span<const Bitmap::InkRun> Bitmap::InkRuns(int y) const {
+  if (!inkRuns_) {
+    auto table = std::make_shared<InkRunTable>();
+    table->rowStart.reserve(static_cast<std::size_t>(height_) + 1);
+    for (int r = 0; r < height_; ++r) {
+      table->rowStart.push_back(static_cast<std::uint32_t>(table->runs.size()));
+      const Pixel* row = Row(r);
+      for (int x = 0; x < width_;) {
+        const unsigned alpha = row[x] >> 24;
+        if (alpha == 0) {
+          ++x;
+          continue;
+        }
+        const bool opaque = alpha == 0xFF;
+        int end = x + 1;
+        while (end < width_ && (row[end] >> 24) != 0 && ((row[end] >> 24) == 0xFF) == opaque) ++end;
+        table->runs.push_back({x, end, opaque});
+        x = end;
+      }
+    }
+    table->rowStart.push_back(static_cast<std::uint32_t>(table->runs.size()));
+    inkRuns_ = std::move(table);
+  }
+  const auto y0 = static_cast<std::size_t>(y);
+  return std::span<const InkRun>(inkRuns_->runs).subspan(inkRuns_->rowStart[y0],
+                                                          inkRuns_->rowStart[y0 + 1] - inkRuns_->rowStart[y0]);
 }
 
 bool Bitmap::operator==(const Bitmap& other) const {

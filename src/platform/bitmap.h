@@ -66,6 +66,16 @@ class Bitmap {
   // it keeps or replaces, never mixes.
   bool OnOffAlpha() const { return Survey().onOff; }
 
+  // The stretches of row y that are not clear, left to right: [begin, end),
+  // every pixel of one fully opaque, or every pixel partly clear. Found for the
+  // whole picture at the first call and kept (a compositor skipping the clear
+  // and copying the opaque stretches of a strip asks for them, row by row).
+  struct InkRun {
+    int begin, end;
+    bool opaque;
+  };
+  std::span<const InkRun> InkRuns(int y) const;
+
   // Same size and pixels.
   bool operator==(const Bitmap& other) const;
 
@@ -92,6 +102,11 @@ class Bitmap {
   };
   const AlphaSurvey& Survey() const;
   mutable std::shared_ptr<const AlphaSurvey> rowKinds_;  // null: not known yet
+  struct InkRunTable {
+    std::vector<InkRun> runs;
+    std::vector<std::uint32_t> rowStart;  // row y's runs: [rowStart[y], rowStart[y + 1])
+  };
+  mutable std::shared_ptr<const InkRunTable> inkRuns_;  // null: not known yet
 };
 
 // Largest picture the game accepts, checked before any pixel is allocated.

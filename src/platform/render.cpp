@@ -585,6 +585,9 @@ class Painter {
     int repeat = 0;
     const bool spanned = g_fastPaths && src.bitmap && FindSpans(repeat);
     const bool onOff = spanned && src.bitmap->OnOffAlpha();
+    // Strips and tiles live as long as the level: their rows' clear and opaque
+    // stretches, found once, spare the per-pixel test.
+    const bool byRuns = spanned && src.tile;
     const int width = target_.Width();
     // Opaque pixels at full opacity replace what is below them: no blending.
     const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
@@ -656,7 +659,10 @@ class Painter {
       }
       lastOut = nullptr;  // a blended row depends on what was below it
       if (op >= 256) {
-        if (spanned) {
+        if (byRuns) {
+          const auto runs = src.bitmap->InkRuns(sourceRow);
+          for (const Span& span : spans_) PaintRuns(out, row, span, repeat, runs);
+        } else if (spanned) {
           for (const Span& span : spans_) BlendSpan(out, row, span, repeat, onOff);
         } else {
           BlendRow(out, row, count);
@@ -739,6 +745,26 @@ class Painter {
       for (; j + repeat <= span.n; j += repeat, ++from) std::fill_n(to + j, repeat, *from);
     }
     for (; j < span.n; ++j) to[j] = *from;  // the cut last run
+  }
+
+  // A row with alpha through one span at full opacity, stretch by stretch of
+  // its source row: clear ones left out, opaque ones copied, the rest blended.
+  static void PaintRuns(Pixel* out, const Pixel* row, const Span& span, int repeat,
+                        std::span<const Bitmap::InkRun> runs) {
+    const int first = span.src;
+    const int end = span.src + (span.n - 1 + span.lead) / repeat + 1;  // the span's source columns
+    auto run = std::partition_point(runs.begin(), runs.end(), [first](const Bitmap::InkRun& r) { return r.end <= first; });
+    for (; run != runs.end() && run->begin < end; ++run) {
+      Span piece{span.dst, first, 0, span.lead};
+      if (run->begin > first) {
+        piece.dst += (run->begin - first) * repeat - span.lead;
+        piece.src = run->begin;
+        piece.lead = 0;
+      }
+      piece.n = std::min(span.n, (run->end - first) * repeat - span.lead) - (piece.dst - span.dst);
+      if (run->opaque) CopySpan(out, row, piece, repeat);
+      else BlendSpan(out, row, piece, repeat, false);
+    }
   }
 
   // A row with alpha through one span at full opacity. Where the pixels are
