@@ -19,7 +19,15 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 WINDOW_NAME = "^Vorn Plateformer$"
 BARE_NAME = "^Vorn bare SDL$"
 MEASURE_S = 4.0
-WINDOW_ROUNDS = 3
+WINDOW_ROUNDS = 5
+STARTUP_RUNS = 11
+
+
+def one_cpu():
+    """Keeps a benchmark process on one CPU: moved between the cores of a busy
+    machine, a process runs a fifth to a third slower by spells (cold caches)."""
+    cpus = sorted(os.sched_getaffinity(0))
+    return lambda: os.sched_setaffinity(0, {cpus[-1]})
 
 
 def run_bench(build, data, repetitions):
@@ -27,7 +35,8 @@ def run_bench(build, data, repetitions):
     out = subprocess.run(
         [os.path.join(build, "vorn_bench"), "--benchmark_filter=Memcpy|LevelClock|Worst|Composite",
          f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true",
-         "--benchmark_format=json"], env=env, check=True, capture_output=True, text=True).stdout
+         "--benchmark_format=json"], env=env, check=True, capture_output=True, text=True,
+        preexec_fn=one_cpu()).stdout
     medians = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") != "median":
@@ -181,7 +190,7 @@ def bare_figures(build, fps, config):
         bare.stop()
 
 
-def startup(build, data, config, runs=5):
+def startup(build, data, config, runs=STARTUP_RUNS):
     game, bare = [], []
     for _ in range(runs):
         p = Program([os.path.join(build, "vorn-plateformer"), "--data", data, "--seed", "1"], window_env(config))
@@ -194,6 +203,8 @@ def startup(build, data, config, runs=5):
             bare.append(p.wait_first_frame())
         finally:
             p.stop()
+    print("bench: start-up game " + " ".join(f"{t * 1e3:.0f}" for t in game) + " ms, bare " +
+          " ".join(f"{t * 1e3:.0f}" for t in bare) + " ms", file=sys.stderr)
     return statistics.median(game) * 1e3, statistics.median(bare) * 1e3
 
 
@@ -261,6 +272,8 @@ def main():
                     win["bare idle"] = bare_figures(args.build, win["idle"][1], config)
                     win["bare running"] = bare_figures(args.build, win["running"][1], config)
                     rounds.append(win)
+                    print("bench: window round " + ", ".join(f"{k} {v[0]:.1f} %" for k, v in win.items()),
+                          file=sys.stderr)
             finally:
                 if wm is not None:
                     wm.terminate()
