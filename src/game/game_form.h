@@ -58,6 +58,10 @@ class TForm1 : public Form {
   static std::unique_ptr<TForm1> Create(FormEnvironment environment);
   ~TForm1() override;  // FormDestroy
 
+  // The window's title, known before any form exists: the window opens while
+  // the first game starts.
+  static constexpr const char* kCaption = "Vorn Plateformer";
+
   // ---- Scene components (built by the scene description) ----
   FloatAnimation* GameLoop = nullptr;
   Layout* layZoneJeu = nullptr;

@@ -191,6 +191,7 @@ int RunWindow(const RunOptions& options) {
   // The game starts (level, pictures, fonts, the labels of frame one) on a
   // worker while this thread opens the window, which takes longer than all of that.
   shell::WindowOptions wanted;
+  wanted.caption = TForm1::kCaption;
   wanted.scale = session.settings.scale;
   wanted.fullscreen = session.settings.fullscreen;
   wanted.icon = &icon;
@@ -210,6 +211,9 @@ int RunWindow(const RunOptions& options) {
   });
   std::string error;
   const bool opened = shell::OpenWindow(wanted, error);
+  // Shown as soon as it exists, while the worker may still be busy: the
+  // display maps it meanwhile, not between the last picture and the first frame.
+  if (opened) shell::ShowWindow(wanted.caption);
   starting.join();
   try {
     if (failure) std::rethrow_exception(failure);
