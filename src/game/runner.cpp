@@ -201,10 +201,7 @@ int RunWindow(const RunOptions& options) {
       text = shell::CreateTextRasterizer();
       window = std::make_unique<WindowSession>(sdl, *text, std::move(session));
       rechargement.Brancher(*window);
-      // Composited until a frame costs what every frame costs: the first one
-      // opens the fonts and draws the labels, the second fills the compositor's caches.
-      Bitmap warmUp;
-      for (int n = 0; n < 2; ++n) RenderScene(window->Games().Form(), warmUp, *text);
+      window->WarmUp();
     } catch (...) {
       failure = std::current_exception();
     }

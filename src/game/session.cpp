@@ -321,6 +321,10 @@ void WindowSession::DeliverBoundary() {
   pending_.clear();
 }
 
+void WindowSession::WarmUp() {
+  for (int n = 0; n < 2; ++n) RenderScene(games_.Form(), frame_, text_);
+}
+
 void WindowSession::Draw() {
   RenderScene(games_.Form(), frame_, text_);
   const bool paused = state_ == State::Paused;

@@ -111,6 +111,10 @@ class WindowSession {
   void SetPaused(bool paused);
   // Composites and shows the frame now (the first one, before slow set-up such as sound).
   void Draw();
+  // Composites the frame without showing it, until a frame costs what every
+  // frame costs (fonts opened, labels drawn, the frame's memory touched): any
+  // thread, before the loop, so the first Draw is quick.
+  void WarmUp();
   void Redraw() { dirty_ = true; }  // the game changed outside a clock event
 
  private:
