@@ -121,8 +121,15 @@ class TtfRasterizer final : public TextRasterizer {
       WarnOnce(ttfReady_ ? "fontconfig indisponible" : TTF_GetError());
       return nullptr;
     }
-    Face face = MatchFace(fontConfig_, "Lato", style, true);
-    if (face.file.empty()) face = MatchFace(fontConfig_, "sans-serif", style, false);
+    // Matching is slow (a millisecond): once per style, not per new text.
+    const auto styleKey = std::make_tuple(style.Bold, style.Italic, style.Black);
+    auto known = faces_.find(styleKey);
+    if (known == faces_.end()) {
+      Face found = MatchFace(fontConfig_, "Lato", style, true);
+      if (found.file.empty()) found = MatchFace(fontConfig_, "sans-serif", style, false);
+      known = faces_.emplace(styleKey, std::move(found)).first;
+    }
+    const Face& face = known->second;
     if (face.file.empty()) {
       WarnOnce("aucune police trouvée");
       return nullptr;
@@ -199,6 +206,7 @@ class TtfRasterizer final : public TextRasterizer {
   bool ttfReady_ = false;
   FcConfig* fontConfig_ = nullptr;
   bool warned_ = false;
+  std::map<std::tuple<bool, bool, bool>, Face> faces_;  // by bold, italic, black
   std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> fonts_;
   std::map<LabelKey, Bitmap> labels_;
 };
