@@ -529,7 +529,10 @@ void BitmapListAnimation::ProcessAnimation(double easedTime) {
   const double slot = std::clamp(std::trunc(frames * easedTime), 0.0, static_cast<double>(frames - 1));
   const int frame = static_cast<int>(slot);
   // The frame is a window onto the strip: read where it is, never copied.
-  *target_.bitmap = AnimationBitmap.Window(frame * frameWidth, 0, frameWidth, height);
+  // Set again only when it is another one: what a drawing learnt of the
+  // picture (its clear and opaque rows) lasts as long as the frame shows.
+  Bitmap view = AnimationBitmap.Window(frame * frameWidth, 0, frameWidth, height);
+  if (target_.bitmap->Identity() != view.Identity()) *target_.bitmap = std::move(view);
 }
 
 }  // namespace vorn

@@ -117,65 +117,59 @@ bool Bitmap::Opaque() const {
   return opaque_ == 1;
 }
 
-const Bitmap::AlphaSurvey& Bitmap::Survey() const {
-  if (!rowKinds_) {
-    auto survey = std::make_shared<AlphaSurvey>();
-    survey->rows.resize(static_cast<std::size_t>(height_));
-    int first = width_;
-    int end = 0;
-    for (int r = 0; r < height_; ++r) {
-      Pixel all = 0xFFFFFFFFu;
-      Pixel any = 0;
-      const Pixel* row = Row(r);
-      for (const Pixel* p = row; p != row + width_; ++p) {
-        all &= *p;
-        any |= *p;
-      }
-      survey->rows[static_cast<std::size_t>(r)] =
-          (any >> 24) == 0 ? RowKind::Clear : (all >> 24) == 0xFF ? RowKind::Opaque : RowKind::Mixed;
-      if ((any >> 24) == 0) continue;
-      if (survey->onOff && (all >> 24) != 0xFF)
-        survey->onOff = std::all_of(row, row + width_, [](Pixel p) { return (p >> 24) == 0 || (p >> 24) == 0xFF; });
-      int x = 0;
-      while (x < first && (row[x] >> 24) == 0) ++x;
-      first = std::min(first, x);
-      x = width_;
-      while (x > end && (row[x - 1] >> 24) == 0) --x;
-      end = std::max(end, x);
+const Bitmap::AlphaSurvey& Bitmap::MakeSurvey() const {
+  auto survey = std::make_shared<AlphaSurvey>();
+  survey->rows.resize(static_cast<std::size_t>(height_));
+  int first = width_;
+  int end = 0;
+  for (int r = 0; r < height_; ++r) {
+    Pixel all = 0xFFFFFFFFu;
+    Pixel any = 0;
+    const Pixel* row = Row(r);
+    for (const Pixel* p = row; p != row + width_; ++p) {
+      all &= *p;
+      any |= *p;
     }
-    survey->inkFirst = std::min(first, end);
-    survey->inkEnd = end;
-    rowKinds_ = std::move(survey);
+    survey->rows[static_cast<std::size_t>(r)] =
+        (any >> 24) == 0 ? RowKind::Clear : (all >> 24) == 0xFF ? RowKind::Opaque : RowKind::Mixed;
+    if ((any >> 24) == 0) continue;
+    if (survey->onOff && (all >> 24) != 0xFF)
+      survey->onOff = std::all_of(row, row + width_, [](Pixel p) { return (p >> 24) == 0 || (p >> 24) == 0xFF; });
+    int x = 0;
+    while (x < first && (row[x] >> 24) == 0) ++x;
+    first = std::min(first, x);
+    x = width_;
+    while (x > end && (row[x - 1] >> 24) == 0) --x;
+    end = std::max(end, x);
   }
+  survey->inkFirst = std::min(first, end);
+  survey->inkEnd = end;
+  rowKinds_ = std::move(survey);
   return *rowKinds_;
 }
 
-std::span<const Bitmap::InkRun> Bitmap::InkRuns(int y) const {
-  if (!inkRuns_) {
-    auto table = std::make_shared<InkRunTable>();
-    table->rowStart.reserve(static_cast<std::size_t>(height_) + 1);
-    for (int r = 0; r < height_; ++r) {
-      table->rowStart.push_back(static_cast<std::uint32_t>(table->runs.size()));
-      const Pixel* row = Row(r);
-      for (int x = 0; x < width_;) {
-        const unsigned alpha = row[x] >> 24;
-        if (alpha == 0) {
-          ++x;
-          continue;
-        }
-        const bool opaque = alpha == 0xFF;
-        int end = x + 1;
-        while (end < width_ && (row[end] >> 24) != 0 && ((row[end] >> 24) == 0xFF) == opaque) ++end;
-        table->runs.push_back({x, end, opaque});
-        x = end;
-      }
-    }
+const Bitmap::InkRunTable& Bitmap::MakeInkRuns() const {
+  auto table = std::make_shared<InkRunTable>();
+  table->rowStart.reserve(static_cast<std::size_t>(height_) + 1);
+  for (int r = 0; r < height_; ++r) {
     table->rowStart.push_back(static_cast<std::uint32_t>(table->runs.size()));
-    inkRuns_ = std::move(table);
+    const Pixel* row = Row(r);
+    for (int x = 0; x < width_;) {
+      const unsigned alpha = row[x] >> 24;
+      if (alpha == 0) {
+        ++x;
+        continue;
+      }
+      const bool opaque = alpha == 0xFF;
+      int end = x + 1;
+      while (end < width_ && (row[end] >> 24) != 0 && ((row[end] >> 24) == 0xFF) == opaque) ++end;
+      table->runs.push_back({x, end, opaque});
+      x = end;
+    }
   }
-  const auto y0 = static_cast<std::size_t>(y);
-  return std::span<const InkRun>(inkRuns_->runs).subspan(inkRuns_->rowStart[y0],
-                                                          inkRuns_->rowStart[y0 + 1] - inkRuns_->rowStart[y0]);
+  table->rowStart.push_back(static_cast<std::uint32_t>(table->runs.size()));
+  inkRuns_ = std::move(table);
+  return *inkRuns_;
 }
 
 bool Bitmap::operator==(const Bitmap& other) const {

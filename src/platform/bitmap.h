@@ -74,7 +74,11 @@ class Bitmap {
     int begin, end;
     bool opaque;
   };
-  std::span<const InkRun> InkRuns(int y) const;
+  std::span<const InkRun> InkRuns(int y) const {
+    const InkRunTable& table = inkRuns_ ? *inkRuns_ : MakeInkRuns();
+    const auto row = static_cast<std::size_t>(y);
+    return std::span<const InkRun>(table.runs).subspan(table.rowStart[row], table.rowStart[row + 1] - table.rowStart[row]);
+  }
 
   // Same size and pixels.
   bool operator==(const Bitmap& other) const;
@@ -100,13 +104,16 @@ class Bitmap {
     int inkFirst = 0, inkEnd = 0;
     bool onOff = true;
   };
-  const AlphaSurvey& Survey() const;
+  // Asked for row by row while drawing: inline once known.
+  const AlphaSurvey& Survey() const { return rowKinds_ ? *rowKinds_ : MakeSurvey(); }
+  const AlphaSurvey& MakeSurvey() const;
   mutable std::shared_ptr<const AlphaSurvey> rowKinds_;  // null: not known yet
   struct InkRunTable {
     std::vector<InkRun> runs;
     std::vector<std::uint32_t> rowStart;  // row y's runs: [rowStart[y], rowStart[y + 1])
   };
   mutable std::shared_ptr<const InkRunTable> inkRuns_;  // null: not known yet
+  const InkRunTable& MakeInkRuns() const;
 };
 
 // Largest picture the game accepts, checked before any pixel is allocated.
