@@ -115,7 +115,11 @@ struct Source {
     return std::clamp(std::floor((units - origin) * inv), -1.0e9, 1.0e9);
   }
   static int Index(double units, double origin, double inv, int size, bool tile) {
-    int i = static_cast<int>(Unwrapped(units, origin, inv));
+    return Wrap(static_cast<std::int64_t>(Unwrapped(units, origin, inv)), size, tile);
+  }
+  // An unwrapped index (within ±1e9) made a picture's: repeated or clamped.
+  static int Wrap(std::int64_t unwrapped, int size, bool tile) {
+    int i = static_cast<int>(unwrapped);
     if (tile) {
       i %= size;
       if (i < 0) i += size;
@@ -125,6 +129,79 @@ struct Source {
   }
   int Column(double u) const { return Index(u, ox, inv, bitmap->Width(), tile); }
   int Row(double v) const { return Index(v, oy, inv, bitmap->Height(), tile); }
+};
+
+// Where the pixel centres p0 <= p < p1 of one axis of an axis-aligned drawing
+// land: centre = scale * (p + 0.5) + offset, inside [lo, hi) or not, and on
+// which picture column (row) before wrapping, Source::Unwrapped of it. That
+// floating-point form is the definition. When each of its steps is exact (a
+// power-of-two scale and picture size, coordinates on a 2^-28 grid, nothing
+// large), whole numbers give the same answers, and give them quicker.
+class AxisMap {
+ public:
+  AxisMap(double scale, double offset, double lo, double hi, double origin, double inv, int p0, int p1)
+      : scale_(scale), offset_(offset), lo_(lo), hi_(hi), origin_(origin), inv_(inv), p0_(p0) {
+    exact_ = g_fastPaths && MakeExact(p1);
+  }
+
+  bool Inside(int p) const {
+    if (exact_) {
+      const std::int64_t at = At(p);
+      return at >= lo64_ && at < hi64_;
+    }
+    const double centre = Centre(p);
+    return !(centre < lo_ || centre >= hi_);
+  }
+  std::int64_t Unwrapped(int p) const {
+    if (exact_) return (At(p) - origin64_) >> shift_;  // an arithmetic shift floors
+    return static_cast<std::int64_t>(Source::Unwrapped(Centre(p), origin_, inv_));
+  }
+
+ private:
+  static constexpr int kGridBits = 28;
+
+  double Centre(int p) const { return scale_ * (p + 0.5) + offset_; }
+  std::int64_t At(int p) const { return (2 * static_cast<std::int64_t>(p) + 1) * half_ + offset64_; }
+
+  static bool OnGrid(double v, std::int64_t& out) {
+    if (!(std::abs(v) < 0x1p24)) return false;  // NaN too
+    const double g = v * 0x1p28;  // exact: a power of two
+    static_assert(kGridBits == 28);
+    if (g != std::floor(g)) return false;
+    out = static_cast<std::int64_t>(g);
+    return true;
+  }
+  static bool PowerOfTwo(double v, int& exponent) {
+    int e = 0;
+    if (!(v > 0) || std::frexp(v, &e) != 0.5) return false;
+    exponent = e - 1;
+    return exponent >= -16 && exponent <= 16;
+  }
+
+  // Exact when every value is a multiple of 2^-28 below 2^24 (so a sum or a
+  // difference of two fits a double's 53 bits) and the scales are powers of
+  // two (a product only moves the point). Linear in p: the ends bound the rest.
+  bool MakeExact(int p1) {
+    int a = 0, g = 0;
+    if (p1 <= p0_ || !PowerOfTwo(scale_, a) || !PowerOfTwo(inv_, g)) return false;
+    if (!OnGrid(offset_, offset64_) || !OnGrid(lo_, lo64_) || !OnGrid(hi_, hi64_) || !OnGrid(origin_, origin64_))
+      return false;
+    half_ = std::int64_t{1} << (a + kGridBits - 1);
+    shift_ = kGridBits - g;
+    constexpr std::int64_t kLimit = std::int64_t{1} << 52;
+    for (const int p : {p0_, p1 - 1}) {
+      const std::int64_t at = At(p);
+      if (std::abs(at) >= kLimit || std::abs(at - origin64_) >= kLimit) return false;
+      if (std::abs((at - origin64_) >> shift_) > 1'000'000'000) return false;  // Unwrapped's clamp
+    }
+    return true;
+  }
+
+  double scale_, offset_, lo_, hi_, origin_, inv_;
+  int p0_;
+  bool exact_ = false;
+  std::int64_t half_ = 0, offset64_ = 0, lo64_ = 0, hi64_ = 0, origin64_ = 0;
+  int shift_ = 0;
 };
 
 struct Box {
@@ -559,24 +636,24 @@ class Painter {
     // base rather than dividing at every column.
     const bool stepWrap = src.bitmap && src.tile && inv.a > 0 && src.inv > 0;
     const int size = src.bitmap ? src.bitmap->Width() : 1;
+    const AxisMap across(inv.a, inv.tx, box.x0, box.x1, src.ox, src.bitmap ? src.inv : 1, px0, px1);
     std::int64_t base = 0;
     for (int px = px0; px < px1; ++px) {
-      const double u = inv.a * (px + 0.5) + inv.tx;
-      if (u < box.x0 || u >= box.x1) {
+      if (!across.Inside(px)) {
         if (first >= 0) break;
         continue;
       }
       if (!src.bitmap) {
         columns_.push_back(0);
       } else if (stepWrap) {
-        const auto k = static_cast<std::int64_t>(Source::Unwrapped(u, src.ox, src.inv));
+        const std::int64_t k = across.Unwrapped(px);
         if (first < 0 || k < base || k - base >= 2 * size) {
-          base = k - Source::Index(u, src.ox, src.inv, size, true);  // the plain way: sets the base
+          base = k - Source::Wrap(k, size, true);  // the plain way: sets the base
         }
         while (k - base >= size) base += size;
         columns_.push_back(static_cast<int>(k - base));
       } else {
-        columns_.push_back(src.Column(u));
+        columns_.push_back(Source::Wrap(across.Unwrapped(px), size, src.tile));
       }
       if (first < 0) first = px;
     }
@@ -591,13 +668,13 @@ class Painter {
     const int width = target_.Width();
     // Opaque pixels at full opacity replace what is below them: no blending.
     const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
+    const AxisMap down(inv.d, inv.ty, box.y0, box.y1, src.oy, src.bitmap ? src.inv : 1, py0, py1);
     if (needsBackdrop_) {
       if (replaces && first == 0 && count == static_cast<std::size_t>(width)) {
         // Whole rows painted over: black only where this leaves rows untouched.
         needsBackdrop_ = false;
         for (int py = 0; py < target_.Height(); ++py) {
-          const double v = inv.d * (py + 0.5) + inv.ty;
-          if (py < py0 || py >= py1 || v < box.y0 || v >= box.y1)
+          if (py < py0 || py >= py1 || !down.Inside(py))
             std::fill(pixels_ + static_cast<std::size_t>(py) * width, pixels_ + static_cast<std::size_t>(py + 1) * width,
                       kOpaqueBlack);
         }
@@ -614,8 +691,7 @@ class Painter {
     bool rowStarted = false;
     for (int py = py0; py < py1; ++py) {
       if (hidden_ && hidden_[py] > 0) continue;  // painted over whole later
-      const double v = inv.d * (py + 0.5) + inv.ty;
-      if (v < box.y0 || v >= box.y1) continue;
+      if (!down.Inside(py)) continue;
       Pixel* out = pixels_ + static_cast<std::size_t>(py) * width + first;
       if (!src.bitmap) {
         if (replaces) {
@@ -628,15 +704,15 @@ class Painter {
       }
       int sourceRow = 0;
       if (stepRows) {
-        const auto k = static_cast<std::int64_t>(Source::Unwrapped(v, src.oy, src.inv));
+        const std::int64_t k = down.Unwrapped(py);
         if (!rowStarted || k < rowBase || k - rowBase >= 2 * rows) {
-          rowBase = k - src.Row(v);  // the plain way: sets the base
+          rowBase = k - Source::Wrap(k, rows, true);  // the plain way: sets the base
           rowStarted = true;
         }
         while (k - rowBase >= rows) rowBase += rows;
         sourceRow = static_cast<int>(k - rowBase);
       } else {
-        sourceRow = src.Row(v);
+        sourceRow = Source::Wrap(down.Unwrapped(py), rows, src.tile);
       }
       const Pixel* row = src.bitmap->Row(sourceRow);
       // At full opacity a clear source row changes nothing and an opaque one replaces.
