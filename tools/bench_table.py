@@ -205,7 +205,8 @@ def startup(build, data, config, runs=STARTUP_RUNS):
             p.stop()
     print("bench: start-up game " + " ".join(f"{t * 1e3:.0f}" for t in game) + " ms, bare " +
           " ".join(f"{t * 1e3:.0f}" for t in bare) + " ms", file=sys.stderr)
-    return statistics.median(game) * 1e3, statistics.median(bare) * 1e3
+    extra = statistics.median(g - b for g, b in zip(game, bare))
+    return statistics.median(game) * 1e3, statistics.median(bare) * 1e3, extra * 1e3
 
 
 def max_rss_kib(command, cwd=None):
@@ -282,15 +283,20 @@ def main():
             bare_idle, bare_run = win["bare idle"], win["bare running"]
             for name, (cpu, fps), (bare_cpu, bare_fps) in (("idle", win["idle"], bare_idle),
                                                           ("running", win["running"], bare_run)):
-                row(f"window, {name}, under Xvfb (software renderer)", f"{cpu:.1f} % of a core, {fps:.0f} frames/s",
+                # Judged on each round's difference, game less the bare program
+                # measured right after it: the machine's drift cancels in a pair.
+                extra = statistics.median(r[name][0] - r["bare " + name][0] for r in rounds)
+                row(f"window, {name}, under Xvfb (software renderer)",
+                    f"{cpu:.1f} % of a core, {fps:.0f} frames/s; bare + {extra:.1f} % (median of the rounds)",
                     f"bare SDL presenter at {bare_fps:.0f} frames/s: {bare_cpu:.1f} %",
-                    "≤ bare + 3 %", cpu <= bare_cpu + 3)
+                    "≤ bare + 3 %", extra <= 3)
             for name in ("paused", "minimised"):
                 cpu, fps = win[name]
                 row(f"window, {name}", f"{cpu:.1f} % of a core, {fps:.0f} frames/s", "", "≤ 1 %", cpu <= 1)
-            game_ms, bare_ms = startup(args.build, data, config)
-            row("start-up to the first frame in a window", f"bare + {game_ms - bare_ms:.0f} ms ({game_ms:.0f} ms)",
-                f"bare SDL window {bare_ms:.0f} ms", "≤ + 20 ms", game_ms - bare_ms <= 20)
+            game_ms, bare_ms, extra_ms = startup(args.build, data, config)
+            row("start-up to the first frame in a window",
+                f"{game_ms:.0f} ms; bare + {extra_ms:.0f} ms (median of the runs)",
+                f"bare SDL window {bare_ms:.0f} ms", "≤ + 20 ms", extra_ms <= 20)
 
     game_kib = max_rss_kib([os.path.join(args.build, "vorn-plateformer"), "--data", data, "--headless", "--ticks",
                             "2900", "--input", os.path.join(args.src, "tests/tapes/victoire.tape")], cwd=data)
