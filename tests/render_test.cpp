@@ -300,9 +300,12 @@ TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
     auto* zone = s.form.Make<Layout>();
     const float zoneScale = scales[pick(4)];
     zone->Scale = {zoneScale, zoneScale};
-    zone->Position = {half(5) - 1, half(5) / 2};
+    // Some scenes far out, as in a very long level: whole-number mapping has
+    // limits, and past them the floating-point one must take over unseen.
+    const float far = pick(6) == 0 ? 4194300.0f : 0.0f;
+    zone->Position = {half(5) - 1 - far * zoneScale, half(5) / 2};
     for (int n = 1 + pick(6); n > 0; --n) {
-      const float x = pick(4) == 0 ? static_cast<float>(random() % 4000) / 97.0f - 10 : half(40) - 10;
+      const float x = far + (pick(4) == 0 ? static_cast<float>(random() % 4000) / 97.0f - 10 : half(40) - 10);
       const float y = pick(4) == 0 ? static_cast<float>(random() % 4000) / 131.0f - 5 : half(30) - 5;
       if (pick(4) == 0) {
         auto* image = zone->Make<Image>();
