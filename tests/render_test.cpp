@@ -317,6 +317,18 @@ TEST(RenderTest, FastPathsGiveTheGeneralPathsPixels) {
         continue;
       }
       auto* r = AddRect(*zone, x, y, static_cast<float>(1 + pick(120)), static_cast<float>(1 + pick(40)), 0);
+      if (pick(5) == 0) {  // a panel: rounded, see-through, sometimes outlined
+        r->Fill.Color = (0x40u + static_cast<Pixel>(pick(0xC0))) << 24 | (random() & 0xFFFFFFu);
+        r->XRadius = half(20);
+        r->YRadius = half(20);
+        if (pick(3) == 0) {
+          r->Stroke.Kind = BrushKind::Solid;
+          r->Stroke.Thickness = 1 + half(4);
+          r->Stroke.Color = 0xFF000000u | (random() & 0xFFFFFFu);
+        }
+        if (pick(4) == 0) r->RotationAngle = static_cast<float>(pick(360));
+        continue;
+      }
       r->Fill.Kind = BrushKind::Bitmap;
       r->Fill.Bitmap = randomPicture();
       const float scale = scales[pick(7)];

@@ -971,7 +971,7 @@ class Painter {
     const double pixel = 1 / unit;  // one window pixel in own units
     const bool hole = inner && !inner->Empty();
     Backdrop();
-    ForEachCentre(inv, px0, py0, px1, py1, [&](Pixel& out, double u, double v) {
+    const auto shade = [&](Pixel& out, double u, double v) {
       if (hole && DeepInside(*inner, irx, iry, u, v, pixel)) return;
       double cover = DeepInside(outer, orx, ory, u, v, pixel)
                          ? 1.0
@@ -981,7 +981,24 @@ class Painter {
       }
       if (cover <= 0) return;
       BlendOver(out, color, static_cast<unsigned>(std::lround(alpha * cover)));
-    });
+    };
+    if (!g_fastPaths || hole || !m.AxisAligned()) return ForEachCentre(inv, px0, py0, px1, py1, shade);
+    // A filled panel, square to the window: on a row, the pixels deep inside
+    // make one stretch (the shape is convex), fully covered; only the rim
+    // either side of it needs a distance.
+    const int width = target_.Width();
+    for (int py = py0; py < py1; ++py) {
+      Pixel* out = pixels_ + static_cast<std::size_t>(py) * width;
+      const double cy = py + 0.5;
+      const auto u = [&](int px) { return inv.a * (px + 0.5) + inv.c * cy + inv.tx; };
+      const auto v = [&](int px) { return inv.b * (px + 0.5) + inv.d * cy + inv.ty; };
+      int left = px0;
+      for (; left < px1 && !DeepInside(outer, orx, ory, u(left), v(left), pixel); ++left) shade(out[left], u(left), v(left));
+      int right = px1;
+      for (; right > left && !DeepInside(outer, orx, ory, u(right - 1), v(right - 1), pixel); --right)
+        shade(out[right - 1], u(right - 1), v(right - 1));
+      for (int px = left; px < right; ++px) BlendOver(out[px], color, alpha);
+    }
   }
 
   Bitmap& target_;
