@@ -17,6 +17,7 @@
 #include "game/state_file.h"
 #include "game/tape.h"
 #include "game/user_files.h"
+#include "platform/render.h"
 #include "platform/runtime.h"
 #include "platform/sdl/shell.h"
 
@@ -247,6 +248,27 @@ TEST_F(SessionTest, EnterAfterALiveLossStartsANewGameAndTheTapeSaysSo) {
   const std::int64_t ticks = h.Ticks();
   h.session.reset();
   EXPECT_TRUE(SameState(PlayTape(recorded, ticks), live));
+}
+
+TEST_F(SessionTest, EachFrameOfAWonGameEqualsOneComposedAfresh) {
+  // Frame after frame the window repaints only what changed while the view
+  // stands still; a frame composed from nothing must show the same pixels.
+  Harness h;
+  const Tape won = LoadTape("victoire.tape");
+  for (const TapeEvent& e : won.events)
+    if (!e.restart) h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});
+  int compared = 0;
+  for (std::int64_t tick = 40; tick < 2840; tick += 40) {
+    ASSERT_TRUE(h.RunUntil(Between(tick)));
+    h.session->Draw();
+    Bitmap fresh;
+    SetRenderFastPaths(false);
+    RenderScene(h.Form(), fresh, *h.text);
+    SetRenderFastPaths(true);
+    ASSERT_TRUE(h.session->LastFrame() == fresh) << "tick " << tick;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 70);
 }
 
 TEST_F(SessionTest, TheSessionKeysActAndNeverReachTheGame) {

@@ -210,6 +210,24 @@ struct Box {
   bool Contains(double u, double v) const { return u >= x0 && u < x1 && v >= y0 && v < y1; }
 };
 
+// A rectangle of window pixels, [x0, x1) x [y0, y1).
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  std::int64_t Area() const { return Empty() ? 0 : std::int64_t{x1 - x0} * (y1 - y0); }
+  void Add(const PixelRect& r) {
+    if (r.Empty()) return;
+    if (Empty()) {
+      *this = r;
+      return;
+    }
+    x0 = std::min(x0, r.x0);
+    y0 = std::min(y0, r.y0);
+    x1 = std::max(x1, r.x1);
+    y1 = std::max(y1, r.y1);
+  }
+};
+
 // One drawing of a frame (a region from a colour or a picture, or a shape),
 // recorded during the walk of the scene and painted after it.
 struct Drawing {
@@ -260,13 +278,20 @@ struct FrameCache {
   std::size_t keptCount = 0;
   bool keptBackdrop = false;  // whether it still wanted its black backdrop
   std::vector<Bitmap> held;   // the last frame's label pixels, surveyed for drawing
+  // The last frame's drawings and its picture as it left it: while that
+  // picture is untouched, a frame whose drawings differ from it in a few
+  // places is painted again only where those were and are.
+  std::vector<Drawing> drawings;
+  std::array<std::uint64_t, 4> shown{};  // the picture's identity; version 0: none
 };
 
 class Painter {
  public:
   // `backdrop`: the frame starts black; otherwise painting goes over what is there.
   Painter(Bitmap& target, TextRasterizer& text, bool backdrop)
-      : target_(target), text_(text), pixels_(target.Data()), needsBackdrop_(backdrop) {}
+      : target_(target), text_(text), pixels_(target.Data()), needsBackdrop_(backdrop) {
+    clip_ = {0, 0, target.Width(), target.Height()};
+  }
 
   void DrawTree(const Component& parent, const Affine& parentMatrix, double parentOpacity) {
     const std::size_t count = parent.ChildCount();
@@ -287,18 +312,20 @@ class Painter {
 
   // Paints the recorded drawings, starting from the kept pixels of the longest
   // run of first drawings that matched the frame before.
-  void Play(std::vector<Drawing>& drawings, FrameCache& cache) {
+  // `before`: the target's identity before this frame took its pixels.
+  void Play(std::vector<Drawing>& drawings, FrameCache& cache, const std::array<std::uint64_t, 4>& before) {
     record_ = nullptr;
-    if (!g_fastPaths) {  // every drawing painted; the cache left as it is
+    if (!g_fastPaths) {  // every drawing painted; the cache left as it is, but for the picture
       for (const Drawing& d : drawings) Paint(d);
+      cache.shown = {};
       return;
     }
     // A label showing the same pixels as in the last frame takes that frame's
     // copy, whose clear and opaque rows are known already.
     for (Drawing& d : drawings) {
       if (!d.holds) continue;
-      for (const Bitmap& before : cache.held)
-        if (before.Identity() == d.held.Identity()) d.held = before;
+      for (const Bitmap& held : cache.held)
+        if (held.Identity() == d.held.Identity()) d.held = held;
     }
     const int width = target_.Width();
     const int height = target_.Height();
@@ -310,6 +337,10 @@ class Painter {
     if (cache.width == width && cache.height == height)
       while (same < keys.size() && same < cache.last.size() && keys[same] == cache.last[same]) ++same;
     if (cache.keptCount > same) cache.keptCount = 0;  // no longer how this frame starts
+    if (before[0] != 0 && before == cache.shown && PaintChangesOnly(drawings, keys, cache)) {
+      Remember(drawings, std::move(keys), cache);
+      return;
+    }
     std::size_t from = 0;
     if (cache.keptCount > 0) {
       std::memcpy(pixels_, cache.kept.data(), size * sizeof(Pixel));
@@ -353,12 +384,49 @@ class Painter {
       Paint(drawings[i]);
       hidden_ = nullptr;
     }
+    Remember(drawings, std::move(keys), cache);
+  }
+
+  // When the target still shows the last frame and this one has as many
+  // drawings, each pixel is what it was unless a drawing covering it changed:
+  // only the rectangle round the changed drawings, as they were and as they
+  // are, is painted again, from black, every drawing clipped to it. False
+  // (nothing painted) when that would be most of the frame anyway.
+  bool PaintChangesOnly(const std::vector<Drawing>& drawings, const std::vector<Drawing::Key>& keys,
+                        const FrameCache& cache) {
+    const int width = target_.Width();
+    const int height = target_.Height();
+    if (cache.width != width || cache.height != height || keys.size() != cache.last.size() ||
+        cache.drawings.size() != drawings.size())
+      return false;
+    PixelRect dirty;
+    const std::int64_t most = std::int64_t{width} * height / 2;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == cache.last[i]) continue;
+      dirty.Add(BoundsOf(cache.drawings[i]));
+      dirty.Add(BoundsOf(drawings[i]));
+      if (dirty.Area() > most) return false;  // a scrolling frame: known at its first strip
+    }
+    needsBackdrop_ = false;  // the last frame's pixels are the backdrop
+    if (dirty.Empty()) return true;  // the same frame
+    clip_ = dirty;
+    for (int y = dirty.y0; y < dirty.y1; ++y)
+      std::fill_n(pixels_ + static_cast<std::size_t>(y) * width + dirty.x0, dirty.x1 - dirty.x0, kOpaqueBlack);
+    for (const Drawing& d : drawings) Paint(d);
+    clip_ = {0, 0, width, height};
+    return true;
+  }
+
+  // What the next frame compares itself with.
+  void Remember(std::vector<Drawing>& drawings, std::vector<Drawing::Key> keys, FrameCache& cache) {
     cache.last = std::move(keys);
     cache.held.clear();
     for (const Drawing& d : drawings)
       if (d.holds) cache.held.push_back(d.held);
-    cache.width = width;
-    cache.height = height;
+    cache.width = target_.Width();
+    cache.height = target_.Height();
+    cache.drawings = std::move(drawings);
+    cache.shown = target_.Identity();
   }
 
   // Marks the frame rows that `d` paints whole, every pixel opaque, whatever was
@@ -547,13 +615,19 @@ class Painter {
       minY = std::min(minY, y);
       maxY = std::max(maxY, y);
     }
-    const double w = target_.Width();
-    const double h = target_.Height();
-    px0 = static_cast<int>(std::clamp(std::floor(minX) - 1, 0.0, w));
-    px1 = static_cast<int>(std::clamp(std::ceil(maxX) + 1, 0.0, w));
-    py0 = static_cast<int>(std::clamp(std::floor(minY) - 1, 0.0, h));
-    py1 = static_cast<int>(std::clamp(std::ceil(maxY) + 1, 0.0, h));
+    const double left = clip_.x0, right = clip_.x1, top = clip_.y0, bottom = clip_.y1;
+    px0 = static_cast<int>(std::clamp(std::floor(minX) - 1, left, right));
+    px1 = static_cast<int>(std::clamp(std::ceil(maxX) + 1, left, right));
+    py0 = static_cast<int>(std::clamp(std::floor(minY) - 1, top, bottom));
+    py1 = static_cast<int>(std::clamp(std::ceil(maxY) + 1, top, bottom));
     return px0 < px1 && py0 < py1;
+  }
+
+  // The window pixels a drawing may touch (empty when none).
+  PixelRect BoundsOf(const Drawing& d) const {
+    PixelRect r;
+    if (!PixelBounds(d.m, d.box, r.x0, r.y0, r.x1, r.y1)) return {};
+    return r;
   }
 
   // Recorded, or painted at once when nothing records. `held`: pixels made for
@@ -1010,6 +1084,7 @@ class Painter {
   bool needsBackdrop_;
   std::vector<Drawing>* record_ = nullptr;  // null: paint at once
   const int* hidden_ = nullptr;  // per frame row: > 0 when a later drawing covers it
+  PixelRect clip_;               // nothing is painted outside it
 };
 
 // The children indexes of the containers drawn in the last frames. Keyed by the
@@ -1042,10 +1117,11 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   ++cache.frame;
   static FrameCache frames;
   std::vector<Drawing> drawings;
+  const auto before = target.Identity();
   Painter painter(target, text, true);
   painter.Record(&drawings);
   painter.DrawTree(form, Affine{}, 1.0);
-  painter.Play(drawings, frames);
+  painter.Play(drawings, frames, before);
   painter.FinishFrame();
   std::erase_if(cache.indexes, [&cache](const auto& entry) { return entry.second.second != cache.frame; });
 }
