@@ -19,7 +19,7 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 WINDOW_NAME = "^Vorn Plateformer$"
 BARE_NAME = "^Vorn bare SDL$"
 MEASURE_S = 4.0
-WINDOW_ROUNDS = 5
+WINDOW_ROUNDS = 7
 STARTUP_RUNS = 11
 
 
