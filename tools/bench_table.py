@@ -51,8 +51,8 @@ def run_bench(build, data, repetitions):
 
 def run_bench_rounds(build, levels, repetitions, rounds=3):
     """Each level's benchmarks in `rounds` processes taken in turns, the median
-    of each figure over them: a process's memory layout and the machine's
-    moods sway a figure by a fifth at times, alike for both levels this way."""
+    of each figure over them: the machine's moods sway a figure at times,
+    alike for both levels this way."""
     runs = {name: [] for name in levels}
     for _ in range(rounds):
         for name, data in levels.items():

@@ -232,13 +232,13 @@ int RunWindow(const RunOptions& options) {
       StartupError(error, false);
       return 1;
     }
+    shell::ShowWindow(form.Caption);
   }
   if (options.scale > 0) {
     std::string saveError;
     if (!SaveSettings(window->CurrentSettings(), SettingsFolder() + "/settings.ini", saveError))
       std::cerr << "vorn-plateformer: réglages non enregistrés : " << saveError << "\n";
   }
-  shell::ShowWindow(form.Caption);
   // Pads and the speaker open after the first frame shows (a device can take a
   // moment), never headless; without them the game plays on, on the keyboard, silently.
   window->Draw();

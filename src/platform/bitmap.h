@@ -37,7 +37,7 @@ class Bitmap {
   Pixel* MutableRow(int y) { return Data() + static_cast<std::size_t>(y) * stride_; }
   // The first pixel; rows are Stride() apart. Writing access makes the pixels
   // our own first; a pointer from it must not be written after a later
-  // Opaque(), KindOfRow() or Identity(), which take the pixels as they are then.
+  // Opaque(), KindOfRow(), InkRuns() or Identity(), which take the pixels as they are then.
   const Pixel* Data() const { return store_ ? store_->data() + offset_ : nullptr; }
   Pixel* Data();
 

@@ -440,17 +440,17 @@ class Painter {
     const int width = target_.Width();
     if (!PixelBounds(d.m, d.box, px0, py0, px1, py1) || px0 != 0 || px1 != width) return false;
     const Affine inv = d.m.Inverse();
+    const double scale = src.bitmap ? src.inv : 1;
     // Columns map monotonically: both ends inside means every column is.
-    for (const int px : {0, width - 1}) {
-      const double u = inv.a * (px + 0.5) + inv.tx;
-      if (u < d.box.x0 || u >= d.box.x1) return false;
-    }
+    const AxisMap across(inv.a, inv.tx, d.box.x0, d.box.x1, src.ox, scale, 0, width);
+    if (!across.Inside(0) || !across.Inside(width - 1)) return false;
+    const AxisMap down(inv.d, inv.ty, d.box.y0, d.box.y1, src.oy, scale, py0, py1);
     const bool replaces = !src.bitmap || src.bitmap->Opaque();
     bool any = false;
     for (int py = py0; py < py1; ++py) {
-      const double v = inv.d * (py + 0.5) + inv.ty;
-      if (v < d.box.y0 || v >= d.box.y1) continue;
-      if (replaces || src.bitmap->KindOfRow(src.Row(v)) == Bitmap::RowKind::Opaque) {
+      if (!down.Inside(py)) continue;
+      if (replaces ||
+          src.bitmap->KindOfRow(Source::Wrap(down.Unwrapped(py), src.bitmap->Height(), true)) == Bitmap::RowKind::Opaque) {
         rows[static_cast<std::size_t>(py)] = 1;
         any = true;
       }

@@ -17,9 +17,10 @@ class TextRasterizer {
 };
 
 // Paints `form` into `target` (resized to the client area): black background,
-// then the form's visible controls back to front. Frame after frame, what the
-// first drawings left, when they are those of the last frame, is copied
-// instead of painted again.
+// then the form's visible controls back to front. Frame after frame, only what
+// changed is painted again: round the drawings that changed while `target`
+// still holds the last frame, else after the pixels kept of the first drawings
+// when those are the last frame's.
 void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text);
 
 // Paints `form`'s visible controls over what `target` already holds (a layer

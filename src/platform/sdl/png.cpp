@@ -280,7 +280,6 @@ Bitmap LoadBitmapFromFile(const std::string& gamePath, const PixelCheck& beforeP
   return bitmap;
 }
 
-
 Bitmap LoadBitmapFromMemory(std::span<const unsigned char> png, const std::string& name) {
   int width = 0;
   int height = 0;

@@ -28,8 +28,7 @@ bool DisplayAvailable(std::string& why);
 // start on another thread meanwhile: pictures and fonts need no window); false + error when it fails.
 bool OpenWindow(const WindowOptions& wanted, std::string& error);
 
-// Shows the window under `caption`: the session does as soon as it opens, and
-// again with the form's own caption once the first game is there.
+// Shows the window under `caption`: the session does as soon as it opens.
 void ShowWindow(const std::string& caption);
 
 // The session, once the first frame shows: pads, with the mappings of `padMappings`
