@@ -506,7 +506,7 @@ class Painter {
 
  private:
   void DrawChild(const Component& child, const Affine& parentMatrix, double parentOpacity) {
-    const auto* control = dynamic_cast<const Control*>(&child);
+    const Control* control = child.AsControl();
     if (!control || !control->Visible) return;
     const double opacity = parentOpacity * control->Opacity();
     if (opacity <= 0) return;  // nothing below can show
@@ -528,12 +528,11 @@ class Painter {
 
   void DrawControl(const Control& control, const Affine& m, double opacity) {
     const auto op = static_cast<unsigned>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
-    if (const auto* rect = dynamic_cast<const Rectangle*>(&control)) {
-      DrawRectangle(*rect, m, op);
-    } else if (const auto* image = dynamic_cast<const Image*>(&control)) {
-      DrawImage(*image, m, op);
-    } else if (const auto* label = dynamic_cast<const Label*>(&control)) {
-      DrawLabel(*label, m, op);
+    switch (control.DrawnAs()) {
+      case Control::Drawn::Rectangle: DrawRectangle(static_cast<const Rectangle&>(control), m, op); break;
+      case Control::Drawn::Image: DrawImage(static_cast<const Image&>(control), m, op); break;
+      case Control::Drawn::Label: DrawLabel(static_cast<const Label&>(control), m, op); break;
+      case Control::Drawn::Nothing: break;
     }
   }
 
@@ -712,24 +711,47 @@ class Painter {
     const int size = src.bitmap ? src.bitmap->Width() : 1;
     const AxisMap across(inv.a, inv.tx, box.x0, box.x1, src.ox, src.bitmap ? src.inv : 1, px0, px1);
     std::int64_t base = 0;
-    for (int px = px0; px < px1; ++px) {
-      if (!across.Inside(px)) {
-        if (first >= 0) break;
-        continue;
-      }
-      if (!src.bitmap) {
-        columns_.push_back(0);
-      } else if (stepWrap) {
+    if (g_fastPaths && src.bitmap) {
+      // The columns inside are one unbroken stretch (the mapping is monotonic),
+      // a pixel or two within the bounds: found from its ends.
+      int lo = px0;
+      while (lo < px1 && !across.Inside(lo)) ++lo;
+      int hi = px1;
+      while (hi > lo && !across.Inside(hi - 1)) --hi;
+      if (lo >= hi) return;
+      first = lo;
+      columns_.resize(static_cast<std::size_t>(hi - lo));
+      int* column = columns_.data();
+      for (int px = lo; px < hi; ++px) {
         const std::int64_t k = across.Unwrapped(px);
-        if (first < 0 || k < base || k - base >= 2 * size) {
-          base = k - Source::Wrap(k, size, true);  // the plain way: sets the base
+        if (stepWrap) {
+          if (px == lo || k < base || k - base >= 2 * size) base = k - Source::Wrap(k, size, true);
+          while (k - base >= size) base += size;
+          column[px - lo] = static_cast<int>(k - base);
+        } else {
+          column[px - lo] = Source::Wrap(k, size, src.tile);
         }
-        while (k - base >= size) base += size;
-        columns_.push_back(static_cast<int>(k - base));
-      } else {
-        columns_.push_back(Source::Wrap(across.Unwrapped(px), size, src.tile));
       }
-      if (first < 0) first = px;
+    } else {
+      for (int px = px0; px < px1; ++px) {
+        if (!across.Inside(px)) {
+          if (first >= 0) break;
+          continue;
+        }
+        if (!src.bitmap) {
+          columns_.push_back(0);
+        } else if (stepWrap) {
+          const std::int64_t k = across.Unwrapped(px);
+          if (first < 0 || k < base || k - base >= 2 * size) {
+            base = k - Source::Wrap(k, size, true);  // the plain way: sets the base
+          }
+          while (k - base >= size) base += size;
+          columns_.push_back(static_cast<int>(k - base));
+        } else {
+          columns_.push_back(Source::Wrap(across.Unwrapped(px), size, src.tile));
+        }
+        if (first < 0) first = px;
+      }
     }
     if (first < 0) return;
     const std::size_t count = columns_.size();
@@ -1117,6 +1139,7 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   ++cache.frame;
   static FrameCache frames;
   std::vector<Drawing> drawings;
+  drawings.reserve(frames.drawings.size());  // as many as the last frame, give or take
   const auto before = target.Identity();
   Painter painter(target, text, true);
   painter.Record(&drawings);

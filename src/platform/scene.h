@@ -100,6 +100,10 @@ class Control : public Component {
 
   const Control* AsControl() const override { return this; }
 
+  // What the compositor draws for it: asked for every control of every frame.
+  enum class Drawn { Nothing, Rectangle, Label, Image };
+  virtual Drawn DrawnAs() const { return Drawn::Nothing; }
+
  protected:
   PropertyRef FindProperty(const std::string& lowerPath) override;
 
@@ -135,6 +139,8 @@ class Rectangle : public Control {
   float XRadius = 0;
   float YRadius = 0;
 
+  Drawn DrawnAs() const override { return Drawn::Rectangle; }
+
  protected:
   PropertyRef FindProperty(const std::string& lowerPath) override;
 };
@@ -156,12 +162,16 @@ class Label : public Control {
   TextAlign HorzAlign = TextAlign::Leading;
   TextAlign VertAlign = TextAlign::Center;
   bool WordWrap = false;
+
+  Drawn DrawnAs() const override { return Drawn::Label; }
 };
 
 // A picture scaled proportionally to fit its box and centred in it.
 class Image : public Control {
  public:
   Bitmap Picture;
+
+  Drawn DrawnAs() const override { return Drawn::Image; }
 };
 
 // A new control of kind T, named and placed, as the last child of `parent`.
