@@ -195,7 +195,9 @@ bool OpenWindow(const WindowOptions& wanted, std::string& error) {
     SDL_RenderSetLogicalSize(g_window.renderer, wanted.clientWidth, wanted.clientHeight);
     SDL_RenderSetIntegerScale(g_window.renderer, SDL_TRUE);
     SDL_SetRenderDrawColor(g_window.renderer, 0, 0, 0, 255);
-    g_window.texture = SDL_CreateTexture(g_window.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    // Frames are opaque: a texture without alpha is copied, where one with
+    // alpha would be blended over the black pixel by pixel.
+    g_window.texture = SDL_CreateTexture(g_window.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          wanted.clientWidth, wanted.clientHeight);
   }
   if (!g_window.texture) {
