@@ -2,7 +2,8 @@
 # The window as a desktop game, under a real window manager: --scale, F11's
 # whole-factor letterbox, Escape and focus loss pause (nothing moves), F12
 # writes the frame, Ctrl+Q quits with the outputs written, a virtual pad plays,
-# and with no display at all the program stops at once with a clear message.
+# and with no display at all, or one that does not answer, the program stops
+# at once with a clear message.
 # Every wait is on something seen; none depends on the machine's speed.
 # Usage: window_shell.sh BINARY SOURCE_DIR
 set -euo pipefail
@@ -16,6 +17,13 @@ if [ -z "${VORN_SHELL_IN_X:-}" ]; then
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$bin" 2>&1) || status=$?
   [ "$status" = 1 ] || { echo "$test_name: with no display the status is $status, not 1" >&2; exit 1; }
   grep -q -- "--headless" <<< "$out" || { echo "$test_name: no clear message without a display: $out" >&2; exit 1; }
+  # A display that does not answer: the same, not a game running where nobody sees it.
+  nobody=$((5000 + RANDOM % 1000))
+  while [ -e "/tmp/.X11-unix/X$nobody" ]; do nobody=$((nobody + 1)); done
+  status=0
+  out=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$nobody" timeout 60 "$bin" 2>&1) || status=$?
+  [ "$status" = 1 ] || { echo "$test_name: with a dead display the status is $status, not 1" >&2; exit 1; }
+  grep -q -- "--headless" <<< "$out" || { echo "$test_name: no clear message for a dead display: $out" >&2; exit 1; }
   # A display number of its own: other X tests may be starting at the same moment.
   exec env VORN_SHELL_IN_X=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1920x1080x24" bash "$0" "$@"
 fi

@@ -150,10 +150,13 @@ int RunWindow(const RunOptions& options) {
     }
   }
   std::string why;
-  if (!shell::DisplayAvailable(why)) {
+  if (!shell::DisplayAvailable(why) || !shell::StartVideo(why)) {
     std::cerr << kErrorTitle << ": " << why << std::endl;
     return 1;
   }
+  struct VideoHeld {
+    ~VideoHeld() { shell::StopVideo(); }
+  } videoHeld;
 
   SessionOptions session;
   session.settingsPath = SettingsFolder() + "/settings.ini";

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -167,12 +168,34 @@ bool DisplayAvailable(std::string& why) {
   return false;
 }
 
+// A busy display may refuse a connection for a moment (its queue full: "try
+// again"), and SDL then falls back on a driver that draws nowhere, which would
+// leave an invisible game running: so video is started again a few times,
+// then refused. A driver named in SDL_VIDEODRIVER is the player's choice.
+bool StartVideo(std::string& error) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const bool chosen = asked && *asked;
+  constexpr int kAttempts = 6;
+  for (int attempt = 1;; ++attempt) {
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+    const bool nowhere = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (started && (chosen || !nowhere)) return true;
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (attempt == kAttempts) {
+      error = started ? "l'écran ne répond pas ; lancez le jeu depuis un bureau, ou utilisez --headless"
+                      : SDL_GetError();
+      return false;
+    }
+    SDL_Delay(static_cast<Uint32>(10 << attempt));  // 20 ms, then twice as long each time
+  }
+}
+
+void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
 bool OpenWindow(const WindowOptions& wanted, std::string& error) {
   CloseWindow();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
-    return false;
-  }
+  if (!StartVideo(error)) return false;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const int scale = std::max(1, wanted.scale);

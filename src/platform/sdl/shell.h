@@ -24,6 +24,13 @@ struct WindowOptions {
 // main, before opening a window: false + why when there is no display to open one on.
 bool DisplayAvailable(std::string& why);
 
+// main, before any other thread starts: SDL's video, on a screen someone sees
+// (starting it may run a helper process, which a process with other threads
+// busy could leave stuck on a lock); false + why when there is none. Held
+// until StopVideo; OpenWindow starts it too when it is not.
+bool StartVideo(std::string& why);
+void StopVideo();
+
 // The session, once before play: the window with its icon, still hidden (the game may
 // start on another thread meanwhile: pictures and fonts need no window); false + error when it fails.
 bool OpenWindow(const WindowOptions& wanted, std::string& error);
