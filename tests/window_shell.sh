@@ -18,10 +18,13 @@ if [ -z "${VORN_SHELL_IN_X:-}" ]; then
   [ "$status" = 1 ] || { echo "$test_name: with no display the status is $status, not 1" >&2; exit 1; }
   grep -q -- "--headless" <<< "$out" || { echo "$test_name: no clear message without a display: $out" >&2; exit 1; }
   # A display that does not answer: the same, not a game running where nobody sees it.
+  # (SDL's video start leaves the system libraries' own allocations behind, as in
+  # every windowed run: no leak check here, as there.)
   nobody=$((5000 + RANDOM % 1000))
   while [ -e "/tmp/.X11-unix/X$nobody" ]; do nobody=$((nobody + 1)); done
   status=0
-  out=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$nobody" timeout 60 "$bin" 2>&1) || status=$?
+  out=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$nobody" ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        timeout 60 "$bin" 2>&1) || status=$?
   [ "$status" = 1 ] || { echo "$test_name: with a dead display the status is $status, not 1" >&2; exit 1; }
   grep -q -- "--headless" <<< "$out" || { echo "$test_name: no clear message for a dead display: $out" >&2; exit 1; }
   # A display number of its own: other X tests may be starting at the same moment.
