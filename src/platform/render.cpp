@@ -703,57 +703,41 @@ class Painter {
   // blending, is a copy of the row before.
   void DrawAxisAligned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
                        int py1) {
-    int first = -1;
-    columns_.clear();
     // Tiles repeat along a row that only moves forward: wrap by stepping a
     // base rather than dividing at every column.
     const bool stepWrap = src.bitmap && src.tile && inv.a > 0 && src.inv > 0;
     const int size = src.bitmap ? src.bitmap->Width() : 1;
     const AxisMap across(inv.a, inv.tx, box.x0, box.x1, src.ox, src.bitmap ? src.inv : 1, px0, px1);
-    std::int64_t base = 0;
-    if (g_fastPaths && src.bitmap) {
-      // The columns inside are one unbroken stretch (the mapping is monotonic),
-      // a pixel or two within the bounds: found from its ends.
-      int lo = px0;
-      while (lo < px1 && !across.Inside(lo)) ++lo;
-      int hi = px1;
+    // The columns inside make one unbroken stretch (the mapping is monotonic).
+    // Its far end is a pixel or two within the bounds: looked for from there.
+    int lo = px0;
+    while (lo < px1 && !across.Inside(lo)) ++lo;
+    int hi = lo;
+    if (g_fastPaths) {
+      hi = px1;
       while (hi > lo && !across.Inside(hi - 1)) --hi;
-      if (lo >= hi) return;
-      first = lo;
-      columns_.resize(static_cast<std::size_t>(hi - lo));
-      int* column = columns_.data();
-      for (int px = lo; px < hi; ++px) {
-        const std::int64_t k = across.Unwrapped(px);
-        if (stepWrap) {
-          if (px == lo || k < base || k - base >= 2 * size) base = k - Source::Wrap(k, size, true);
-          while (k - base >= size) base += size;
-          column[px - lo] = static_cast<int>(k - base);
-        } else {
-          column[px - lo] = Source::Wrap(k, size, src.tile);
-        }
-      }
     } else {
-      for (int px = px0; px < px1; ++px) {
-        if (!across.Inside(px)) {
-          if (first >= 0) break;
-          continue;
+      while (hi < px1 && across.Inside(hi)) ++hi;
+    }
+    if (lo >= hi) return;
+    const int first = lo;
+    columns_.resize(static_cast<std::size_t>(hi - lo));
+    int* column = columns_.data();
+    std::int64_t base = 0;
+    for (int px = lo; px < hi; ++px) {
+      if (!src.bitmap) {
+        column[px - lo] = 0;
+      } else if (stepWrap) {
+        const std::int64_t k = across.Unwrapped(px);
+        if (px == lo || k < base || k - base >= 2 * size) {
+          base = k - Source::Wrap(k, size, true);  // the plain way: sets the base
         }
-        if (!src.bitmap) {
-          columns_.push_back(0);
-        } else if (stepWrap) {
-          const std::int64_t k = across.Unwrapped(px);
-          if (first < 0 || k < base || k - base >= 2 * size) {
-            base = k - Source::Wrap(k, size, true);  // the plain way: sets the base
-          }
-          while (k - base >= size) base += size;
-          columns_.push_back(static_cast<int>(k - base));
-        } else {
-          columns_.push_back(Source::Wrap(across.Unwrapped(px), size, src.tile));
-        }
-        if (first < 0) first = px;
+        while (k - base >= size) base += size;
+        column[px - lo] = static_cast<int>(k - base);
+      } else {
+        column[px - lo] = Source::Wrap(across.Unwrapped(px), size, src.tile);
       }
     }
-    if (first < 0) return;
     const std::size_t count = columns_.size();
     int repeat = 0;
     const bool spanned = g_fastPaths && src.bitmap && FindSpans(repeat);
@@ -822,7 +806,6 @@ class Painter {
         } else if (spanned) {
           for (const Span& span : spans_) CopySpan(out, row, span, repeat);
         } else {
-          const int* column = columns_.data();
           for (std::size_t i = 0; i < count; ++i) out[i] = row[column[i]];
         }
         lastOut = out;
