@@ -5,9 +5,10 @@
 
 #include <filesystem>
 
-#include "game/game_form.h"
-#include "platform/render.h"
-#include "platform/sdl/shell.h"
+#include "form/game_form.h"
+#include "engine/render/render.h"
+#include "platform/fonts.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ BENCHMARK(BM_ClockEvent);
 
 void BM_Frame(benchmark::State& state) {
   auto form = StartForest();
-  auto text = shell::CreateTextRasterizer();
+  auto text = CreateTextRasterizer();
   Bitmap frame;
   for (auto _ : state) {
     AnimationClock::Instance().Tick();

@@ -2,8 +2,9 @@
 // across the play area at scale 2, a hundred small tiles, the player and the HUD.
 #include <benchmark/benchmark.h>
 
-#include "platform/render.h"
-#include "platform/sdl/shell.h"
+#include "engine/render/render.h"
+#include "platform/fonts.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void BuildGameLikeScene(Form& form, bool withMessage) {
 void BM_RenderGameFrame(benchmark::State& state) {
   Form form;
   BuildGameLikeScene(form, state.range(0) != 0);
-  auto text = shell::CreateTextRasterizer();
+  auto text = CreateTextRasterizer();
   Bitmap frame;
   RenderScene(form, frame, *text);  // fonts opened, labels cached
   for (auto _ : state) {

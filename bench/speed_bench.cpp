@@ -13,11 +13,12 @@
 #include <sstream>
 #include <vector>
 
-#include "game/game_form.h"
-#include "game/tape.h"
-#include "platform/render.h"
-#include "platform/runtime.h"
-#include "platform/sdl/shell.h"
+#include "form/game_form.h"
+#include "app/tape.h"
+#include "engine/render/render.h"
+#include "base/runtime.h"
+#include "platform/fonts.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ BENCHMARK(BM_WorstClockEventAlongWonTape)->Iterations(5)->Unit(benchmark::kMilli
 
 // Compositing the frames the won tape shows, one every 7 clock events.
 void BM_CompositeAlongWonTape(benchmark::State& state) {
-  auto text = shell::CreateTextRasterizer();
+  auto text = CreateTextRasterizer();
   Bitmap frame;
   auto player = std::make_unique<TapePlayer>();
   RenderScene(player->Form(), frame, *text);  // fonts opened

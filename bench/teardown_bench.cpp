@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/animation.h"
-#include "platform/scene.h"
+#include "engine/animation.h"
+#include "engine/scene.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 # Turns every PNG of IN_DIR into a byte array of the program, looked up by file name.
 file(GLOB pictures ${IN_DIR}/*.png)
 list(SORT pictures)
-set(body "// Generated at build time from art/embedded: do not edit.\n#include \"platform/embedded.h\"\n\nnamespace vorn {\nnamespace {\n")
+set(body "// Generated at build time from art/embedded: do not edit.\n#include \"base/embedded.h\"\n\nnamespace vorn {\nnamespace {\n")
 set(table "")
 set(i 0)
 foreach(picture ${pictures})

@@ -9,12 +9,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "game/game_form.h"
-#include "game/tape.h"
-#include "platform/animation.h"
-#include "platform/errors.h"
-#include "platform/json.h"
-#include "platform/runtime.h"
+#include "form/game_form.h"
+#include "app/tape.h"
+#include "engine/animation.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "base/runtime.h"
+#include "platform/pictures.h"
 
 #ifndef VORN_SOURCE_DIR
 #error "VORN_SOURCE_DIR names the repository, whose data/ folder the level target plays in"

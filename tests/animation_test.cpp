@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
-#include "platform/errors.h"
+#include "engine/animation.h"
+#include "base/errors.h"
 
 namespace vorn {
 namespace {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/art/pixel_art.h"
+#include "art/pixel_art.h"
 
 namespace fs = std::filesystem;
 using vorn::art::ArtError;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/state_file.h"
+#include "form/state_file.h"
 #include "game_fixture.h"
-#include "platform/child_index.h"
+#include "engine/child_index.h"
 
 namespace vorn::testing {
 namespace {

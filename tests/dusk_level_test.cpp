@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/json.h"
+#include "base/json.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "platform/animation.h"
+#include "engine/animation.h"
 
 namespace vorn {
 namespace {

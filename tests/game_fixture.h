@@ -12,7 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "game/game_form.h"
+#include "form/game_form.h"
+#include "platform/pictures.h"
 
 namespace vorn::testing {
 

@@ -15,7 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "engine/bitmap.h"
+#include "platform/pictures.h"
 
 namespace {
 

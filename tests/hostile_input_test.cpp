@@ -12,12 +12,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
-#include "game/state_file.h"
-#include "game/tape.h"
+#include "form/state_file.h"
+#include "app/tape.h"
 #include "game_fixture.h"
 #include "level/level_limits.h"
-#include "platform/errors.h"
-#include "platform/runtime.h"
+#include "base/errors.h"
+#include "base/runtime.h"
+#include "platform/pictures.h"
 
 namespace vorn::testing {
 namespace {

@@ -1,13 +1,13 @@
 // The level file's JSON: parsing, parse errors with line and column, and the
 // look-ups with their conversion rules and exact messages.
-#include "platform/json.h"
+#include "base/json.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace vorn::json {
 namespace {

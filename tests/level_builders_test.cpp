@@ -6,7 +6,7 @@
 
 #include "level/image_utils.h"
 #include "level_fixture.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace vorn::essai {
 namespace {

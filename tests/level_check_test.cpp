@@ -13,11 +13,13 @@
 #include <vector>
 #include <unistd.h>
 
+#include "app/level_tools.h"
 #include "level/level_check.h"
 #include "level_fixture.h"
-#include "platform/bitmap.h"
-#include "platform/errors.h"
-#include "platform/json.h"
+#include "engine/bitmap.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "platform/pictures.h"
 
 namespace vorn::essai {
 namespace {
@@ -283,7 +285,7 @@ TEST(VerificationHostile, UnFichierMutileDonneDesDiagnosticsJamaisUnPlantage) {
       else texte.insert(i, morceaux[hasard() % std::size(morceaux)]);
     }
     std::ofstream(fichier, std::ios::binary) << texte;
-    const ResultatVerification r = VerifierNiveau(fichier.string());
+    const ResultatVerification r = CheckLevelAndBuild(fichier.string());
     const std::size_t lignes = static_cast<std::size_t>(std::count(texte.begin(), texte.end(), '\n')) + 1;
     for (const Diagnostic& d : r.diagnostics) {
       EXPECT_GE(d.ligne, 1u);

@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "game/game_form.h"
-#include "platform/animation.h"
+#include "form/game_form.h"
+#include "engine/animation.h"
 
 namespace vorn::essai {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "level_fixture.h"
-#include "platform/errors.h"
+#include "base/errors.h"
 
 namespace vorn::essai {
 namespace {

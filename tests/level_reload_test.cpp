@@ -13,11 +13,12 @@
 #include <string>
 #include <unistd.h>
 
-#include "game/level_reload.h"
+#include "app/level_reload.h"
 #include "level_fixture.h"
-#include "platform/animation.h"
-#include "platform/json.h"
-#include "platform/sdl/shell.h"
+#include "engine/animation.h"
+#include "base/json.h"
+#include "platform/fonts.h"
+#include "platform/window.h"
 
 namespace vorn::essai {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(Rechargement, DansLaFenetreLaSurveillanceEtF5RechargentLeNiveau) {
   options.environment = FormEnvironment{nullptr, 7u, niveau_};
   RechargementEnFenetre rechargement(options, true, "mon-niveau.json");
   ShellFactice shell;
-  auto texte = shell::CreateTextRasterizer();
+  auto texte = CreateTextRasterizer();
   WindowSession session(shell, *texte, std::move(options));
   rechargement.Brancher(session);
   auto jouer = [&](std::int64_t us) {

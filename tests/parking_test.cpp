@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/animation.h"
+#include "engine/animation.h"
 
 namespace vorn {
 namespace {

@@ -7,10 +7,12 @@
 #include <iterator>
 #include <random>
 
-#include "platform/errors.h"
+#include "base/errors.h"
 #include "platform/keys.h"
-#include "platform/render.h"
-#include "platform/sdl/shell.h"
+#include "engine/render/render.h"
+#include "platform/pictures.h"
+#include "platform/fonts.h"
+#include "platform/window.h"
 
 namespace vorn {
 namespace {
@@ -418,7 +420,7 @@ TEST(PngTest, MemoryLoaderChecksTheHeaderToo) {
 // ---- Fonts ----
 
 TEST(FontsTest, RendersInkedTextInsideTheScaledBox) {
-  auto text = shell::CreateTextRasterizer();
+  auto text = CreateTextRasterizer();
   Label label;
   label.Width = 100;
   label.Height = 30;

@@ -1,6 +1,6 @@
 // Run-time routines: text encodings, files, splitting, integer reading,
 // lower-casing, rounding, time text and the generator.
-#include "platform/runtime.h"
+#include "base/runtime.h"
 
 #include <gtest/gtest.h>
 

@@ -11,15 +11,17 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "game/pad_input.h"
-#include "game/session.h"
-#include "game/settings.h"
-#include "game/state_file.h"
-#include "game/tape.h"
-#include "game/user_files.h"
-#include "platform/render.h"
-#include "platform/runtime.h"
-#include "platform/sdl/shell.h"
+#include "app/pad_input.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "form/state_file.h"
+#include "app/tape.h"
+#include "app/user_files.h"
+#include "engine/render/render.h"
+#include "base/runtime.h"
+#include "platform/pictures.h"
+#include "platform/fonts.h"
+#include "platform/window.h"
 
 namespace vorn::testing {
 namespace {
@@ -115,7 +117,7 @@ constexpr std::int64_t Between(std::int64_t tick) { return tick * kTickUs + kTic
 
 struct Harness {
   FakeShell shell;
-  std::unique_ptr<TextRasterizer> text = shell::CreateTextRasterizer();
+  std::unique_ptr<TextRasterizer> text = CreateTextRasterizer();
   std::ostringstream record;
   std::unique_ptr<WindowSession> session;
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render.h"
+#include "engine/render/render.h"
 
 namespace vorn {
 namespace {

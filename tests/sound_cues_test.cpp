@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/sound_cues.h"
+#include "app/sound_cues.h"
 #include "game_fixture.h"
 
 namespace vorn {

@@ -7,8 +7,9 @@
 #include <sys/wait.h>
 
 #include "game_fixture.h"
-#include "platform/errors.h"
-#include "platform/json.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "platform/pictures.h"
 
 namespace vorn::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Key tapes: every key the game can receive has a line, and reads back the same.
 #include <gtest/gtest.h>
 
-#include "game/tape.h"
+#include "app/tape.h"
 
 namespace vorn {
 namespace {

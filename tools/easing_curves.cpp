@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/animation.h"
-#include "platform/bitmap.h"
+#include "engine/animation.h"
+#include "engine/bitmap.h"
+#include "platform/pictures.h"
 
 namespace {
 

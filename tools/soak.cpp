@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "game/game_form.h"
-#include "game/state_file.h"
-#include "game/tape.h"
-#include "platform/animation.h"
-#include "platform/errors.h"
+#include "form/game_form.h"
+#include "form/state_file.h"
+#include "app/tape.h"
+#include "engine/animation.h"
+#include "base/errors.h"
 
 namespace vorn::soak {
 

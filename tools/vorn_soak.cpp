@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "game/tape.h"
+#include "app/tape.h"
 #include "soak.h"
 
 int main(int argc, char** argv) {

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/bitmap.h"
+#include "engine/bitmap.h"
 
 namespace vorn {
 

@@ -13,12 +13,13 @@
 #include <set>
 #include <sstream>
 
-#include "game/game_form.h"
 #include "level/level_limits.h"
-#include "platform/bitmap.h"
-#include "platform/errors.h"
-#include "platform/json.h"
-#include "platform/runtime.h"
+#include "level/level_types.h"
+#include "engine/bitmap.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "base/runtime.h"
+#include "platform/pictures.h"
 
 namespace vorn {
 
@@ -710,7 +711,7 @@ ResultatVerification VerifierNiveau(const std::string& chemin, const OptionsVeri
   if (r.Correct() && options.construire) {
     // The game itself has the last word: what it refuses, the check refuses.
     try {
-      auto forme = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 0u, chemin});
+      options.construire();
     } catch (const std::exception& e) {
       std::size_t offset = 0;
       if (const auto* v = dynamic_cast<const EVornError*>(&e); v && v->offset) offset = *v->offset;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,9 +47,10 @@ struct ResultatVerification {
 
 struct OptionsVerification {
   std::size_t erreursMax = 50;  // a sane limit for one run
-  // Also build the level in a game form, headless, so that nothing the game
-  // would refuse goes unseen (the check's own walk covers what it knows).
-  bool construire = true;
+  // The game's own build of the level, run when the check's walk found no
+  // error, so that nothing the game would refuse goes unseen (the walk covers
+  // what it knows): what it throws is reported. Empty: the walk alone.
+  std::function<void()> construire;
 };
 
 // `chemin`: a game path or an absolute path, as the form's fichierNiveau.

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/bitmap.h"
-#include "platform/errors.h"
+#include "engine/bitmap.h"
+#include "base/errors.h"
 
 namespace vorn {
 

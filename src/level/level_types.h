@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/scene.h"
+#include "engine/scene.h"
 
 namespace vorn {
 

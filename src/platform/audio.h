@@ -1,7 +1,9 @@
 // What the game's sound cues ask of a speaker. The window's speaker plays through
-// SDL_mixer (platform/sdl/audio.h); SilentAudio is its headless twin.
+// SDL_mixer (platform/sdl/audio.cpp); SilentAudio is its headless twin.
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace vorn {
 
@@ -34,3 +36,14 @@ class SilentAudio : public AudioOutput {
 };
 
 }  // namespace vorn
+
+namespace vorn::shell {
+
+// The window runner, once after the window opened: opens the audio device and loads
+// sounds/EFFECT.wav for each effect and sounds/MUSIC.wav from the data folder. Never
+// fails: with no device it gives a SilentAudio, a missing or broken file stays silent,
+// and `warning` then says so in one line ("" when all is well).
+std::unique_ptr<AudioOutput> OpenAudio(const std::vector<std::string>& effects, const std::string& music,
+                                       std::string& warning);
+
+}  // namespace vorn::shell

@@ -2,7 +2,7 @@
 // tune streamed as music, both released with the speaker. The library (and the
 // codecs it drags in) is loaded only when a window opens the speaker: headless
 // runs and the start-up of the window do without it.
-#include "platform/sdl/audio.h"
+#include "platform/audio.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -13,7 +13,7 @@
 #include <map>
 #include <type_traits>
 
-#include "platform/runtime.h"
+#include "base/runtime.h"
 
 namespace vorn::shell {
 

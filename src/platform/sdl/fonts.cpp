@@ -12,9 +12,9 @@
 #include <memory>
 #include <tuple>
 
-#include "platform/sdl/shell.h"
+#include "platform/fonts.h"
 
-namespace vorn::shell {
+namespace vorn {
 
 namespace {
 
@@ -215,4 +215,4 @@ class TtfRasterizer final : public TextRasterizer {
 
 std::unique_ptr<TextRasterizer> CreateTextRasterizer() { return std::make_unique<TtfRasterizer>(); }
 
-}  // namespace vorn::shell
+}  // namespace vorn

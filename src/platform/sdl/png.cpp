@@ -12,9 +12,10 @@
 
 #include <sys/stat.h>
 
-#include "platform/bitmap.h"
-#include "platform/errors.h"
-#include "platform/runtime.h"
+#include "engine/bitmap.h"
+#include "base/errors.h"
+#include "base/runtime.h"
+#include "platform/pictures.h"
 
 namespace vorn {
 

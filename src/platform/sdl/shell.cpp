@@ -1,6 +1,6 @@
 // The SDL window: creation, keyboard and pad events mapped for the game,
 // presenting the composited frame, timing and the error box.
-#include "platform/sdl/shell.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 

@@ -1,0 +1,156 @@
+// The program: reads the command line, then plays in the window or runs headless.
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "form/game_form.h"
+#include "app/level_tools.h"
+#include "app/runner.h"
+#include "app/user_files.h"
+#include "base/runtime.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage:\n"
+    "  vorn-plateformer                  play in a window\n"
+    "  vorn-plateformer --headless --ticks N [--input TAPE] [--state FILE] [--screenshot FILE] [--seed S]\n"
+    "                                    [--events FILE]  (the game events, one \"TICK event\" a line)\n"
+    "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
+    "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
+    "                                    watch TAPE played back in a window\n"
+    "  vorn-plateformer --check-level [FILE]\n"
+    "                                    check a level file (the game's own by default), do not play it\n"
+    "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
+    "options:\n"
+    "  --level FILE    play (or check, or map) FILE instead of levels/niveau-foret.json\n"
+    "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
+    "  --data DIR      the folder holding levels/, sprites/ and img/\n"
+    "  --scale N       open the window N times larger (1 to 8; remembered)\n"
+    "  --version       print the version\n"
+    "  --help          print this help\n";
+
+int Usage(const std::string& why) {
+  std::cerr << "vorn-plateformer: " << why << "\n" << kUsage;
+  return 2;
+}
+
+template <class T>
+bool ParseWhole(const std::string& text, T& value) {
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+// The running program's own file, to find the data beside it.
+std::string ExecutablePath(const char* argv0) {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(argv0) : self.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vorn::RunOptions options;
+  bool headless = false;
+  std::string dataFolder;
+  bool checkLevel = false;
+  std::string levelName;  // the level file as the user named it
+  std::string mapPath;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--headless") {
+      headless = true;
+    } else if (arg == "--ticks") {
+      if (!value(v) || !ParseWhole(v, options.ticks) || options.ticks < 0) return Usage("--ticks attend un nombre");
+    } else if (arg == "--seed") {
+      std::uint32_t seed = 0;
+      if (!value(v) || !ParseWhole(v, seed)) return Usage("--seed attend un nombre");
+      options.seed = seed;
+    } else if (arg == "--input") {
+      if (!value(options.inputTape)) return Usage("--input attend un fichier");
+    } else if (arg == "--record") {
+      if (!value(options.recordTape)) return Usage("--record attend un fichier");
+    } else if (arg == "--replay") {
+      if (!value(options.replayTape)) return Usage("--replay attend un fichier");
+    } else if (arg == "--state") {
+      if (!value(options.statePath)) return Usage("--state attend un fichier");
+    } else if (arg == "--screenshot") {
+      if (!value(options.screenshotPath)) return Usage("--screenshot attend un fichier");
+    } else if (arg == "--level") {
+      if (!value(levelName) || levelName.empty()) return Usage("--level attend un fichier");
+    } else if (arg == "--check-level") {
+      checkLevel = true;
+      // The file is optional: whatever follows that is no option names it.
+      if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
+    } else if (arg == "--map") {
+      if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--watch") {
+      options.watch = true;
+    } else if (arg == "--data") {
+      if (!value(dataFolder)) return Usage("--data attend un dossier");
+    } else if (arg == "--scale") {
+      if (!value(v) || !ParseWhole(v, options.scale) || options.scale < 1 || options.scale > 8)
+        return Usage("--scale attend un nombre de 1 à 8");
+    } else if (arg == "--version") {
+      std::cout << "vorn-plateformer " VORN_VERSION "\n";
+      return 0;
+    } else if (arg == "--events") {
+      if (!value(options.eventsPath)) return Usage("--events attend un fichier");
+    } else if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else {
+      return Usage("argument inconnu « " + arg + " »");
+    }
+  }
+
+  if (checkLevel && (headless || !mapPath.empty())) return Usage("--check-level se suffit à lui-même");
+  if (!mapPath.empty() && headless) return Usage("--map se suffit à lui-même");
+  // A level given on the command line is read where the user sees it, whatever
+  // the data folder; its pictures are still the data folder's.
+  if (!levelName.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(levelName, error);
+    if (error) return Usage("--level : chemin invalide « " + levelName + " »");
+    options.levelPath = absolute.lexically_normal().string();
+    options.levelName = levelName;
+  }
+  if (options.watch && (headless || !options.recordTape.empty() || !options.replayTape.empty()))
+    return Usage("--watch est pour jouer dans la fenêtre, sans --record ni --replay");
+
+  if (headless) {
+    if (options.ticks < 0) return Usage("--headless demande --ticks N");
+    if (!options.recordTape.empty() || !options.replayTape.empty())
+      return Usage("--record et --replay sont pour la fenêtre");
+  } else {
+    if (!options.inputTape.empty()) return Usage("--input est pour --headless");
+    if (!options.eventsPath.empty()) return Usage("--events est pour --headless");
+    if (!options.recordTape.empty() && !options.replayTape.empty())
+      return Usage("--record et --replay s'excluent");
+  }
+
+  std::vector<std::string> looked;
+  const std::string found = vorn::FindDataFolder(dataFolder, ExecutablePath(argv[0]), looked);
+  if (found.empty()) {
+    std::string where;
+    for (const std::string& place : looked) where += "\n  " + place;
+    std::cerr << "Erreur d'application: les données du jeu (levels/, sprites/, img/) sont introuvables ; "
+                 "dossiers examinés :" << where << "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)\n";
+    return 1;
+  }
+  vorn::SetDataFolder(found);
+  const std::string level = options.levelPath.empty() ? vorn::kNiveauParDefaut : options.levelPath;
+  if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? "levels/niveau-foret.json" : levelName);
+  if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);
+  return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);
+}

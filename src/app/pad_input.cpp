@@ -1,0 +1,58 @@
+#include "app/pad_input.h"
+
+namespace vorn {
+
+namespace {
+
+GameKey KeyOf(int direction) {
+  switch (direction) {
+    case 0: return {kKeyLeft, 0};
+    case 1: return {kKeyRight, 0};
+    case 2: return {kKeyDown, 0};
+    default: return {0, u' '};
+  }
+}
+
+// Past `on` it holds, below `off` it lets go, in between it keeps what it was.
+bool Hysteresis(bool was, int amount) { return was ? amount > kStickOff : amount > kStickOn; }
+
+}  // namespace
+
+void PadInput::Update(Direction direction, std::vector<KeyChange>& out) {
+  const bool now = dpad_[direction] || stick_[direction];
+  if (now == held_[direction]) return;
+  held_[direction] = now;
+  out.push_back({now, KeyOf(direction)});
+}
+
+void PadInput::Button(PadButton button, bool down, std::vector<KeyChange>& out) {
+  switch (button) {
+    case PadButton::DpadLeft: dpad_[kLeft] = down; return Update(kLeft, out);
+    case PadButton::DpadRight: dpad_[kRight] = down; return Update(kRight, out);
+    case PadButton::DpadDown: dpad_[kDown] = down; return Update(kDown, out);
+    case PadButton::A: dpad_[kJump] = down; return Update(kJump, out);
+    case PadButton::B: stick_[kJump] = down; return Update(kJump, out);
+    default: return;
+  }
+}
+
+void PadInput::Axis(PadAxis axis, int value, std::vector<KeyChange>& out) {
+  if (axis == PadAxis::LeftX) {
+    stick_[kLeft] = Hysteresis(stick_[kLeft], -value);
+    stick_[kRight] = Hysteresis(stick_[kRight], value);
+    Update(kLeft, out);
+    Update(kRight, out);
+  } else if (axis == PadAxis::LeftY) {
+    stick_[kDown] = Hysteresis(stick_[kDown], value);
+    Update(kDown, out);
+  }
+}
+
+void PadInput::ReleaseAll(std::vector<KeyChange>& out) {
+  for (int d = 0; d < kCount; ++d) {
+    dpad_[d] = stick_[d] = false;
+    Update(static_cast<Direction>(d), out);
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,378 @@
+#include "app/session.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+
+#include "app/user_files.h"
+#include "engine/animation.h"
+#include "base/errors.h"
+#include "platform/pictures.h"
+
+namespace vorn {
+
+namespace {
+
+constexpr int kMaxEventsPerStep = 25;           // after a stall, the rest is dropped
+constexpr std::int64_t kIdleWaitUs = 100'000;   // paused or minimised: wake this often at most
+constexpr Pixel kPanelColor = 0xFF292929;       // the message panel's
+constexpr Pixel kWhite = 0xFFFFFFFF;
+constexpr Pixel kBlack = 0xFF000000;
+
+bool IsLetter(const GameKey& key, char lower) {
+  return key.key == 0 && (key.keyChar == static_cast<char16_t>(lower) ||
+                          key.keyChar == static_cast<char16_t>(lower - 'a' + 'A'));
+}
+
+// A panel in the message panel's style: dark, rounded, black outline, see-through.
+Layout* Panel(Component* parent, const char* name, float y, float width, float height) {
+  Layout* panel = Place<Layout>(parent, name, (800 - width) / 2, y, width, height);
+  panel->SetOpacity(0.8f);
+  Rectangle* back = Place<Rectangle>(panel, "", 0, 0, width, height);
+  back->Fill.Color = kPanelColor;
+  back->Stroke.Color = kBlack;
+  back->Stroke.Thickness = 3;
+  back->XRadius = 10;
+  back->YRadius = 10;
+  return panel;
+}
+
+Label* Text(Component* parent, const char* text, float y, float width, float height, float size, bool bold) {
+  Label* label = Place<Label>(parent, "", 10, y, width - 20, height);
+  label->Text = text;
+  label->Color = kWhite;
+  label->Font.Size = size;
+  label->Font.Bold = bold;
+  label->HorzAlign = TextAlign::Center;
+  label->VertAlign = TextAlign::Center;
+  label->WordWrap = true;
+  return label;
+}
+
+// The session's own layer over the game: the pause panel and the hint under
+// the game's end message. Never part of the game's scene or its state.
+std::unique_ptr<Form> MakeOverlay() {
+  auto overlay = std::make_unique<Form>();
+  Layout* pause = Panel(overlay.get(), "layPause", (448 - 125) / 2.0f, 314, 125);
+  Text(pause, "Pause", 12, 314, 34, 22, true);
+  Text(pause, "Échap, P ou Start : reprendre\r\nCtrl+Q : quitter", 50, 314, 62, 13, false);
+  Layout* hint = Panel(overlay.get(), "layRelance", (448 + 125) / 2.0f + 8, 314, 30);
+  Text(hint, "Entrée, R ou A : nouvelle partie", 0, 314, 30, 13, true);
+  pause->Visible = false;
+  hint->Visible = false;
+  return overlay;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- GameSession
+
+GameSession::GameSession(FormEnvironment environment) : environment_(std::move(environment)) {
+  if (!environment_.maintenant) environment_.maintenant = [this] { return ticks_ * kClockPeriodUs / 1000; };
+  form_ = TForm1::Create(environment_);
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::ClockEvent() {
+  ++ticks_;  // the tick of clock event t reads t x 10 ms of game time
+  AnimationClock::Instance().Tick();
+}
+
+bool GameSession::Deliver(const TapeEvent& event, std::string* error) {
+  if (!event.restart) {
+    if (event.down) form_->KeyDown(event.key, event.keyChar);
+    else form_->KeyUp(event.key, event.keyChar);
+    return true;
+  }
+  // The new game is built before the old one goes, so a level that no longer
+  // loads leaves the ended game on screen rather than nothing.
+  try {
+    auto fresh = TForm1::Create(environment_);
+    form_ = std::move(fresh);
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  gameStartTick_ = ticks_;
+  return true;
+}
+
+bool GameSession::Ended() const { return form_->layMessage->Visible; }
+
+// -------------------------------------------------------------- WindowSession
+
+WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionOptions options)
+    : shell_(shell),
+      text_(text),
+      options_(std::move(options)),
+      games_([this] {
+        FormEnvironment environment = options_.environment;
+        // Live play reads the wall clock, less the pauses; a replay runs on game time.
+        if (!options_.replay && !environment.maintenant) environment.maintenant = [this] { return LiveClockMs(); };
+        return environment;
+      }()),
+      overlay_(MakeOverlay()) {
+  lastUs_ = shell_.NowUs();
+  nextFrameUs_ = lastUs_;
+}
+
+std::int64_t WindowSession::LiveClockMs() {
+  const std::int64_t now = shell_.WallClockMs();
+  return now - pausedTotalMs_ - (state_ == State::Paused ? now - pausedSinceMs_ : 0);
+}
+
+void WindowSession::Run() {
+  lastUs_ = shell_.NowUs();  // the time the window took to open is no debt of clock events
+  owedUs_ = 0;
+  while (Step()) {
+  }
+  DeliverBoundary();
+}
+
+bool WindowSession::StopReached() const {
+  return options_.stopAfterTicks >= 0 && games_.Ticks() >= options_.stopAfterTicks;
+}
+
+bool WindowSession::Step() {
+  // The clock events that fell due before we woke run first: what woke us (a
+  // key) came after them.
+  const std::int64_t now = shell_.NowUs();
+  RunOwedClockEvents(now);
+  std::vector<WindowEvent> events;
+  shell_.Poll(events);
+  for (const WindowEvent& e : events) {
+    Handle(e);
+    if (quit_) return false;
+  }
+  if (StopReached()) return false;
+
+  if (dirty_ && !minimized_ && now >= nextFrameUs_) {
+    Draw();
+    nextFrameUs_ = now + shell_.FramePeriodUs();
+  }
+  if (state_ == State::Paused || minimized_) {
+    shell_.Wait(kIdleWaitUs);  // an event ends it early
+    return true;
+  }
+  // Clock events wait for the next frame that can show them: one wake-up a
+  // frame, not one per event as well. A key still wakes us at once.
+  std::int64_t due = now + (kClockPeriodUs - owedUs_);
+  if (dirty_) due = std::min(due, nextFrameUs_);
+  else due = std::max(due, nextFrameUs_);
+  shell_.Wait(due - shell_.NowUs());
+  return true;
+}
+
+void WindowSession::RunOwedClockEvents(std::int64_t now) {
+  if (state_ == State::Playing) {
+    owedUs_ += now - lastUs_;
+    bool ran = false;
+    for (int n = 0; owedUs_ >= kClockPeriodUs && !StopReached(); owedUs_ -= kClockPeriodUs) {
+      if (++n > kMaxEventsPerStep) {
+        owedUs_ = 0;
+        break;
+      }
+      DeliverBoundary();
+      games_.ClockEvent();
+      dirty_ = true;
+      ran = true;
+    }
+    if (ran && options_.onClockEvents) options_.onClockEvents();
+  }
+  lastUs_ = now;
+}
+
+void WindowSession::Handle(const WindowEvent& e) {
+  using Kind = WindowEvent::Kind;
+  switch (e.kind) {
+    case Kind::Key: HandleKey(e); break;
+    case Kind::Close: Quit(); break;
+    case Kind::FocusLost: SetPaused(true); break;
+    case Kind::Minimized:
+      minimized_ = true;
+      SetPaused(true);
+      break;
+    case Kind::Restored:
+      minimized_ = false;
+      dirty_ = true;
+      break;
+    case Kind::Exposed: dirty_ = true; break;
+    case Kind::FocusGained:
+    case Kind::PadAdded: break;  // a pause is ended by the player, not by the window
+    case Kind::PadRemoved: {
+      std::vector<PadInput::KeyChange> changes;
+      pad_.ReleaseAll(changes);
+      for (const auto& c : changes) GameKeyEvent(c.down, c.key);
+      SetPaused(true);
+      break;
+    }
+    case Kind::PadButtonDown:
+    case Kind::PadButtonUp:
+    case Kind::PadAxisMotion: HandlePad(e); break;
+  }
+}
+
+void WindowSession::HandleKey(const WindowEvent& e) {
+  const bool plain = !e.ctrl && !e.alt;
+  const bool press = e.down && !e.repeat;  // a held key toggles once
+  // The session's own keys never reach the game nor its tape.
+  if (e.named == NamedKey::F11 || (e.named == NamedKey::Return && e.alt)) {
+    if (press) ToggleFullscreen();
+  } else if (e.named == NamedKey::F12) {
+    if (press) TakeScreenshot();
+  } else if (e.named == NamedKey::F5) {
+    if (press && options_.onReloadRequest) options_.onReloadRequest();
+  } else if (e.ctrl && e.game.key == 'Q') {
+    if (press) Quit();
+  } else if (e.named == NamedKey::Escape || e.named == NamedKey::Pause || (plain && IsLetter(e.game, 'p'))) {
+    if (press) SetPaused(state_ == State::Playing);
+  } else if (e.named == NamedKey::Return || (plain && IsLetter(e.game, 'r'))) {
+    if (press && games_.Ended()) Restart();
+  } else if (plain && IsLetter(e.game, 'm')) {
+    if (press) ToggleMute();
+  } else {
+    GameKeyEvent(e.down, e.game);
+  }
+}
+
+void WindowSession::HandlePad(const WindowEvent& e) {
+  using Kind = WindowEvent::Kind;
+  std::vector<PadInput::KeyChange> changes;
+  if (e.kind == Kind::PadAxisMotion) {
+    pad_.Axis(e.axis, e.value, changes);
+  } else {
+    const bool down = e.kind == Kind::PadButtonDown;
+    if (down && games_.Ended() && (e.button == PadButton::A || e.button == PadButton::Start)) {
+      Restart();
+      return;
+    }
+    if (e.button == PadButton::Start) {
+      if (down) SetPaused(state_ == State::Playing);
+      return;
+    }
+    pad_.Button(e.button, down, changes);
+  }
+  for (const auto& c : changes) GameKeyEvent(c.down, c.key);
+}
+
+void WindowSession::GameKeyEvent(bool down, GameKey key) {
+  if (!down) {
+    auto released = std::find(releasedByPause_.begin(), releasedByPause_.end(), key);
+    if (released != releasedByPause_.end()) {
+      releasedByPause_.erase(released);  // the game was told when the pause began
+      return;
+    }
+  }
+  if (state_ == State::Paused || options_.replay) return;
+  auto held = std::find(held_.begin(), held_.end(), key);
+  if (down && held == held_.end()) held_.push_back(key);
+  if (!down && held != held_.end()) held_.erase(held);
+  pending_.push_back({0, down, key.key, key.keyChar});
+}
+
+void WindowSession::SetPaused(bool paused) {
+  if (paused == (state_ == State::Paused)) return;
+  if (paused) {
+    // Nothing stays stuck: what the game holds goes up now, at this boundary.
+    for (const GameKey& key : held_) {
+      pending_.push_back({0, false, key.key, key.keyChar});
+      releasedByPause_.push_back(key);
+    }
+    held_.clear();
+    DeliverBoundary();
+    pausedSinceMs_ = shell_.WallClockMs();
+    state_ = State::Paused;
+  } else {
+    pausedTotalMs_ += shell_.WallClockMs() - pausedSinceMs_;
+    state_ = State::Playing;
+    lastUs_ = shell_.NowUs();  // the pause is no debt of clock events
+    owedUs_ = 0;
+  }
+  dirty_ = true;
+  if (options_.onPause) options_.onPause(paused);
+}
+
+void WindowSession::Restart() {
+  if (options_.replay) return;  // a replay restarts where its tape says
+  SetPaused(false);
+  held_.clear();
+  releasedByPause_.clear();
+  pending_.push_back({0, true, 0, 0, true});
+  DeliverBoundary();
+  dirty_ = true;
+}
+
+void WindowSession::DeliverBoundary() {
+  auto deliver = [this](TapeEvent e) {
+    e.tick = games_.Ticks();
+    std::string error;
+    if (!games_.Deliver(e, &error)) {
+      std::cerr << "vorn-plateformer: nouvelle partie impossible : " << error << "\n";
+      return;
+    }
+    if (options_.record) *options_.record << TapeLine(e) << "\n";
+  };
+  if (options_.replay) {
+    const auto& events = options_.replay->events;
+    while (nextReplay_ < events.size() && events[nextReplay_].tick <= games_.Ticks()) deliver(events[nextReplay_++]);
+  }
+  for (const TapeEvent& e : pending_) deliver(e);
+  pending_.clear();
+}
+
+void WindowSession::WarmUp() {
+  for (int n = 0; n < 2; ++n) RenderScene(games_.Form(), frame_, text_);
+}
+
+void WindowSession::Draw() {
+  RenderScene(games_.Form(), frame_, text_);
+  const bool paused = state_ == State::Paused;
+  const bool ended = games_.Ended();
+  if (paused || ended) {
+    static_cast<Control*>(overlay_->Child(0))->Visible = paused;
+    static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !options_.replay;
+    RenderOver(*overlay_, frame_, text_);
+  }
+  shell_.Present(frame_);
+  ++framesDrawn_;
+  dirty_ = false;
+}
+
+void WindowSession::ToggleFullscreen() {
+  options_.settings.fullscreen = !options_.settings.fullscreen;
+  shell_.SetFullscreen(options_.settings.fullscreen);
+  SaveSettingsNow();
+  dirty_ = true;
+}
+
+void WindowSession::ToggleMute() {
+  options_.settings.muted = !options_.settings.muted;
+  SaveSettingsNow();
+  if (options_.onMute) options_.onMute(options_.settings.muted);
+}
+
+void WindowSession::SaveSettingsNow() {
+  if (options_.settingsPath.empty()) return;
+  std::string error;
+  if (!SaveSettings(options_.settings, options_.settingsPath, error))
+    std::cerr << "vorn-plateformer: réglages non enregistrés : " << error << "\n";
+}
+
+void WindowSession::TakeScreenshot() {
+  // The picture on the screen, as the player sees it now.
+  if (frame_.IsEmpty() || dirty_) Draw();
+  const std::string folder = options_.screenshotFolder.empty() ? PicturesFolder() : options_.screenshotFolder;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::string path = ScreenshotPath(folder, std::time(nullptr));
+  if (SaveBitmapToPng(frame_, path)) {
+    lastScreenshot_ = path;
+    std::cout << "Capture d'écran enregistrée : " << path << std::endl;
+  } else {
+    std::cerr << "vorn-plateformer: impossible d'écrire la capture d'écran " << path << "\n";
+  }
+}
+
+}  // namespace vorn

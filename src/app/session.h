@@ -1,0 +1,152 @@
+// What surrounds one game: games one after another (a restart is a brand-new
+// form), input at clock-event boundaries, pause, fullscreen, screenshots, the
+// pad and the settings. It reaches the window only through SessionShell, so it
+// runs the same on the SDL shell and on a fake one in tests.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "form/game_form.h"
+#include "app/pad_input.h"
+#include "app/settings.h"
+#include "app/tape.h"
+#include "engine/bitmap.h"
+#include "platform/keys.h"
+#include "platform/session_shell.h"
+#include "platform/window_events.h"
+#include "engine/render/render.h"
+
+namespace vorn {
+
+// One game after another on one clock; each game is a brand-new form, built
+// exactly as a fresh start of the program builds it. Headless and window alike.
+class GameSession {
+ public:
+  // Starts the first game; a start-up error escapes as EVornError. With no
+  // `maintenant` in the environment the games run on game time (10 ms per clock event).
+  explicit GameSession(FormEnvironment environment);
+  ~GameSession();
+
+  TForm1& Form() { return *form_; }
+  const TForm1& Form() const { return *form_; }
+
+  // One clock event.
+  void ClockEvent();
+  // A tape event at the current boundary: a key to the form, or a restart.
+  // A restart that cannot start leaves the ended game and tells why (false).
+  bool Deliver(const TapeEvent& event, std::string* error = nullptr);
+
+  std::int64_t Ticks() const { return ticks_; }                     // since start-up
+  std::int64_t GameTicks() const { return ticks_ - gameStartTick_; }  // since this game began
+  bool Ended() const;  // won or lost: the message panel shows
+
+  // A form built elsewhere takes over (a reloaded level); the old one goes now,
+  // between two clock events, and leaves the animation clock with it.
+  void ReplaceForm(std::unique_ptr<TForm1> form) { form_ = std::move(form); }
+  // What every game of this session is built with (its clock, seed and level).
+  const FormEnvironment& Environment() const { return environment_; }
+
+ private:
+  FormEnvironment environment_;
+  std::unique_ptr<TForm1> form_;
+  std::int64_t ticks_ = 0;
+  std::int64_t gameStartTick_ = 0;
+};
+
+struct SessionOptions {
+  FormEnvironment environment;       // the first game's environment (seed, level, listener)
+  std::optional<Tape> replay;        // play these events, ignore the game keys
+  std::ostream* record = nullptr;    // write the delivered events here
+  std::int64_t stopAfterTicks = -1;  // quit after this many clock events (-1: never)
+  Settings settings;
+  std::string settingsPath;          // "" : not remembered
+  std::string screenshotFolder;      // F12 writes here
+  // Hooks for what plugs in around the game (sound, level reload).
+  std::function<void(bool paused)> onPause;
+  std::function<void(bool muted)> onMute;  // M: the settings already say it
+  std::function<void()> onReloadRequest;
+  std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
+};
+
+// The window's session: the fixed-step loop, drawing at the display's rate.
+class WindowSession {
+ public:
+  enum class State { Playing, Paused };
+
+  // Starts the first game (a start-up error escapes as EVornError).
+  WindowSession(SessionShell& shell, TextRasterizer& text, SessionOptions options);
+
+  // Runs until a quit; the session's last state stays readable.
+  void Run();
+  // One turn of the loop: the clock events due, input, a frame when due, a
+  // wait. False once the player quit or the window closed.
+  bool Step();
+
+  State CurrentState() const { return state_; }
+  bool Minimized() const { return minimized_; }
+  GameSession& Games() { return games_; }
+  const Settings& CurrentSettings() const { return options_.settings; }
+  const Bitmap& LastFrame() const { return frame_; }
+  std::int64_t FramesDrawn() const { return framesDrawn_; }
+  const std::string& LastScreenshot() const { return lastScreenshot_; }
+  void SetPaused(bool paused);
+  // Composites and shows the frame now (the first one, before slow set-up such as sound).
+  void Draw();
+  // Composites the frame without showing it, until a frame costs what every
+  // frame costs (fonts opened, labels drawn, the frame's memory touched): any
+  // thread, before the loop, so the first Draw is quick.
+  void WarmUp();
+  void Redraw() { dirty_ = true; }  // the game changed outside a clock event
+
+ private:
+  void Handle(const WindowEvent& event);
+  void HandleKey(const WindowEvent& event);
+  void HandlePad(const WindowEvent& event);
+  void GameKeyEvent(bool down, GameKey key);
+  void Restart();
+  void Quit() { quit_ = true; }
+  void ToggleFullscreen();
+  void ToggleMute();
+  void TakeScreenshot();
+  void SaveSettingsNow();
+  void DeliverBoundary();
+  std::int64_t LiveClockMs();
+
+  SessionShell& shell_;
+  TextRasterizer& text_;
+  SessionOptions options_;
+  bool StopReached() const;
+  void RunOwedClockEvents(std::int64_t now);
+  // Before games_: the first game reads the live clock while it starts.
+  std::int64_t pausedSinceMs_ = 0;
+  std::int64_t pausedTotalMs_ = 0;  // left out of the live chrono
+  GameSession games_;
+  PadInput pad_;
+
+  State state_ = State::Playing;
+  bool minimized_ = false;
+  bool quit_ = false;
+  bool dirty_ = true;  // something to draw since the last frame
+  std::int64_t lastUs_ = 0;
+  std::int64_t owedUs_ = 0;   // real time not yet turned into clock events
+  std::int64_t nextFrameUs_ = 0;
+
+  std::vector<TapeEvent> pending_;  // waiting for the next clock-event boundary
+  std::size_t nextReplay_ = 0;
+  std::vector<GameKey> held_;                 // delivered down, not yet up
+  std::vector<GameKey> releasedByPause_;      // their real key-up is not delivered again
+
+  Bitmap frame_;
+  std::unique_ptr<Form> overlay_;  // the pause panel and the restart hint
+  std::int64_t framesDrawn_ = 0;
+  std::string lastScreenshot_;
+};
+
+}  // namespace vorn

@@ -1,0 +1,54 @@
+// Sound cues: the game's events heard as our effects, over the looping forest
+// tune. The cues only listen; whoever owns the settings passes them in.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "form/game_events.h"
+#include "platform/audio.h"
+
+namespace vorn {
+
+// What the player chooses about sound; kept with the other settings by their owner.
+struct SoundSettings {
+  bool muet = false;       // M toggles it; the tune keeps its place while muted
+  int volumeEffets = 80;   // 0 to 100
+  int volumeMusique = 50;  // 0 to 100
+};
+
+class SoundCues : public GameEventListener {
+ public:
+  static constexpr int kFadeMs = 1500;             // the tune's fade on a win or a loss
+  static constexpr const char* kMusic = "forest";  // sounds/forest.wav
+
+  explicit SoundCues(SoundSettings settings = {});
+
+  // The effects a speaker should load: sounds/NAME.wav for each.
+  static std::vector<std::string> EffectNames();
+  // The effect an event plays.
+  static const char* EffectFor(GameEvent event);
+
+  // Gives the cues a speaker (null: none). A game already under way gets its tune.
+  void Attach(AudioOutput* output);
+  void OnGameEvent(GameEvent event) override;
+
+  // With the game's pause: the tune and the effects hold, then carry on.
+  void Pause();
+  void Resume();
+
+  void ToggleMute() { SetMuted(!settings_.muet); }
+  void SetMuted(bool muted);
+  void SetEffectVolume(int percent);  // clamped to 0..100
+  void SetMusicVolume(int percent);   // clamped to 0..100
+  const SoundSettings& Settings() const { return settings_; }
+
+ private:
+  void ApplyVolumes();
+
+  SoundSettings settings_;
+  AudioOutput* output_ = nullptr;
+  bool tuneWanted_ = false;  // a game is under way and not yet won or lost
+  bool paused_ = false;
+};
+
+}  // namespace vorn

@@ -1,0 +1,75 @@
+#include "app/user_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace vorn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+bool HoldsGameData(const fs::path& folder) {
+  std::error_code ec;
+  return fs::is_directory(folder / "levels", ec) && fs::is_directory(folder / "sprites", ec);
+}
+
+std::string Home() { return Env("HOME"); }
+
+}  // namespace
+
+std::string FindDataFolder(const std::string& given, const std::string& executable,
+                           std::vector<std::string>& looked) {
+  looked.clear();
+  std::error_code ec;
+  // An explicit choice is final: no silent fall-back to another folder.
+  if (!given.empty()) {
+    looked.push_back(given);
+    return HoldsGameData(given) ? fs::absolute(given, ec).string() : "";
+  }
+  std::vector<fs::path> candidates;
+  if (const std::string env = Env("VORN_DATA"); !env.empty()) candidates.emplace_back(env);
+  candidates.push_back(fs::current_path(ec));
+  if (!executable.empty()) {
+    const fs::path folder = fs::path(executable).parent_path();
+    candidates.push_back(folder.parent_path() / "data");
+    candidates.push_back(folder.parent_path() / "share" / "vorn-plateformer");
+  }
+  for (const fs::path& candidate : candidates) {
+    looked.push_back(candidate.lexically_normal().string());
+    if (HoldsGameData(candidate)) return fs::absolute(candidate, ec).lexically_normal().string();
+  }
+  return "";
+}
+
+std::string SettingsFolder() {
+  std::string base = Env("XDG_CONFIG_HOME");
+  if (base.empty() || base[0] != '/') base = Home().empty() ? "." : Home() + "/.config";
+  return base + "/vorn-plateformer";
+}
+
+std::string PicturesFolder() {
+  std::error_code ec;
+  if (const std::string xdg = Env("XDG_PICTURES_DIR"); !xdg.empty() && fs::is_directory(xdg, ec)) return xdg;
+  if (!Home().empty() && fs::is_directory(Home() + "/Pictures", ec)) return Home() + "/Pictures";
+  return SettingsFolder();
+}
+
+std::string ScreenshotPath(const std::string& folder, std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+  const std::string base = folder + "/vorn-plateformer-" + stamp;
+  std::string path = base + ".png";
+  std::error_code ec;
+  for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".png";
+  return path;
+}
+
+}  // namespace vorn

@@ -1,0 +1,140 @@
+// Start-up and shut-down of the form, the start of a game, the loss of a
+// life and the two endings.
+#include <chrono>
+
+#include "form/game_form.h"
+#include "platform/pictures.h"
+
+namespace vorn {
+
+namespace {
+
+const char* const kRestart = "Relancez le jeu pour débuter une nouvelle partie.";
+const char* const kLineBreak = "\r\n";
+
+constexpr std::int32_t kStartLives = 3;
+
+}  // namespace
+
+TForm1::TForm1(FormEnvironment environment) : environment_(std::move(environment)) {
+  if (!environment_.maintenant) {
+    environment_.maintenant = [] {
+      using namespace std::chrono;
+      return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+  }
+  CreerScene();
+}
+
+std::unique_ptr<TForm1> TForm1::Create(FormEnvironment environment) {
+  std::unique_ptr<TForm1> form(new TForm1(std::move(environment)));
+  form->FormCreate();
+  return form;
+}
+
+TForm1::~TForm1() {
+  FormDestroy();
+  if (faitConfiance_) EndPictureTrust();
+}
+
+void TForm1::FormCreate() {
+  // A new game sees pictures changed on disk since the last one.
+  BeginPictureTrust();
+  faitConfiance_ = true;
+  listeDecor = std::make_unique<std::vector<Bitmap>>();
+  listeBonus = std::make_unique<std::vector<TBonus>>();
+  listeEnnemis = std::make_unique<std::vector<TEnnemi>>();
+  listePlateforme = std::make_unique<std::vector<TPlateforme>>();
+  listeScrollings = std::make_unique<std::vector<TScrolling*>>();
+
+  hasard_.Seed(environment_.graine.value_or(static_cast<std::uint32_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count())));
+
+  vitesseY = 0;
+  vitesseX = 0;
+
+  layZoneJeu->Scale = {2, 2};
+  ClientWidth = 800;
+  ClientHeight = 448;
+  milieuForm = static_cast<float>(ClientWidth * 0.5 / layZoneJeu->Scale.X - joueur->Width);
+
+  // The player's strips count in the level's pixel budget like any picture.
+  auto Charger = [this](const std::string& chemin) { return LoadBitmapFromFile(chemin, budgetPixels(chemin)); };
+  playerIdle = Charger(".\\sprites\\player-idle.png");
+  playerIdleGauche = Charger(".\\sprites\\player-idle-gauche.png");
+  playerRun = Charger(".\\sprites\\player-run.png");
+  playerRunGauche = Charger(".\\sprites\\player-run-gauche.png");
+  playerBaisser = Charger(".\\sprites\\player-crouch.png");
+  playerBaisserGauche = Charger(".\\sprites\\player-crouch-gauche.png");
+  playerSauter = Charger(".\\sprites\\sauter.png");
+  playerSauterGauche = Charger(".\\sprites\\sauter-gauche.png");
+  playerToucher = Charger(".\\sprites\\player-hurt.png");
+
+  tileSet = Bitmap();
+  chargerNiveau(environment_.fichierNiveau);
+  if (environment_.parkFarAnimations) {
+    parking_ = std::make_unique<ParkingZone>(*layNiveau, std::vector<const Control*>{recDecor, recPlateforme, recEnnemi, recBonus},
+                                             ClientWidth / double{layZoneJeu->Scale.X});
+  }
+  initialiserPartie();
+}
+
+void TForm1::FormDestroy() {
+  if (detruit_) return;
+  detruit_ = true;
+  listeDecor.reset();
+  listeBonus.reset();
+  listeEnnemis.reset();
+  listePlateforme.reset();
+  listeScrollings.reset();
+}
+
+void TForm1::initialiserPartie() {
+  toucheAvancer = false;
+  toucheReculer = false;
+  toucheBaisser = false;
+  toucheSauter = false;
+  estTouche = false;
+  oldAnimation = kDeboutDroite;
+  direction = TDirection::droite;
+  nbPierre = 0;
+  nbCerise = 0;
+  nbVie = kStartLives;
+  lblTitre->Text = titreNiveau;
+  dateDebut = Maintenant();
+  Signaler(GameEvent::Started);
+  GameLoop->Start();  // runs the first tick at once
+}
+
+void TForm1::perdreVie() {
+  layNiveau->Position.X = 0;
+  joueur->Position = {static_cast<float>(playerStartPosX), static_cast<float>(playerStartPosY)};
+  nbCerise = 0;
+  for (TScrolling* strip : *listeScrollings) strip->Position.X = 0;
+  nbVie = nbVie - 1;
+}
+
+namespace {
+
+// Endings are shown again on every tick; only the first showing is news.
+void MontrerMessage(TForm1& form, std::string text, GameEvent fin) {
+  if (form.layZoneJeu->Visible) form.Signaler(fin);
+  form.lblInfo->Text = std::move(text);
+  form.layMessage->Visible = true;
+  form.layZoneJeu->Visible = false;
+  form.layMessage->BringToFront();
+}
+
+}  // namespace
+
+void TForm1::afficherPerdu() {
+  MontrerMessage(*this, std::string("Perdu... :(") + kLineBreak + kRestart, GameEvent::Lost);
+}
+
+void TForm1::afficherGagne() {
+  MontrerMessage(*this, std::string("Félicitations !!!") + kLineBreak + "Vous avez gagné en " +
+                            lblChrono->Text + kLineBreak + kRestart,
+                 GameEvent::Won);
+}
+
+}  // namespace vorn

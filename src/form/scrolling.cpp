@@ -1,0 +1,41 @@
+// Horizontal scrolling with parallax, and the player's own walk at either end
+// of the level where the level stands still.
+#include "form/game_form.h"
+
+namespace vorn {
+
+namespace {
+
+// The level offset that hands control to scrolling from the left end: -0.0001
+// as the nearest 32-bit float.
+constexpr float kDepartDefilement = -0.0001f;
+
+}  // namespace
+
+void TForm1::defilerNiveau(float dx) {
+  for (TScrolling* strip : *listeScrollings)
+    strip->Position.X = static_cast<float>(double{strip->Position.X} + double{dx} * strip->Vitesse());
+  layNiveau->Position.X = layNiveau->Position.X + dx;
+}
+
+void TForm1::deplacerJoueurDebut() {
+  if (joueur->Position.X < 0) {
+    joueur->Position.X = 0;
+    return;
+  }
+  joueur->Position.X = joueur->Position.X - vitesseX;
+  if (joueur->Position.X >= milieuForm) layNiveau->Position.X = kDepartDefilement;
+}
+
+void TForm1::deplacerJoueurFin() {
+  // The right edge of the play field less the player: the play area is drawn at scale 2.
+  const float limite = (static_cast<float>(ClientWidth) - 2 * joueur->Width) / 2;
+  if (joueur->Position.X > limite) {
+    joueur->Position.X = limite;
+    return;
+  }
+  joueur->Position.X = joueur->Position.X - vitesseX;
+  if (joueur->Position.X <= milieuForm) layNiveau->Position.X = static_cast<float>(1 - tailleNiveau);
+}
+
+}  // namespace vorn

@@ -1,0 +1,69 @@
+// The narrow window interface: the only door to SDL for the rest of the program.
+// Everything here but the window itself also works without a display.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/bitmap.h"
+#include "platform/window_events.h"
+
+namespace vorn::shell {
+
+struct WindowOptions {
+  std::string caption;
+  int clientWidth = 800;         // the game's picture, in its own pixels
+  int clientHeight = 448;
+  int scale = 1;                 // the window opens this many times larger
+  bool fullscreen = false;       // desktop fullscreen, whole-factor letterbox
+  const Bitmap* icon = nullptr;
+};
+
+// main, before opening a window: false + why when there is no display to open one on.
+bool DisplayAvailable(std::string& why);
+
+// main, before any other thread starts: SDL's video, on a screen someone sees
+// (starting it may run a helper process, which a process with other threads
+// busy could leave stuck on a lock); false + why when there is none. Held
+// until StopVideo; OpenWindow starts it too when it is not.
+bool StartVideo(std::string& why);
+void StopVideo();
+
+// The session, once before play: the window with its icon, still hidden (the game may
+// start on another thread meanwhile: pictures and fonts need no window); false + error when it fails.
+bool OpenWindow(const WindowOptions& wanted, std::string& error);
+
+// Shows the window under `caption`: the session does as soon as it opens.
+void ShowWindow(const std::string& caption);
+
+// The session, once the first frame shows: pads, with the mappings of `padMappings`
+// when that file exists. Pads are a bonus: without them the game plays on the keyboard.
+void OpenPads(const std::string& padMappings);
+
+// The session, once after play (and safe to call when no window is open).
+void CloseWindow();
+
+// The loop, once per turn: appends what arrived (keys, focus, minimising, pads, close).
+void PollEvents(std::vector<WindowEvent>& events);
+
+// The loop, when a frame is due: shows the frame scaled by the largest whole factor, centred on black.
+void Present(const Bitmap& frame);
+
+// The session, on F11 or Alt+Enter: desktop fullscreen on or off.
+void SetFullscreen(bool on);
+
+// The loop's fixed-step timing: monotonic microseconds.
+std::int64_t NowUs();
+
+// The loop, between turns: sleeps up to `us`, less when an event arrives (never spins).
+void WaitForEvent(std::int64_t us);
+
+// The loop's frame pacing: 0 when presenting waits for the display (vsync), else its refresh period.
+std::int64_t FramePeriodUs();
+
+// main, on a start-up error: a modal error box when a display is there (it blocks until dismissed), otherwise nothing.
+void ShowErrorBox(const std::string& title, const std::string& message);
+
+
+}  // namespace vorn::shell
