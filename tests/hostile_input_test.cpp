@@ -337,7 +337,7 @@ TEST_P(EntreesHostiles, SArretentClairementEtTot) {
     try {
       ReadTapeFile(argument);
     } catch (const TapeError& e) {
-      message = e.message;
+      message = e.what();
     }
   }
   const InputCounters counted = Counters();

@@ -1,5 +1,6 @@
 // Run-time routines: text encodings, files, splitting, integer reading,
 // lower-casing, rounding, time text and the generator.
+#include "base/errors.h"
 #include "base/runtime.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,18 @@ TEST(Files, ExistsAndReadWithBackSlashPaths) {
   EXPECT_TRUE(FileExists(gamePath));
   EXPECT_FALSE(FileExists(".\\fixtures\\runtime-made\\sub"));  // a folder does not count
   EXPECT_FALSE(FileExists(".\\fixtures\\runtime-made\\absent.txt"));
-  EXPECT_EQ(ReadTextFile(gamePath), std::optional<std::string>("Été"));
-  EXPECT_EQ(ReadTextFile(".\\fixtures\\runtime-made\\absent.txt"), std::nullopt);
-  EXPECT_EQ(ReadTextFile(".\\fixtures\\runtime-made\\sub"), std::nullopt);
+  EXPECT_EQ(ReadTextFile(gamePath, 100), "Été");
+  const auto kindOf = [](std::string_view path, std::uint64_t cap) {
+    try {
+      ReadTextFile(path, cap);
+    } catch (const FileError& e) {
+      return e.kind;
+    }
+    return FileError::Kind::Failed;
+  };
+  EXPECT_EQ(kindOf(".\\fixtures\\runtime-made\\absent.txt", 100), FileError::Kind::Missing);
+  EXPECT_EQ(kindOf(".\\fixtures\\runtime-made\\sub", 100), FileError::Kind::NotRegular);
+  EXPECT_EQ(kindOf(gamePath, 2), FileError::Kind::TooBig);
   fs::remove_all(folder);
 }
 

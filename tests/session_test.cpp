@@ -200,7 +200,7 @@ std::string PlayTape(const Tape& tape, std::int64_t ticks, std::int64_t endedBy 
     if (t == endedBy) {
       EXPECT_TRUE(games.Ended()) << "tick " << t;
     }
-    for (; next < tape.events.size() && tape.events[next].tick <= t; ++next) EXPECT_TRUE(games.Deliver(tape.events[next]));
+    for (; next < tape.events.size() && tape.events[next].tick <= t; ++next) games.Deliver(tape.events[next]);
   }
   return DescribeState(games.Form(), games.GameTicks());
 }
@@ -401,8 +401,7 @@ TEST(Settings, ABadFileGivesTheDefaultsAndOneWarningAndSavingIsAtomic) {
   Settings s;
   s.scale = 4;
   s.muted = true;
-  std::string error;
-  ASSERT_TRUE(SaveSettings(s, (folder / "deeper/settings.ini").string(), error)) << error;
+  SaveSettings(s, (folder / "deeper/settings.ini").string());
   const Settings back = LoadSettings((folder / "deeper/settings.ini").string(), warning);
   EXPECT_EQ(back.scale, 4);
   EXPECT_TRUE(back.muted);

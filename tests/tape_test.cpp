@@ -43,7 +43,7 @@ TEST(Tape, CommentsSeedAndMalformedLines) {
     ParseTape("0 down d\n1 down frobnicate\n");
     ADD_FAILURE();
   } catch (const TapeError& e) {
-    EXPECT_NE(e.message.find("ligne 2"), std::string::npos) << e.message;
+    EXPECT_NE(std::string(e.what()).find("ligne 2"), std::string::npos) << e.what();
   }
 }
 

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::cerr << "vorn-soak: " << e.what() << "\n";
     return 1;
   } catch (const vorn::TapeError& e) {
-    std::cerr << "vorn-soak: " << e.message << "\n";
+    std::cerr << "vorn-soak: " << e.what() << "\n";
     return 1;
   }
 }

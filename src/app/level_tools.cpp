@@ -7,6 +7,7 @@
 #include "form/game_form.h"
 #include "level/level_check.h"
 #include "base/errors.h"
+#include "base/messages.h"
 #include "engine/render/render.h"
 #include "platform/pictures.h"
 #include "platform/fonts.h"
@@ -81,12 +82,12 @@ int RunMap(const std::string& chemin, const std::string& png, std::optional<std:
     auto form = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, seed.value_or(0), chemin});
     const Bitmap carte = DessinerCarte(*form);
     if (!SaveBitmapToPng(carte, png)) {
-      std::cerr << "vorn-plateformer: impossible d'écrire la carte " << png << "\n";
+      Warn("impossible d'écrire la carte " + png);
       return 1;
     }
     return 0;
   } catch (const std::exception& e) {
-    std::cerr << "Erreur d'application: " << e.what() << std::endl;
+    ReportApplicationError(e.what());
     return 1;
   }
 }

@@ -10,6 +10,8 @@
 #include "app/level_tools.h"
 #include "app/runner.h"
 #include "app/user_files.h"
+#include "app/tape.h"
+#include "base/messages.h"
 #include "base/runtime.h"
 
 namespace {
@@ -34,7 +36,8 @@ const char* const kUsage =
     "  --help          print this help\n";
 
 int Usage(const std::string& why) {
-  std::cerr << "vorn-plateformer: " << why << "\n" << kUsage;
+  vorn::Warn(why);
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -144,13 +147,18 @@ int main(int argc, char** argv) {
   if (found.empty()) {
     std::string where;
     for (const std::string& place : looked) where += "\n  " + place;
-    std::cerr << "Erreur d'application: les données du jeu (levels/, sprites/, img/) sont introuvables ; "
-                 "dossiers examinés :" << where << "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)\n";
+    vorn::ReportApplicationError("les données du jeu (levels/, sprites/, img/) sont introuvables ; dossiers examinés :" +
+                           where + "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)");
     return 1;
   }
   vorn::SetDataFolder(found);
   const std::string level = options.levelPath.empty() ? vorn::kNiveauParDefaut : options.levelPath;
   if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? "levels/niveau-foret.json" : levelName);
   if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);
-  return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);
+  try {
+    return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);
+  } catch (const vorn::TapeError& e) {
+    vorn::Warn(e.what());
+    return 2;
+  }
 }

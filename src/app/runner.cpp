@@ -19,6 +19,7 @@
 #include "app/user_files.h"
 #include "base/embedded.h"
 #include "base/errors.h"
+#include "base/messages.h"
 #include "engine/render/render.h"
 #include "platform/audio.h"
 #include "platform/pictures.h"
@@ -29,27 +30,15 @@ namespace vorn {
 
 namespace {
 
-constexpr const char* kErrorTitle = "Erreur d'application";
-
-// Reads a tape; on failure prints why and gives nothing.
-std::optional<Tape> LoadTape(const std::string& path) {
-  try {
-    return ReadTapeFile(path);
-  } catch (const TapeError& e) {
-    std::cerr << "vorn-plateformer: " << e.message << "\n";
-    return std::nullopt;
-  }
-}
-
 std::uint32_t ClockSeed() {
   return static_cast<std::uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
 void StartupError(const std::string& message, bool withBox) {
-  std::cerr << kErrorTitle << ": " << message << std::endl;
+  ReportApplicationError(message);
   // Where the game looked, so a player can tell a missing file from a wrong folder.
   if (!DataFolder().empty()) std::cerr << "(dossier des données : " << DataFolder() << ")" << std::endl;
-  if (withBox) shell::ShowErrorBox(kErrorTitle, message);
+  if (withBox) shell::ShowErrorBox(std::string(kApplicationErrorTitle), message);
 }
 
 bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
@@ -65,7 +54,7 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
     RenderScene(form, frame, *text);
     ok = SaveBitmapToPng(frame, options.screenshotPath) && ok;
   }
-  if (!ok) std::cerr << "vorn-plateformer: impossible d'écrire l'état ou la capture\n";
+  if (!ok) Warn("impossible d'écrire l'état ou la capture");
   return ok;
 }
 
@@ -73,18 +62,14 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
 
 int RunHeadless(const RunOptions& options) {
   Tape tape;
-  if (!options.inputTape.empty()) {
-    auto loaded = LoadTape(options.inputTape);
-    if (!loaded) return 2;
-    tape = std::move(*loaded);
-  }
+  if (!options.inputTape.empty()) tape = ReadTapeFile(options.inputTape);
   std::ofstream eventFile;
   std::optional<EventLog> eventLog;
   std::unique_ptr<GameSession> games;
   if (!options.eventsPath.empty()) {
     eventFile.open(options.eventsPath, std::ios::binary);
     if (!eventFile) {
-      std::cerr << "vorn-plateformer: impossible d'écrire les événements " << options.eventsPath << "\n";
+      Warn("impossible d'écrire les événements " + options.eventsPath);
       return 2;
     }
     eventLog.emplace(eventFile, [&games] { return games ? games->Ticks() : 0; });
@@ -100,23 +85,21 @@ int RunHeadless(const RunOptions& options) {
   }
   std::size_t next = 0;
   auto deliverUpTo = [&](std::int64_t tick) {
-    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) {
-      std::string error;
-      if (!games->Deliver(tape.events[next], &error)) {
-        StartupError(error, false);
-        return false;
-      }
-    }
-    return true;
+    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) games->Deliver(tape.events[next]);
   };
-  if (!deliverUpTo(0)) return 1;
-  for (std::int64_t t = 1; t <= options.ticks; ++t) {
-    games->ClockEvent();
-    if (!deliverUpTo(t)) return 1;
+  try {
+    deliverUpTo(0);
+    for (std::int64_t t = 1; t <= options.ticks; ++t) {
+      games->ClockEvent();
+      deliverUpTo(t);
+    }
+  } catch (const EVornError& e) {  // a restart whose level no longer starts
+    StartupError(e.what(), false);
+    return 1;
   }
   bool ok = WriteOutputs(games->Form(), games->GameTicks(), options);
   if (eventFile.is_open() && !eventFile.flush()) {
-    std::cerr << "vorn-plateformer: les événements " << options.eventsPath << " sont incomplets\n";
+    Warn("les événements " + options.eventsPath + " sont incomplets");
     ok = false;
   }
   return ok ? 0 : 1;
@@ -124,21 +107,20 @@ int RunHeadless(const RunOptions& options) {
 
 int RunWindow(const RunOptions& options) {
   std::optional<Tape> replay;
-  if (!options.replayTape.empty()) {
-    replay = LoadTape(options.replayTape);
-    if (!replay) return 2;
-  }
+  if (!options.replayTape.empty()) replay = ReadTapeFile(options.replayTape);
   std::ofstream record;
   if (!options.recordTape.empty()) {
     record.open(options.recordTape, std::ios::binary);
     if (!record) {
-      std::cerr << "vorn-plateformer: impossible d'écrire la bande " << options.recordTape << "\n";
+      Warn("impossible d'écrire la bande " + options.recordTape);
       return 2;
     }
   }
-  std::string why;
-  if (!shell::DisplayAvailable(why) || !shell::StartVideo(why)) {
-    std::cerr << kErrorTitle << ": " << why << std::endl;
+  try {
+    shell::RequireDisplay();
+    shell::StartVideo();
+  } catch (const EVornError& e) {
+    ReportApplicationError(e.what());
     return 1;
   }
   struct VideoHeld {
@@ -149,7 +131,7 @@ int RunWindow(const RunOptions& options) {
   session.settingsPath = SettingsFolder() + "/settings.ini";
   std::string warning;
   session.settings = LoadSettings(session.settingsPath, warning);
-  if (!warning.empty()) std::cerr << "vorn-plateformer: " << warning << "\n";
+  if (!warning.empty()) Warn(warning);
   if (options.scale > 0) session.settings.scale = options.scale;
 
   const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
@@ -196,11 +178,15 @@ int RunWindow(const RunOptions& options) {
       failure = std::current_exception();
     }
   });
-  std::string error;
-  const bool opened = shell::OpenWindow(wanted, error);
-  // Shown as soon as it exists, while the worker may still be busy: the
-  // display maps it meanwhile, not between the last picture and the first frame.
-  if (opened) shell::ShowWindow(wanted.caption);
+  std::string notOpened;  // why the window did not open
+  try {
+    shell::OpenWindow(wanted);
+    // Shown as soon as it exists, while the worker may still be busy: the
+    // display maps it meanwhile, not between the last picture and the first frame.
+    shell::ShowWindow(wanted.caption);
+  } catch (const EVornError& e) {
+    notOpened = e.what();
+  }
   starting.join();
   try {
     if (failure) std::rethrow_exception(failure);
@@ -209,8 +195,8 @@ int RunWindow(const RunOptions& options) {
     StartupError(e.what(), true);
     return 1;
   }
-  if (!opened) {
-    StartupError(error, false);
+  if (!notOpened.empty()) {
+    StartupError(notOpened, false);
     return 1;
   }
   // The window opened before the game said its size: the game's own is 800 x 448.
@@ -218,16 +204,20 @@ int RunWindow(const RunOptions& options) {
   if (form.ClientWidth != wanted.clientWidth || form.ClientHeight != wanted.clientHeight) {
     wanted.clientWidth = form.ClientWidth;
     wanted.clientHeight = form.ClientHeight;
-    if (!shell::OpenWindow(wanted, error)) {
-      StartupError(error, false);
+    try {
+      shell::OpenWindow(wanted);
+    } catch (const EVornError& e) {
+      StartupError(e.what(), false);
       return 1;
     }
     shell::ShowWindow(form.Caption);
   }
   if (options.scale > 0) {
-    std::string saveError;
-    if (!SaveSettings(window->CurrentSettings(), SettingsFolder() + "/settings.ini", saveError))
-      std::cerr << "vorn-plateformer: réglages non enregistrés : " << saveError << "\n";
+    try {
+      SaveSettings(window->CurrentSettings(), SettingsFolder() + "/settings.ini");
+    } catch (const EVornError& e) {
+      Warn(std::string("réglages non enregistrés : ") + e.what());
+    }
   }
   // Pads and the speaker open after the first frame shows (a device can take a
   // moment), never headless; without them the game plays on, on the keyboard, silently.
@@ -235,7 +225,7 @@ int RunWindow(const RunOptions& options) {
   shell::OpenPads(SettingsFolder() + "/gamecontrollerdb.txt");
   std::string audioWarning;
   std::unique_ptr<AudioOutput> speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
-  if (!audioWarning.empty()) std::cerr << "vorn-plateformer: " << audioWarning << "\n";
+  if (!audioWarning.empty()) Warn(audioWarning);
   sound.Attach(speaker.get());
 
   window->Run();
@@ -244,7 +234,7 @@ int RunWindow(const RunOptions& options) {
   shell::CloseWindow();
   bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options);
   if (record.is_open() && !record.flush()) {
-    std::cerr << "vorn-plateformer: la bande " << options.recordTape << " est incomplète\n";
+    Warn("la bande " + options.recordTape + " est incomplète");
     ok = false;
   }
   return ok ? 0 : 1;

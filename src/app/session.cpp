@@ -8,6 +8,7 @@
 #include "app/user_files.h"
 #include "engine/animation.h"
 #include "base/errors.h"
+#include "base/messages.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -80,23 +81,16 @@ void GameSession::ClockEvent() {
   AnimationClock::Instance().Tick();
 }
 
-bool GameSession::Deliver(const TapeEvent& event, std::string* error) {
+void GameSession::Deliver(const TapeEvent& event) {
   if (!event.restart) {
     if (event.down) form_->KeyDown(event.key, event.keyChar);
     else form_->KeyUp(event.key, event.keyChar);
-    return true;
+    return;
   }
   // The new game is built before the old one goes, so a level that no longer
   // loads leaves the ended game on screen rather than nothing.
-  try {
-    auto fresh = TForm1::Create(environment_);
-    form_ = std::move(fresh);
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
+  form_ = TForm1::Create(environment_);
   gameStartTick_ = ticks_;
-  return true;
 }
 
 bool GameSession::Ended() const { return form_->layMessage->Visible; }
@@ -307,9 +301,10 @@ void WindowSession::Restart() {
 void WindowSession::DeliverBoundary() {
   auto deliver = [this](TapeEvent e) {
     e.tick = games_.Ticks();
-    std::string error;
-    if (!games_.Deliver(e, &error)) {
-      std::cerr << "vorn-plateformer: nouvelle partie impossible : " << error << "\n";
+    try {
+      games_.Deliver(e);
+    } catch (const std::exception& error) {
+      Warn(std::string("nouvelle partie impossible : ") + error.what());
       return;
     }
     if (options_.record) *options_.record << TapeLine(e) << "\n";
@@ -355,9 +350,11 @@ void WindowSession::ToggleMute() {
 
 void WindowSession::SaveSettingsNow() {
   if (options_.settingsPath.empty()) return;
-  std::string error;
-  if (!SaveSettings(options_.settings, options_.settingsPath, error))
-    std::cerr << "vorn-plateformer: réglages non enregistrés : " << error << "\n";
+  try {
+    SaveSettings(options_.settings, options_.settingsPath);
+  } catch (const EVornError& e) {
+    Warn(std::string("réglages non enregistrés : ") + e.what());
+  }
 }
 
 void WindowSession::TakeScreenshot() {
@@ -371,7 +368,7 @@ void WindowSession::TakeScreenshot() {
     lastScreenshot_ = path;
     std::cout << "Capture d'écran enregistrée : " << path << std::endl;
   } else {
-    std::cerr << "vorn-plateformer: impossible d'écrire la capture d'écran " << path << "\n";
+    Warn("impossible d'écrire la capture d'écran " + path);
   }
 }
 

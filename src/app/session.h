@@ -40,8 +40,8 @@ class GameSession {
   // One clock event.
   void ClockEvent();
   // A tape event at the current boundary: a key to the form, or a restart.
-  // A restart that cannot start leaves the ended game and tells why (false).
-  bool Deliver(const TapeEvent& event, std::string* error = nullptr);
+  // A restart that cannot start leaves the ended game and throws why (EVornError).
+  void Deliver(const TapeEvent& event);
 
   std::int64_t Ticks() const { return ticks_; }                     // since start-up
   std::int64_t GameTicks() const { return ticks_ - gameStartTick_; }  // since this game began

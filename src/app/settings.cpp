@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "base/file_output.h"
+
 namespace vorn {
 
 namespace {
@@ -93,29 +95,8 @@ std::string DescribeSettings(const Settings& s) {
   return out.str();
 }
 
-bool SaveSettings(const Settings& settings, const std::string& path, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path target(path);
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << DescribeSettings(settings);
-    out.flush();
-    if (!out) {
-      error = "impossible d'écrire " + temporary;
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  fs::rename(temporary, target, ec);
-  if (ec) {
-    error = "impossible de remplacer " + path + " : " + ec.message();
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+void SaveSettings(const Settings& settings, const std::string& path) {
+  WriteFileAtomically(path, DescribeSettings(settings), true);
 }
 
 }  // namespace vorn

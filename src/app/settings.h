@@ -22,9 +22,9 @@ struct Settings {
 // one warning in `warning`.
 Settings LoadSettings(const std::string& path, std::string& warning);
 
-// Writes the settings atomically (a temporary file renamed over the old one),
-// creating the folder; false with a reason when it cannot.
-bool SaveSettings(const Settings& settings, const std::string& path, std::string& error);
+// Writes the settings whole or not at all, creating the folder; throws
+// EVornError naming the file and why when it cannot.
+void SaveSettings(const Settings& settings, const std::string& path);
 
 // The text of the file, as written.
 std::string DescribeSettings(const Settings& settings);

@@ -85,7 +85,7 @@ Tape ParseTape(const std::string& text) {
     for (std::string word; words >> word;) w.push_back(word);
     if (w.empty()) continue;
     auto fail = [&](const std::string& why) {
-      return TapeError{"bande, ligne " + std::to_string(number) + " : " + why};
+      return TapeError("bande, ligne " + std::to_string(number) + " : " + why);
     };
     if (w[0] == "seed") {
       std::int64_t seed = 0;
@@ -114,18 +114,21 @@ Tape ParseTape(const std::string& text) {
 
 Tape ReadTapeFile(const std::string& path) {
   std::string text;
-  switch (ReadRegularFile(path, kMaxTapeBytes, text)) {
-    case FileRead::Ok: break;
-    case FileRead::NotRegular: throw TapeError{"la bande " + path + " n'est pas un fichier ordinaire"};
-    case FileRead::TooBig:
-      throw TapeError{"la bande " + path + " est trop grande (au plus " +
-                      std::to_string(kMaxTapeBytes / (1024 * 1024)) + " Mio)"};
-    default: throw TapeError{"impossible de lire la bande " + path};
+  try {
+    text = ReadRegularFile(path, kMaxTapeBytes);
+  } catch (const FileError& e) {
+    switch (e.kind) {
+      case FileError::Kind::NotRegular: throw TapeError("la bande " + path + " n'est pas un fichier ordinaire");
+      case FileError::Kind::TooBig:
+        throw TapeError("la bande " + path + " est trop grande (au plus " +
+                        std::to_string(kMaxTapeBytes / (1024 * 1024)) + " Mio)");
+      default: throw TapeError("impossible de lire la bande " + path);
+    }
   }
   try {
     return ParseTape(text);
   } catch (const TapeError& e) {
-    throw TapeError{path + ": " + e.message};
+    throw TapeError(path + ": " + e.what());
   }
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+
 namespace vorn {
 
 struct TapeEvent {
@@ -27,8 +29,10 @@ Tape ParseTape(const std::string& text);
 // as the game receives them ("key:16", "char:49").
 std::string TapeLine(const TapeEvent& event);
 
-struct TapeError {
-  std::string message;
+// A tape the program cannot play: the run stops with exit status 2.
+class TapeError : public EVornError {
+ public:
+  using EVornError::EVornError;
 };
 
 // The largest tape read (about a million key events); checked before reading.

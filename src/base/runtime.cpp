@@ -2,6 +2,8 @@
 // lower-casing, rounding, time text and the Delphi-compatible generator.
 #include "base/runtime.h"
 
+#include "base/errors.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
@@ -188,51 +190,45 @@ InputCounters& Counters() {
   return counters;
 }
 
-FileRead ReadRegularFile(const std::string& nativePath, std::uint64_t maxBytes, std::string& bytes) {
+std::string ReadRegularFile(const std::string& nativePath, std::uint64_t maxBytes) {
+  using Kind = FileError::Kind;
+  auto fail = [&nativePath](Kind kind) { return FileError(kind, nativePath); };
   // Non-blocking, so that opening a FIFO never waits for a writer; the type is
   // then checked on what was opened, not on a name that may have changed since.
   const int fd = ::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileRead::Missing : FileRead::Failed;
+  if (fd < 0) throw fail(errno == ENOENT || errno == ENOTDIR ? Kind::Missing : Kind::Failed);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return FileRead::Failed;
-  if (!S_ISREG(info.st_mode)) return FileRead::NotRegular;
-  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes) return FileRead::TooBig;
+  if (::fstat(fd, &info) != 0) throw fail(Kind::Failed);
+  if (!S_ISREG(info.st_mode)) throw fail(Kind::NotRegular);
+  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes) throw fail(Kind::TooBig);
   // A file that grows while read still stops one byte past the cap.
-  bytes.assign(static_cast<std::size_t>(info.st_size), '\0');
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
   std::size_t done = 0;
   while (true) {
     if (done == bytes.size()) {
-      if (bytes.size() > maxBytes) return FileRead::TooBig;
+      if (bytes.size() > maxBytes) throw fail(Kind::TooBig);
       bytes.resize(bytes.size() + std::min<std::size_t>(4096, maxBytes + 1 - bytes.size()));
     }
     const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return FileRead::Failed;
+      throw fail(Kind::Failed);
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
     Counters().bytesRead += static_cast<std::uint64_t>(n);
   }
   bytes.resize(done);
-  if (bytes.size() > maxBytes) return FileRead::TooBig;
-  return FileRead::Ok;
+  if (bytes.size() > maxBytes) throw fail(Kind::TooBig);
+  return bytes;
 }
 
-std::optional<std::string> ReadTextFile(std::string_view gamePath, std::uint64_t maxBytes, FileRead& result) {
-  std::string bytes;
-  result = ReadRegularFile(GamePathToNative(gamePath), maxBytes, bytes);
-  if (result != FileRead::Ok) return std::nullopt;
-  return DecodeText(bytes);
-}
-
-std::optional<std::string> ReadTextFile(std::string_view gamePath) {
-  FileRead result = FileRead::Ok;
-  return ReadTextFile(gamePath, std::numeric_limits<std::uint64_t>::max() / 2, result);
+std::string ReadTextFile(std::string_view gamePath, std::uint64_t maxBytes) {
+  return DecodeText(ReadRegularFile(GamePathToNative(gamePath), maxBytes));
 }
 
 std::string DecodeText(std::string_view bytes) {

@@ -20,13 +20,10 @@ const std::string& DataFolder();
 // True when a regular file (not a folder) exists at the game path.
 bool FileExists(std::string_view gamePath);
 
-// What reading a file from outside the game ends with.
-enum class FileRead { Ok, Missing, NotRegular, TooBig, Failed };
-
 // Reads at most `maxBytes` of a regular file (a folder, a FIFO or a device is
 // refused without being read or waited on); the size is checked before any
-// byte is read. `bytes` receives the content when Ok.
-FileRead ReadRegularFile(const std::string& nativePath, std::uint64_t maxBytes, std::string& bytes);
+// byte is read. Failures throw FileError, whose kind says why.
+std::string ReadRegularFile(const std::string& nativePath, std::uint64_t maxBytes);
 
 // What the program has taken from files, for the limits' tests and the fuzzers.
 struct InputCounters {
@@ -36,12 +33,11 @@ struct InputCounters {
 };
 InputCounters& Counters();
 
-// Reads a whole file as text, decoded to UTF-8: a byte-order mark selects UTF-8,
-// UTF-16 LE or UTF-16 BE (and is dropped); without one the bytes are Windows-1252.
-// Broken sequences become U+FFFD. Returns nothing when the file cannot be read.
-std::optional<std::string> ReadTextFile(std::string_view gamePath);
-// The same with a size cap; `result` says why nothing was read.
-std::optional<std::string> ReadTextFile(std::string_view gamePath, std::uint64_t maxBytes, FileRead& result);
+// Reads a whole file named as the game names it, at most `maxBytes`, as text
+// decoded to UTF-8: a byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE
+// (and is dropped); without one the bytes are Windows-1252. Broken sequences
+// become U+FFFD. Failures throw FileError, as ReadRegularFile.
+std::string ReadTextFile(std::string_view gamePath, std::uint64_t maxBytes);
 std::string DecodeText(std::string_view bytes);  // the decoding step of ReadTextFile
 
 // Splits at one character, keeping empty pieces; an empty text gives no pieces.

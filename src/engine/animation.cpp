@@ -2,6 +2,8 @@
 // and inverse runs, plus the float and sprite-strip animations.
 #include "engine/animation.h"
 
+#include "base/messages.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -118,7 +120,7 @@ void AnimationClock::ReportError(const std::string& message) const {
     reporter_(message);
     return;
   }
-  std::cerr << "Erreur d'application: " << message << std::endl;
+  ReportApplicationError(message);
 }
 
 void AnimationClock::Join(Animation* animation) {

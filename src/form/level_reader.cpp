@@ -63,17 +63,21 @@ void TForm1::chargerNiveau(const std::string& path) {
   // A missing level used to give an empty level, won at the first tick: now it
   // stops the start-up with a message that says which file is missing.
   // Its size is checked before a byte is read; a folder, a FIFO or a device is not read at all.
-  FileRead lecture = FileRead::Ok;
-  const std::optional<std::string> texte = ReadTextFile(path, kFichierNiveauMax, lecture);
-  if (lecture == FileRead::Missing) throw EVornError("Le fichier de niveau " + path + " est introuvable.");
-  if (lecture == FileRead::NotRegular) {
-    throw EVornError("Le fichier de niveau " + path + " n'est pas un fichier ordinaire.");
+  std::optional<std::string> texte;
+  try {
+    texte = ReadTextFile(path, kFichierNiveauMax);
+  } catch (const FileError& e) {
+    switch (e.kind) {
+      case FileError::Kind::Missing: throw EVornError("Le fichier de niveau " + path + " est introuvable.");
+      case FileError::Kind::NotRegular:
+        throw EVornError("Le fichier de niveau " + path + " n'est pas un fichier ordinaire.");
+      case FileError::Kind::TooBig:
+        throw EVornError("Le fichier de niveau " + path + " est trop grand (au plus " +
+                         std::to_string(kFichierNiveauMax / (1024 * 1024)) + " Mio).");
+      case FileError::Kind::Failed: break;
+    }
+    throw EVornError("Le fichier de niveau " + path + " ne peut pas être lu.");
   }
-  if (lecture == FileRead::TooBig) {
-    throw EVornError("Le fichier de niveau " + path + " est trop grand (au plus " +
-                     std::to_string(kFichierNiveauMax / (1024 * 1024)) + " Mio).");
-  }
-  if (!texte) throw EVornError("Le fichier de niveau " + path + " ne peut pas être lu.");
 
   std::string carteDecor, cartePlateformes, carteBonus, carteEnnemis;
   {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -688,8 +689,10 @@ ResultatVerification VerifierNiveau(const std::string& chemin, const OptionsVeri
     erreur("Le fichier de niveau " + chemin + " est introuvable.");
     return r;
   }
-  const std::optional<std::string> texte = ReadTextFile(chemin);
-  if (!texte) {
+  std::optional<std::string> texte;
+  try {
+    texte = ReadTextFile(chemin, std::numeric_limits<std::uint64_t>::max() / 2);
+  } catch (const FileError&) {
     erreur("Le fichier de niveau " + chemin + " ne peut pas être lu.");
     return r;
   }

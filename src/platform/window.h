@@ -20,19 +20,21 @@ struct WindowOptions {
   const Bitmap* icon = nullptr;
 };
 
-// main, before opening a window: false + why when there is no display to open one on.
-bool DisplayAvailable(std::string& why);
+// main, before opening a window: throws EVornError saying why when there is
+// no display to open one on.
+void RequireDisplay();
 
 // main, before any other thread starts: SDL's video, on a screen someone sees
 // (starting it may run a helper process, which a process with other threads
-// busy could leave stuck on a lock); false + why when there is none. Held
-// until StopVideo; OpenWindow starts it too when it is not.
-bool StartVideo(std::string& why);
+// busy could leave stuck on a lock); throws EVornError when there is none.
+// Held until StopVideo; OpenWindow starts it too when it is not.
+void StartVideo();
 void StopVideo();
 
-// The session, once before play: the window with its icon, still hidden (the game may
-// start on another thread meanwhile: pictures and fonts need no window); false + error when it fails.
-bool OpenWindow(const WindowOptions& wanted, std::string& error);
+// The session, once before play: the window with its icon, still hidden (the
+// game may start on another thread meanwhile: pictures and fonts need no
+// window); throws EVornError when it cannot.
+void OpenWindow(const WindowOptions& wanted);
 
 // Shows the window under `caption`: the session does as soon as it opens.
 void ShowWindow(const std::string& caption);

@@ -241,7 +241,11 @@ Bitmap LoadAndCache(const std::string& gamePath, const PixelCheck& beforePixels)
   }
   // Only a regular file is read: a FIFO or a device would hang or never end.
   std::string bytes;
-  if (ReadRegularFile(native, kMaxPngFileBytes, bytes) != FileRead::Ok) throw BitmapLoadError(gamePath);
+  try {
+    bytes = ReadRegularFile(native, kMaxPngFileBytes);
+  } catch (const FileError&) {
+    throw BitmapLoadError(gamePath);
+  }
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   int width = 0;
   int height = 0;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/errors.h"
 #include "platform/keys.h"
 
 namespace vorn::shell {
@@ -156,23 +157,22 @@ void DriveVirtualPad() {
 
 }  // namespace
 
-bool DisplayAvailable(std::string& why) {
+void RequireDisplay() {
   auto set = [](const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
   };
   // An explicit video driver is the player's choice (offscreen, kmsdrm...).
-  if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER")) return true;
-  why = "aucun écran disponible (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; "
-        "lancez le jeu depuis un bureau, ou utilisez --headless";
-  return false;
+  if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER")) return;
+  throw EVornError("aucun écran disponible (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; "
+                   "lancez le jeu depuis un bureau, ou utilisez --headless");
 }
 
 // A busy display may refuse a connection for a moment (its queue full: "try
 // again"), and SDL then falls back on a driver that draws nowhere, which would
 // leave an invisible game running: so video is started again a few times,
 // then refused. A driver named in SDL_VIDEODRIVER is the player's choice.
-bool StartVideo(std::string& error) {
+void StartVideo() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool chosen = asked && *asked;
   constexpr int kAttempts = 6;
@@ -180,12 +180,11 @@ bool StartVideo(std::string& error) {
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
     const bool nowhere = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (started && (chosen || !nowhere)) return true;
+    if (started && (chosen || !nowhere)) return;
     if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (attempt == kAttempts) {
-      error = started ? "l'écran ne répond pas ; lancez le jeu depuis un bureau, ou utilisez --headless"
-                      : SDL_GetError();
-      return false;
+      throw EVornError(started ? "l'écran ne répond pas ; lancez le jeu depuis un bureau, ou utilisez --headless"
+                               : SDL_GetError());
     }
     SDL_Delay(static_cast<Uint32>(10 << attempt));  // 20 ms, then twice as long each time
   }
@@ -193,9 +192,9 @@ bool StartVideo(std::string& error) {
 
 void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
-bool OpenWindow(const WindowOptions& wanted, std::string& error) {
+void OpenWindow(const WindowOptions& wanted) {
   CloseWindow();
-  if (!StartVideo(error)) return false;
+  StartVideo();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   const int scale = std::max(1, wanted.scale);
@@ -224,9 +223,9 @@ bool OpenWindow(const WindowOptions& wanted, std::string& error) {
                                          wanted.clientWidth, wanted.clientHeight);
   }
   if (!g_window.texture) {
-    error = SDL_GetError();
+    const EVornError failure(SDL_GetError());
     CloseWindow();
-    return false;
+    throw failure;
   }
   if (wanted.icon && !wanted.icon->IsEmpty()) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -241,7 +240,6 @@ bool OpenWindow(const WindowOptions& wanted, std::string& error) {
   g_window.height = wanted.clientHeight;
   // Letters come as key events only; no input method should swallow them.
   SDL_StopTextInput();
-  return true;
 }
 
 void ShowWindow(const std::string& caption) {

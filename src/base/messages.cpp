@@ -1,0 +1,14 @@
+// Standard error, one message a line.
+#include "base/messages.h"
+
+#include <iostream>
+
+namespace vorn {
+
+void Warn(std::string_view message) { std::cerr << kProgramName << ": " << message << "\n"; }
+
+void ReportApplicationError(std::string_view message) {
+  std::cerr << kApplicationErrorTitle << ": " << message << std::endl;
+}
+
+}  // namespace vorn
