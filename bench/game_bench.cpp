@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "form/game_form.h"
 #include "engine/render/render.h"
+#include "form/game_form.h"
 #include "platform/fonts.h"
 #include "platform/window.h"
 

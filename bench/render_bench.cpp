@@ -59,7 +59,8 @@ void BuildGameLikeScene(Form& form, bool withMessage) {
   level->Height = 224;
   const Bitmap tile = Pattern(0xFF7A5230, 0xFF8C6038, false);
   for (int i = 0; i < 100; ++i) {
-    auto* t = Tiled(*level, static_cast<float>(60 + (i % 25) * 16), static_cast<float>(120 + (i / 25) * 16), 16, 16, tile);
+    auto* t =
+        Tiled(*level, static_cast<float>(60 + (i % 25) * 16), static_cast<float>(120 + (i / 25) * 16), 16, 16, tile);
     if (i % 20 == 0) t->RotationAngle = 30;
   }
   Tiled(*zone, 1, 75, 32, 32, Pattern(0xFFE08030, 0x00000000, false));
@@ -98,8 +99,8 @@ void BuildGameLikeScene(Form& form, bool withMessage) {
   panel->Stroke = {BrushKind::Solid, 0xFF000000, 3};
   panel->XRadius = 10;
   panel->YRadius = 10;
-  auto* info = Text(*message, 10, 10, 294, 105, "Bravo !\r\nVous avez ramassé toutes les pierres et fini le niveau.", 12,
-                    0xFFFFFFFF);
+  auto* info = Text(*message, 10, 10, 294, 105, "Bravo !\r\nVous avez ramassé toutes les pierres et fini le niveau.",
+                    12, 0xFFFFFFFF);
   info->Font.Bold = false;
   info->HorzAlign = TextAlign::Center;
   info->WordWrap = true;

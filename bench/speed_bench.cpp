@@ -5,18 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "form/game_form.h"
 #include "app/tape.h"
-#include "engine/render/render.h"
 #include "base/runtime.h"
+#include "engine/render/render.h"
+#include "form/game_form.h"
 #include "platform/fonts.h"
 #include "platform/window.h"
 
@@ -68,8 +68,10 @@ class TapePlayer {
     for (; next_ < tape_.events.size() && tape_.events[next_].tick <= ticks_; ++next_) {
       const TapeEvent& e = tape_.events[next_];
       if (e.restart) continue;
-      if (e.down) form_->KeyDown(e.key, e.keyChar);
-      else form_->KeyUp(e.key, e.keyChar);
+      if (e.down)
+        form_->KeyDown(e.key, e.keyChar);
+      else
+        form_->KeyUp(e.key, e.keyChar);
     }
   }
   Tape tape_;

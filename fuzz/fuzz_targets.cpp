@@ -9,12 +9,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "form/game_form.h"
 #include "app/tape.h"
-#include "engine/animation.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/runtime.h"
+#include "engine/animation.h"
+#include "form/game_form.h"
 #include "platform/pictures.h"
 
 #ifndef VORN_SOURCE_DIR
@@ -46,8 +46,8 @@ const LevelFile& TheLevelFile() {
     SetDataFolder(VORN_SOURCE_DIR "/data");
     AnimationClock::Instance().SetErrorReporter([](const std::string&) {});
     LevelFile f;
-    f.path = (std::filesystem::temp_directory_path() / ("vorn-fuzz-level-" + std::to_string(::getpid()) + ".json"))
-                 .string();
+    f.path =
+        (std::filesystem::temp_directory_path() / ("vorn-fuzz-level-" + std::to_string(::getpid()) + ".json")).string();
     f.fd = ::open(f.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (f.fd < 0) Finding("cannot create the level file");
     return f;
@@ -79,8 +79,7 @@ int Level(const std::uint8_t* data, std::size_t size) {
       now += 10;
       AnimationClock::Instance().Tick();
     }
-  } catch (const EVornError&) {
-  }
+  } catch (const EVornError&) {}
   // A form torn down leaves nothing of its own on the clock.
   if (AnimationClock::Instance().RunningCount() != 0) Finding("animations left on the clock");
   return 0;
@@ -92,13 +91,20 @@ int Json(const std::uint8_t* data, std::size_t size) {
     const json::Value root = json::Parse(text, "fuzz.json");
     json::RequireObjectRoot(root, text, "fuzz.json");
     for (const char* key : {"height", "tileSize", "nom", "gravite", "niveau.decor", "scrollings"}) {
-      try { json::GetInt(root, key); } catch (const EVornError&) {}
-      try { json::GetFloat(root, key); } catch (const EVornError&) {}
-      try { json::GetString(root, key); } catch (const EVornError&) {}
-      try { json::GetArray(root, key); } catch (const EVornError&) {}
+      try {
+        json::GetInt(root, key);
+      } catch (const EVornError&) {}
+      try {
+        json::GetFloat(root, key);
+      } catch (const EVornError&) {}
+      try {
+        json::GetString(root, key);
+      } catch (const EVornError&) {}
+      try {
+        json::GetArray(root, key);
+      } catch (const EVornError&) {}
     }
-  } catch (const EVornError&) {
-  }
+  } catch (const EVornError&) {}
   return 0;
 }
 
@@ -106,8 +112,7 @@ int Png(const std::uint8_t* data, std::size_t size) {
   try {
     const Bitmap bitmap = LoadBitmapFromMemory({data, size}, "fuzz.png");
     if (bitmap.IsEmpty()) Finding("an empty picture without an error");
-  } catch (const EVornError&) {
-  }
+  } catch (const EVornError&) {}
   return 0;
 }
 

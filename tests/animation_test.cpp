@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/animation.h"
 #include "base/errors.h"
+#include "engine/animation.h"
 
 namespace vorn {
 namespace {
@@ -108,7 +108,10 @@ TEST_F(AnimationTest, RunModes) {
 }
 
 TEST_F(AnimationTest, RunEndsOnTheClockEventItsDurationSays) {
-  const struct { float duration; int events; } cases[] = {{2.0f, 200}, {0.2f, 20}, {0.8f, 80}, {0.015f, 2}, {0.001f, 1}};
+  const struct {
+    float duration;
+    int events;
+  } cases[] = {{2.0f, 200}, {0.2f, 20}, {0.8f, 80}, {0.015f, 2}, {0.001f, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.duration);
     std::vector<std::string> log;
@@ -163,8 +166,11 @@ TEST_F(AnimationTest, StopJumpsToTheEndThenFinishes) {
 }
 
 TEST_F(AnimationTest, TinyDurationEndsInsideStartWithoutTheClock) {
-  const struct { float duration; bool inverse; const char* expected; } cases[] = {
-      {0.0f, false, "5 F"}, {0.0009f, false, "5 F"}, {-0.0009f, false, "5 F"}, {0.0f, true, "0 F"}};
+  const struct {
+    float duration;
+    bool inverse;
+    const char* expected;
+  } cases[] = {{0.0f, false, "5 F"}, {0.0009f, false, "5 F"}, {-0.0009f, false, "5 F"}, {0.0f, true, "0 F"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.duration);
     std::vector<std::string> log;
@@ -270,8 +276,8 @@ TEST_F(AnimationTest, RestartFromItsOwnFinishDuringAClockEvent) {
   other->Start();
 
   const std::vector<std::string> expected = {
-      "Z E6", "Z E12", "Z E18", "Z E24", "Z E30 E30",  // ends, turns, starts back from 30
-      "E24 Z", "E18 Z", "E12 Z", "E6 Z", "E0 E0 Z",    // restarted last: now advanced first
+      "Z E6",  "Z E12", "Z E18", "Z E24", "Z E30 E30",  // ends, turns, starts back from 30
+      "E24 Z", "E18 Z", "E12 Z", "E6 Z",  "E0 E0 Z",    // restarted last: now advanced first
       "E6 Z"};
   std::vector<std::string> seen;
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -314,10 +320,14 @@ TEST_F(AnimationTest, HiddenParent) {
 }
 
 TEST_F(AnimationTest, TargetPaths) {
-  const struct { const char* path; bool runs; bool writes; } cases[] = {
-      {"position.X", true, true},  {"POSITION.x", true, true}, {"tag", true, false},
-      {"visible", true, false},    {"fill.Bitmap.bitmap", true, false},
-      {"position.Z", false, false}, {"", false, false},       {"position", false, false},
+  const struct {
+    const char* path;
+    bool runs;
+    bool writes;
+  } cases[] = {
+      {"position.X", true, true}, {"POSITION.x", true, true},          {"tag", true, false},
+      {"visible", true, false},   {"fill.Bitmap.bitmap", true, false}, {"position.Z", false, false},
+      {"", false, false},         {"position", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -374,7 +384,10 @@ TEST_F(AnimationTest, SpriteStripFrames) {
   ani->Start();
   EXPECT_EQ(ShownFrame(rect->Fill.Bitmap, 33, 32, kFirst), 0) << "frame 0 at once";
 
-  const struct { int event; int frame; } steps[] = {{19, 0}, {20, 1}, {39, 1}, {40, 2}, {70, 3}};
+  const struct {
+    int event;
+    int frame;
+  } steps[] = {{19, 0}, {20, 1}, {39, 1}, {40, 2}, {70, 3}};
   int done = 0;
   for (const auto& s : steps) {
     Ticks(s.event - done);
@@ -413,8 +426,10 @@ TEST_F(AnimationTest, SpriteStripEdgeCases) {
 
   // No frames, an empty strip, or more frames than columns: nothing is written.
   const Bitmap before = rect->Fill.Bitmap;
-  const struct { int count; Bitmap strip; } cases[] = {
-      {0, Strip(32, 4, 8, kBase)}, {-2, Strip(32, 4, 8, kBase)}, {4, Bitmap()}, {200, Strip(32, 4, 8, kBase)}};
+  const struct {
+    int count;
+    Bitmap strip;
+  } cases[] = {{0, Strip(32, 4, 8, kBase)}, {-2, Strip(32, 4, 8, kBase)}, {4, Bitmap()}, {200, Strip(32, 4, 8, kBase)}};
   for (const auto& c : cases) {
     ani->AnimationCount = c.count;
     ani->AnimationBitmap = c.strip;

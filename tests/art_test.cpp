@@ -33,16 +33,19 @@ TEST(Art, CommittedPicturesMatchTheirSources) {
 }
 
 TEST(Art, StripsHaveTheFrameSizesTheGameExpects) {
-  struct Case { const char* path; int width, height; };
+  struct Case {
+    const char* path;
+    int width, height;
+  };
   const Case cases[] = {
-      {"data/sprites/player-idle.png", 128, 32},       {"data/sprites/player-idle-gauche.png", 128, 32},
-      {"data/sprites/player-run.png", 192, 32},        {"data/sprites/player-run-gauche.png", 192, 32},
-      {"data/sprites/player-crouch.png", 64, 32},      {"data/sprites/player-crouch-gauche.png", 64, 32},
-      {"data/sprites/sauter.png", 32, 32},             {"data/sprites/sauter-gauche.png", 32, 32},
-      {"data/sprites/player-hurt.png", 64, 32},        {"art/embedded/player-standing.png", 132, 32},
-      {"art/embedded/icon-vie.png", 14, 14},           {"art/embedded/icon-cerise.png", 21, 21},
-      {"art/embedded/icon-pierre.png", 15, 13},        {"data/img/tiles.png", 160, 80},
-      {"data/sprites/cherry.png", 80, 16},             {"data/sprites/gem.png", 80, 16},
+      {"data/sprites/player-idle.png", 128, 32},  {"data/sprites/player-idle-gauche.png", 128, 32},
+      {"data/sprites/player-run.png", 192, 32},   {"data/sprites/player-run-gauche.png", 192, 32},
+      {"data/sprites/player-crouch.png", 64, 32}, {"data/sprites/player-crouch-gauche.png", 64, 32},
+      {"data/sprites/sauter.png", 32, 32},        {"data/sprites/sauter-gauche.png", 32, 32},
+      {"data/sprites/player-hurt.png", 64, 32},   {"art/embedded/player-standing.png", 132, 32},
+      {"art/embedded/icon-vie.png", 14, 14},      {"art/embedded/icon-cerise.png", 21, 21},
+      {"art/embedded/icon-pierre.png", 15, 13},   {"data/img/tiles.png", 160, 80},
+      {"data/sprites/cherry.png", 80, 16},        {"data/sprites/gem.png", 80, 16},
   };
   std::map<std::string, vorn::Bitmap> byPath;
   for (auto& o : vorn::art::CompileArtDir(kRoot + "/art")) byPath[o.path] = o.bitmap;
@@ -54,13 +57,15 @@ TEST(Art, StripsHaveTheFrameSizesTheGameExpects) {
 }
 
 TEST(Art, CopiesPatchesPartsAndMirrors) {
-  const auto outputs = CompileArtFile(Source("ok.art",
-      "# two frames, the second a patched copy, and a mirrored strip\n"
-      "out a/b.png\nmirror-to a/b-gauche.png\npad-to a/pad.png 4\nsize 3 2\nframes 2\n"
-      "color . transparent\ncolor , erase\ncolor r #ff0000\ncolor g #00ff0080\n"
-      "part dot\ng\nend\n"
-      "frame\nr..\n.r.\n"
-      "frame\ncopy 0\nat 0 1\n,\nstamp dot 2 0\n"), Dir());
+  const auto outputs =
+      CompileArtFile(Source("ok.art",
+                            "# two frames, the second a patched copy, and a mirrored strip\n"
+                            "out a/b.png\nmirror-to a/b-gauche.png\npad-to a/pad.png 4\nsize 3 2\nframes 2\n"
+                            "color . transparent\ncolor , erase\ncolor r #ff0000\ncolor g #00ff0080\n"
+                            "part dot\ng\nend\n"
+                            "frame\nr..\n.r.\n"
+                            "frame\ncopy 0\nat 0 1\n,\nstamp dot 2 0\n"),
+                     Dir());
   ASSERT_EQ(outputs.size(), 3u);
   const vorn::Bitmap& strip = outputs[0].bitmap;
   ASSERT_EQ(strip.Width(), 6);
@@ -78,7 +83,10 @@ TEST(Art, CopiesPatchesPartsAndMirrors) {
 }
 
 TEST(Art, FaultySourcesNameTheFileAndLine) {
-  struct Case { const char* text; const char* message; };
+  struct Case {
+    const char* text;
+    const char* message;
+  };
   const Case cases[] = {
       {"out x.png\nsize 2 1\ncolor r #f00\nframe\nrr\n", ":3: bad colour"},
       {"out x.png\nsize 2 1\nframe\nzz\n", ":4: key 'z' is not in the palette"},
@@ -107,12 +115,14 @@ TEST(Art, FaultySourcesNameTheFileAndLine) {
 }
 
 TEST(Art, ShiftRecolorAndSqueezeReshapeAFrame) {
-  const auto outputs = CompileArtFile(Source("moves.art",
-      "out m.png\nsize 5 2\nframes 3\n"
-      "color . transparent\ncolor r #ff0000\ncolor b #0000ff\n"
-      "frame\nrr.bb\n"
-      "frame\ncopy 0\nshift 1 1 0 0 2 1\nrecolor b r\n"        // only the left pair moves
-      "frame\nrrrrr\nsqueeze 3\n"), Dir());
+  const auto outputs =
+      CompileArtFile(Source("moves.art",
+                            "out m.png\nsize 5 2\nframes 3\n"
+                            "color . transparent\ncolor r #ff0000\ncolor b #0000ff\n"
+                            "frame\nrr.bb\n"
+                            "frame\ncopy 0\nshift 1 1 0 0 2 1\nrecolor b r\n"  // only the left pair moves
+                            "frame\nrrrrr\nsqueeze 3\n"),
+                     Dir());
   const vorn::Bitmap& m = outputs[0].bitmap;
   EXPECT_EQ(m.At(5, 0), 0u);
   EXPECT_EQ(m.At(6, 1), 0xFFFF0000u);
@@ -125,8 +135,8 @@ TEST(Art, ShiftRecolorAndSqueezeReshapeAFrame) {
 }
 
 TEST(Art, CheckNamesMissingAndAlteredPictures) {
-  const auto outputs = CompileArtFile(Source("pic.art",
-      "out p/one.png\nsize 2 2\ncolor r #ff0000\nframe\nrr\nrr\n"), Dir());
+  const auto outputs =
+      CompileArtFile(Source("pic.art", "out p/one.png\nsize 2 2\ncolor r #ff0000\nframe\nrr\nrr\n"), Dir());
   const std::string root = Dir() + "/root";
   fs::remove_all(root);
   EXPECT_EQ(vorn::art::CheckArt(outputs, root), std::vector<std::string>{"p/one.png"});

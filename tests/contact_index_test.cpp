@@ -7,17 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/child_index.h"
 #include "form/state_file.h"
 #include "game_fixture.h"
-#include "engine/child_index.h"
 
 namespace vorn::testing {
 namespace {
 
 // The plain scan's first test for a platform: its span meets [a, b].
-bool Meets(const Control& c, double a, double b) {
-  return c.Position.X <= b && a <= double{c.Position.X} + c.Width;
-}
+bool Meets(const Control& c, double a, double b) { return c.Position.X <= b && a <= double{c.Position.X} + c.Width; }
 
 ChildExtent SpanOf(const Component& child) {
   const auto* c = dynamic_cast<const Control*>(&child);
@@ -105,13 +103,16 @@ LevelText GeneratedLevel(std::mt19937& rng) {
   for (int col = 2; col < 300; col += 2)
     if (pick(0, 9) != 0) level.plateformes += ";0:9:" + std::to_string(col);
   for (int i = 0, n = pick(40, 300); i < n; ++i)
-    level.plateformes += ";" + std::to_string(pick(0, 5)) + ":" + std::to_string(pick(3, 13)) + ":" + std::to_string(pick(0, 299));
+    level.plateformes +=
+        ";" + std::to_string(pick(0, 5)) + ":" + std::to_string(pick(3, 13)) + ":" + std::to_string(pick(0, 299));
   for (int i = 0, n = pick(0, 30); i < n; ++i)
-    level.bonus += (i ? ";" : "") + std::to_string(pick(0, 1)) + ":" + std::to_string(pick(3, 12)) + ":" + std::to_string(pick(0, 299));
+    level.bonus += (i ? ";" : "") + std::to_string(pick(0, 1)) + ":" + std::to_string(pick(3, 12)) + ":" +
+                   std::to_string(pick(0, 299));
   level.ennemiElement =
       R"([{"image1":"ennemi.png","image2":"ennemi-gauche.png","count":2,"duration":0.5,"deplacement":"x:1:3:linear:in"}])";
   for (int i = 0, n = pick(0, 10); i < n; ++i)
-    level.ennemis += (i ? ";" : "") + std::string("0:") + std::to_string(pick(4, 12)) + ":" + std::to_string(pick(2, 299));
+    level.ennemis +=
+        (i ? ";" : "") + std::string("0:") + std::to_string(pick(4, 12)) + ":" + std::to_string(pick(2, 299));
   return level;
 }
 
@@ -146,12 +147,15 @@ TEST(ContactIndex, GeneratedLevelsPlayTheSameAsVisitingEveryChild) {
         const char16_t key = keys[std::uniform_int_distribution<int>(0, 7)(rng)];
         const bool down = std::uniform_int_distribution<int>(0, 2)(rng) != 0;
         for (Game* g : {&indexed, &scanned}) {
-          if (down) (*g)->KeyDown(0, key);
-          else (*g)->KeyUp(0, key);
+          if (down)
+            (*g)->KeyDown(0, key);
+          else
+            (*g)->KeyUp(0, key);
         }
       }
       if (tick % 100 == 0) {
-        ASSERT_EQ(DescribeState(*indexed, tick), DescribeState(*scanned, tick)) << "level " << round << ", tick " << tick;
+        ASSERT_EQ(DescribeState(*indexed, tick), DescribeState(*scanned, tick))
+            << "level " << round << ", tick " << tick;
       }
     }
   }

@@ -23,16 +23,13 @@ TEST(Contacts, LandingNeedsTheBottomEdgeWithinThePlatformAfterRounding) {
     bool lands;
   };
   const Case cases[] = {
-      {100, 118, true},     // bottom edge exactly on the top
-      {100, 117, false},    // one unit higher
-      {100, 117.5f, true},  // 149.5 rounds to 150 (even)
-      {100, 116.5f, false}, // 148.5 rounds to 148
-      {100, 134, true},     // bottom edge on the platform's bottom
-      {100, 135, false},
-      {74, 118, true},      // reaches exactly 6 units into the player's box
-      {73, 118, false},
-      {158, 118, true},
-      {159, 118, false},
+      {100, 118, true},                       // bottom edge exactly on the top
+      {100, 117, false},                      // one unit higher
+      {100, 117.5f, true},                    // 149.5 rounds to 150 (even)
+      {100, 116.5f, false},                   // 148.5 rounds to 148
+      {100, 134, true},                       // bottom edge on the platform's bottom
+      {100, 135, false},    {74, 118, true},  // reaches exactly 6 units into the player's box
+      {73, 118, false},     {158, 118, true}, {159, 118, false},
   };
   for (const Case& c : cases) {
     Still game(c.x, c.y);
@@ -136,7 +133,7 @@ TEST(Contacts, BonusBoxesUseTheLeftEdgeAndStrictVerticalBounds) {
     bool taken;
   };
   // Player at level (100, 100), half height 16.
-  const Case cases[] = {{100, 100, true}, {88, 100, true},  {87, 100, false}, {101, 100, false},
+  const Case cases[] = {{100, 100, true},  {88, 100, true},  {87, 100, false}, {101, 100, false},
                         {100, 116, false}, {100, 115, true}, {100, 88, false}, {100, 89, true}};
   for (const Case& c : cases) {
     Still game(100, 100);
@@ -164,7 +161,10 @@ TEST(Contacts, CherriesShieldTheHitWithKnockBackAndTwoNestedTicks) {
   game->toucheAvancer = true;
   int ticks = 0;
   auto tick = game->GameLoop->OnProcess;
-  game->GameLoop->OnProcess = [&](Animation& a) { ++ticks; tick(a); };
+  game->GameLoop->OnProcess = [&](Animation& a) {
+    ++ticks;
+    tick(a);
+  };
   game->GameLoopProcess(nullptr);
   EXPECT_EQ(ticks, 2) << "one inside the stop, one inside the start";
   EXPECT_EQ(game->nbCerise, 0);

@@ -17,10 +17,14 @@ TEST(Controls, KeysActByCharacterOrByKeyCodeOnly) {
     const char* strip;
   };
   const Case cases[] = {
-      {0, u'd', -2.5f, 1, "player-run.png"},     {0, u'D', -2.5f, 1, "player-run.png"},
-      {kRight, 0, -2.5f, 1, "player-run.png"},   {0, u'q', 2.5f, 2, "player-run-gauche.png"},
-      {0, u'A', 2.5f, 2, "player-run-gauche.png"}, {kLeft, 0, 2.5f, 2, "player-run-gauche.png"},
-      {0, u's', 0, 5, "player-crouch.png"},      {kDown, 0, 0, 5, "player-crouch.png"},
+      {0, u'd', -2.5f, 1, "player-run.png"},
+      {0, u'D', -2.5f, 1, "player-run.png"},
+      {kRight, 0, -2.5f, 1, "player-run.png"},
+      {0, u'q', 2.5f, 2, "player-run-gauche.png"},
+      {0, u'A', 2.5f, 2, "player-run-gauche.png"},
+      {kLeft, 0, 2.5f, 2, "player-run-gauche.png"},
+      {0, u's', 0, 5, "player-crouch.png"},
+      {kDown, 0, 0, 5, "player-crouch.png"},
       {0, u'\'', 0, 3, ""},  // the apostrophe shares code 39 with Right, as a character
       {u'D', 0, 0, 3, ""},   // Ctrl+D or Alt+D
       {0, u'x', 0, 3, ""},

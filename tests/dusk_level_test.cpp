@@ -2,12 +2,12 @@
 // folder: it checks clean, starts, and its committed tape wins it with every gem.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "base/json.h"
 

@@ -13,8 +13,8 @@ namespace {
 using I = Interpolation;
 using T = AnimationType;
 
-constexpr std::array kCurves = {I::Linear, I::Quadratic, I::Cubic, I::Quartic, I::Quintic, I::Sinusoidal,
-                                I::Exponential, I::Circular, I::Elastic, I::Back, I::Bounce};
+constexpr std::array kCurves = {I::Linear,      I::Quadratic, I::Cubic,   I::Quartic, I::Quintic, I::Sinusoidal,
+                                I::Exponential, I::Circular,  I::Elastic, I::Back,    I::Bounce};
 constexpr std::array kTypes = {T::In, T::Out, T::InOut};
 
 struct EaseCase {

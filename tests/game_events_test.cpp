@@ -2,12 +2,12 @@
 // and a game that plays the same, byte for byte, whether anyone listens or not.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "game_fixture.h"
@@ -166,8 +166,8 @@ Outcome Play(const std::string& tape, int ticks, bool withEvents) {
   const fs::path base = fs::temp_directory_path() / ("vorn-events-" + std::to_string(getpid()) + "-" + tape);
   const fs::path state = base.string() + ".json", shot = base.string() + ".png", events = base.string() + ".events";
   std::string command = "cd " + Quoted(source / "data") + " && " + Quoted(VORN_BINARY) + " --headless --ticks " +
-                        std::to_string(ticks) + " --input " + Quoted(source / "tests/tapes" / tape) +
-                        " --state " + Quoted(state) + " --screenshot " + Quoted(shot);
+                        std::to_string(ticks) + " --input " + Quoted(source / "tests/tapes" / tape) + " --state " +
+                        Quoted(state) + " --screenshot " + Quoted(shot);
   if (withEvents) command += " --events " + Quoted(events);
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
   Outcome run{ReadFile(state), ReadFile(shot), withEvents ? ReadFile(events) : ""};

@@ -3,14 +3,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "form/game_form.h"
 #include "platform/pictures.h"
@@ -40,18 +40,17 @@ struct LevelText {
   std::string plateformes;
   std::string bonus;
   std::string ennemis;
-  std::string ennemiElement = R"([{"image1":"ennemi.png","image2":"ennemi-gauche.png","count":2,"duration":0.5,"deplacement":""}])";
+  std::string ennemiElement =
+      R"([{"image1":"ennemi.png","image2":"ennemi-gauche.png","count":2,"duration":0.5,"deplacement":""}])";
 
   std::string Json() const {
-    return R"({"height":14,"width":)" + width + R"(,"tileSize":)" + tileSize +
-           R"(,"nom":"Essai","scrollings":)" + scrollings +
-           R"(,"decorElement":[],"plateformElement":)" + plateformElement +
+    return R"({"height":14,"width":)" + width + R"(,"tileSize":)" + tileSize + R"(,"nom":"Essai","scrollings":)" +
+           scrollings + R"(,"decorElement":[],"plateformElement":)" + plateformElement +
            R"(,"bonusElement":[{"image":"cerise.png","count":2,"duration":0.5},{"image":"pierre.png","count":2,"duration":0.5}])" +
-           R"(,"ennemiElement":)" + ennemiElement +
-           R"(,"tileImage":"tuiles.png","nbTilePerLine":4,"gravite":)" + gravite +
-           R"(,"playerStartPosX":)" + playerStartPosX + R"(,"playerStartPosY":)" + playerStartPosY +
-           R"(,"niveau":{"decor":"","plateformes":")" + plateformes + R"(","bonus":")" + bonus +
-           R"(","ennemis":")" + ennemis + R"("}})";
+           R"(,"ennemiElement":)" + ennemiElement + R"(,"tileImage":"tuiles.png","nbTilePerLine":4,"gravite":)" +
+           gravite + R"(,"playerStartPosX":)" + playerStartPosX + R"(,"playerStartPosY":)" + playerStartPosY +
+           R"(,"niveau":{"decor":"","plateformes":")" + plateformes + R"(","bonus":")" + bonus + R"(","ennemis":")" +
+           ennemis + R"("}})";
   }
 };
 
@@ -92,8 +91,8 @@ class GameFolder {
     fs::create_directories(root_ / "sprites");
     fs::create_directories(root_ / "img");
     const std::pair<const char*, int> strips[] = {
-        {"player-idle", 4}, {"player-idle-gauche", 4}, {"player-run", 6}, {"player-run-gauche", 6},
-        {"player-crouch", 2}, {"player-crouch-gauche", 2}, {"sauter", 1}, {"sauter-gauche", 1},
+        {"player-idle", 4},   {"player-idle-gauche", 4},   {"player-run", 6}, {"player-run-gauche", 6},
+        {"player-crouch", 2}, {"player-crouch-gauche", 2}, {"sauter", 1},     {"sauter-gauche", 1},
         {"player-hurt", 2}};
     for (auto [name, frames] : strips) Save(Strip(frames, 32, 32), "sprites/" + std::string(name) + ".png");
     Save(Strip(2, 12, 12), "sprites/cerise.png");
@@ -110,7 +109,9 @@ class GameFolder {
     fs::current_path(previous_);
     fs::remove_all(root_);
   }
-  void Save(const Bitmap& b, const std::string& relative) { ASSERT_TRUE(SaveBitmapToPng(b, (root_ / relative).string())); }
+  void Save(const Bitmap& b, const std::string& relative) {
+    ASSERT_TRUE(SaveBitmapToPng(b, (root_ / relative).string()));
+  }
   void WriteLevel(const std::string& json) { std::ofstream(root_ / "levels/niveau-foret.json") << json; }
   const fs::path& Root() const { return root_; }
 

@@ -54,7 +54,7 @@ TEST(GameFlow, TheLastLifeShowsTheLostMessageAtTheNextTickAndFreezesPlay) {
   game.Tick(3);
   EXPECT_EQ(game->lblInfo->Text, std::string("Perdu... :(\r\n") + kRestart);
   EXPECT_EQ(game->lblNbVie->Text, "x 1");  // never "x 0"
-  EXPECT_EQ(game->joueur->Position.Y, y);   // no gravity any more
+  EXPECT_EQ(game->joueur->Position.Y, y);  // no gravity any more
   EXPECT_TRUE(game->layMessage->Visible);
   EXPECT_FALSE(game->layZoneJeu->Visible);
   EXPECT_EQ(game->Child(game->ChildCount() - 1), game->layMessage);
@@ -92,8 +92,7 @@ TEST(GameFlow, TheWinNeedsEveryGemAndThePlayerPastTwentyTiles) {
   game->GameLoopProcess(nullptr);  // writes the clock text that the win then shows
   AtRightEnd(game, 330);
   game->GameLoopProcess(nullptr);
-  EXPECT_EQ(game->lblInfo->Text,
-            std::string("Félicitations !!!\r\nVous avez gagné en 01:05\r\n") + kRestart);
+  EXPECT_EQ(game->lblInfo->Text, std::string("Félicitations !!!\r\nVous avez gagné en 01:05\r\n") + kRestart);
   EXPECT_FALSE(game->layZoneJeu->Visible);
 }
 

@@ -7,12 +7,12 @@
 //   VORN_WRITE_GOLDEN=1 ctest -R Golden
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/bitmap.h"
@@ -30,10 +30,10 @@ struct GoldenRun {
 // The won tape every 250 ticks and at its end, the lost one at its end, the
 // random one alive and long after its last life.
 const GoldenRun kRuns[] = {
-    {"victoire", 0},    {"victoire", 250},  {"victoire", 500},  {"victoire", 750},  {"victoire", 1000},
-    {"victoire", 1250}, {"victoire", 1500}, {"victoire", 1750}, {"victoire", 2000}, {"victoire", 2250},
-    {"victoire", 2500}, {"victoire", 2800}, {"victoire", 2900}, {"defaite", 700},   {"hasard", 1100},
-    {"hasard", 4000},
+    {"victoire", 0},    {"victoire", 250},  {"victoire", 500},  {"victoire", 750},
+    {"victoire", 1000}, {"victoire", 1250}, {"victoire", 1500}, {"victoire", 1750},
+    {"victoire", 2000}, {"victoire", 2250}, {"victoire", 2500}, {"victoire", 2800},
+    {"victoire", 2900}, {"defaite", 700},   {"hasard", 1100},   {"hasard", 4000},
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -51,8 +51,7 @@ std::string Name(const GoldenRun& run) {
 
 vorn::Bitmap Decode(const fs::path& png) {
   const std::string bytes = ReadFile(png);
-  return vorn::LoadBitmapFromMemory(
-      {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, png.string());
+  return vorn::LoadBitmapFromMemory({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, png.string());
 }
 
 class Golden : public ::testing::TestWithParam<GoldenRun> {};
@@ -65,10 +64,10 @@ TEST_P(Golden, ReplaysToTheSameStateAndPixels) {
   const fs::path out = fs::temp_directory_path() / ("vorn-golden-" + std::to_string(getpid()) + "-" + name);
   const fs::path state = out.string() + ".json";
   const fs::path shot = out.string() + ".png";
-  const std::string command = "cd " + Quoted(source / "data") + " && " + Quoted(VORN_BINARY) +
-                              " --headless --ticks " + std::to_string(run.ticks) + " --input " +
-                              Quoted(source / "tests/tapes" / (std::string(run.tape) + ".tape")) +
-                              " --state " + Quoted(state) + " --screenshot " + Quoted(shot);
+  const std::string command = "cd " + Quoted(source / "data") + " && " + Quoted(VORN_BINARY) + " --headless --ticks " +
+                              std::to_string(run.ticks) + " --input " +
+                              Quoted(source / "tests/tapes" / (std::string(run.tape) + ".tape")) + " --state " +
+                              Quoted(state) + " --screenshot " + Quoted(shot);
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   if (std::getenv("VORN_WRITE_GOLDEN")) {

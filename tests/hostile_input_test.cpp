@@ -4,20 +4,20 @@
 // counters (bytes read, pictures decoded, pixels allocated), never a clock.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
 
-#include "form/state_file.h"
 #include "app/tape.h"
-#include "game_fixture.h"
-#include "level/level_limits.h"
 #include "base/errors.h"
 #include "base/runtime.h"
+#include "form/state_file.h"
+#include "game_fixture.h"
+#include "level/level_limits.h"
 #include "platform/pictures.h"
 
 namespace vorn::testing {
@@ -76,16 +76,21 @@ std::string WithKey(std::string json, const std::string& key, const std::string&
   for (; end < json.size(); ++end) {
     const char c = json[end];
     if (inString) {
-      if (c == '\\') ++end;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++end;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') ++depth;
+    if (c == '"')
+      inString = true;
+    else if (c == '[' || c == '{')
+      ++depth;
     else if (c == ']' || c == '}') {
       if (depth == 0) break;
       --depth;
-    } else if (c == ',' && depth == 0) break;
+    } else if (c == ',' && depth == 0)
+      break;
   }
   json.replace(start, end - start, value);
   return json;
@@ -98,14 +103,15 @@ struct Case {
   Input input;
   // Makes the hostile file(s) in the game folder; gives the extra arguments.
   std::function<std::string(GameFolder&)> prepare;
-  int status;               // of the program
-  const char* message;      // a part of what it prints; for 0, of nothing
-  std::uint64_t maxBytes;   // bytes read by the start-up (or the tape reader)
+  int status;                // of the program
+  const char* message;       // a part of what it prints; for 0, of nothing
+  std::uint64_t maxBytes;    // bytes read by the start-up (or the tape reader)
   std::uint64_t maxDecoded;  // pictures decoded
-  std::uint64_t maxPixels;  // pixels allocated
+  std::uint64_t maxPixels;   // pixels allocated
 };
 
-const std::string kStrip = R"({"height":32,"posY":0,"scaleX":1,"scaleY":1,"image":"bande.png","zorder":0,"vitesse":0.5})";
+const std::string kStrip =
+    R"({"height":32,"posY":0,"scaleX":1,"scaleY":1,"image":"bande.png","zorder":0,"vitesse":0.5})";
 
 std::string Level(const std::function<std::string(std::string)>& change) { return change(LevelText{}.Json()); }
 
@@ -114,9 +120,9 @@ std::string SetLevel(GameFolder& folder, const std::string& json) {
   return "";
 }
 
-constexpr std::uint64_t kSmall = 256 * 1024;         // bytes: the level and the fixture's pictures
-constexpr std::uint64_t kFewPictures = 24;            // the form's own, the player's nine strips, the level's
-constexpr std::uint64_t kFewPixels = 1024 * 1024;     // all the fixture's pictures fit many times
+constexpr std::uint64_t kSmall = 256 * 1024;       // bytes: the level and the fixture's pictures
+constexpr std::uint64_t kFewPictures = 24;         // the form's own, the player's nine strips, the level's
+constexpr std::uint64_t kFewPixels = 1024 * 1024;  // all the fixture's pictures fit many times
 
 std::vector<Case> Cases() {
   std::vector<Case> cases = {
@@ -174,12 +180,10 @@ std::vector<Case> Cases() {
        1, "Le fichier de niveau .\\levels\\niveau-foret.json n'est pas un fichier ordinaire.", kSmall, kFewPictures,
        kFewPixels},
       {"level file over the size cap", Input::Level,
-       [](GameFolder& f) {
-         return SetLevel(f, LevelText{}.Json() + std::string(kFichierNiveauMax, ' '));
-       },
+       [](GameFolder& f) { return SetLevel(f, LevelText{}.Json() + std::string(kFichierNiveauMax, ' ')); },
        // Refused before a byte of it is read: only the player's strips were.
-       1, "Le fichier de niveau .\\levels\\niveau-foret.json est trop grand (au plus 4 Mio).", kSmall,
-       kFewPictures, kFewPixels},
+       1, "Le fichier de niveau .\\levels\\niveau-foret.json est trop grand (au plus 4 Mio).", kSmall, kFewPictures,
+       kFewPixels},
       {"level file of 300,000 empty arrays", Input::Level,
        [](GameFolder& f) { return SetLevel(f, "{\"height\":[" + Repeat("[]", 300000, ",") + "]}"); },
        // The parse stops at the value past the limit, whatever the file still holds.
@@ -190,15 +194,17 @@ std::vector<Case> Cases() {
       {"motion descriptor of two million colons", Input::Level,
        [](GameFolder& f) {
          return SetLevel(f, Level([](std::string j) {
-                           return WithKey(j, "plateformElement",
-                                          R"([{"image":"0","style":2,"animation":"x)" + std::string(2000000, ':') + R"("}])");
+                           return WithKey(
+                               j, "plateformElement",
+                               R"([{"image":"0","style":2,"animation":"x)" + std::string(2000000, ':') + R"("}])");
                          }));
        },
        1, "Le texte de 'animation' de l'élément 0 de 'plateformElement' est trop long (2000001 octets, au plus 1024).",
        4 * 1024 * 1024, kFewPictures, kFewPixels},
       {"too many strips", Input::Level,
        [](GameFolder& f) {
-         return SetLevel(f, Level([](std::string j) { return WithKey(j, "scrollings", "[" + Repeat(kStrip, 300, ",") + "]"); }));
+         return SetLevel(
+             f, Level([](std::string j) { return WithKey(j, "scrollings", "[" + Repeat(kStrip, 300, ",") + "]"); }));
        },
        1, "Le tableau 'scrollings' a trop d'éléments (300, au plus 256).", kSmall, kFewPictures, kFewPixels},
       {"too many decor images", Input::Level,
@@ -207,28 +213,35 @@ std::vector<Case> Cases() {
                            return WithKey(j, "decorElement", "[" + Repeat(R"({"image":"bande.png"})", 5000, ",") + "]");
                          }));
        },
-       1, "Le tableau 'decorElement' a trop d'éléments (5000, au plus 4096).", kSmall, kFewPictures,
-       kFewPixels},
+       1, "Le tableau 'decorElement' a trop d'éléments (5000, au plus 4096).", kSmall, kFewPictures, kFewPixels},
       {"too many enemy kinds", Input::Level,
        [](GameFolder& f) {
-         return SetLevel(f, Level([](std::string j) {
-                           return WithKey(j, "ennemiElement",
-                                          "[" + Repeat(R"({"image1":"ennemi.png","image2":"ennemi.png","count":2,"duration":1,"deplacement":""})", 5000, ",") + "]");
-                         }));
+         return SetLevel(
+             f, Level([](std::string j) {
+               return WithKey(
+                   j, "ennemiElement",
+                   "[" +
+                       Repeat(
+                           R"({"image1":"ennemi.png","image2":"ennemi.png","count":2,"duration":1,"deplacement":""})",
+                           5000, ",") +
+                       "]");
+             }));
        },
-       1, "Le tableau 'ennemiElement' a trop d'éléments (5000, au plus 4096).", 1024 * 1024, kFewPictures,
-       kFewPixels},
+       1, "Le tableau 'ennemiElement' a trop d'éléments (5000, au plus 4096).", 1024 * 1024, kFewPictures, kFewPixels},
       {"too many map entries", Input::Level,
        [](GameFolder& f) {
-         return SetLevel(f, Level([](std::string j) { return WithKey(j, "plateformes", "\"" + Repeat("0:1:1", 150000, ";") + "\""); }));
+         return SetLevel(f, Level([](std::string j) {
+                           return WithKey(j, "plateformes", "\"" + Repeat("0:1:1", 150000, ";") + "\"");
+                         }));
        },
-       1, "La carte 'niveau.plateformes' a trop d'entrées (150000, au plus 100000).", 2 * 1024 * 1024,
-       kFewPictures, kFewPixels},
+       1, "La carte 'niveau.plateformes' a trop d'entrées (150000, au plus 100000).", 2 * 1024 * 1024, kFewPictures,
+       kFewPixels},
       {"one picture named by every decor image", Input::Level,
        [](GameFolder& f) {
          f.Save(Strip(1, 512, 512), "img/grande.png");
          return SetLevel(f, Level([](std::string j) {
-                           return WithKey(j, "decorElement", "[" + Repeat(R"({"image":"grande.png"})", 4096, ",") + "]");
+                           return WithKey(j, "decorElement",
+                                          "[" + Repeat(R"({"image":"grande.png"})", 4096, ",") + "]");
                          }));
        },
        // Decoded once; its copies run out of the pixel budget at the 64th.
@@ -243,16 +256,16 @@ std::vector<Case> Cases() {
                            return WithKey(j, "decor", "\"" + Repeat("t0:1:1", 6, ";") + "\"");
                          }));
        },
-       1, "Le niveau demande trop d'images : plus de 64 Mio de pixels à l'entrée 3 de la carte 'niveau.decor'.",
-       kSmall, kFewPictures, kPixelsDuNiveauMax},
+       1, "Le niveau demande trop d'images : plus de 64 Mio de pixels à l'entrée 3 de la carte 'niveau.decor'.", kSmall,
+       kFewPictures, kPixelsDuNiveauMax},
       {"gravity that overflows", Input::Level,
        [](GameFolder& f) { return SetLevel(f, Level([](std::string j) { return WithKey(j, "gravite", "-3e38"); })); },
-       1, "La valeur de 'gravite' doit être comprise entre -1000 et 1000 (-3e+38).", kSmall, kFewPictures,
-       kFewPixels},
+       1, "La valeur de 'gravite' doit être comprise entre -1000 et 1000 (-3e+38).", kSmall, kFewPictures, kFewPixels},
       {"strip scale that overflows", Input::Level,
        [](GameFolder& f) {
          return SetLevel(f, Level([](std::string j) {
-                           return WithKey(j, "scrollings", "[" + kStrip + "," + WithKey(kStrip, "scaleY", "1e30") + "]");
+                           return WithKey(j, "scrollings",
+                                          "[" + kStrip + "," + WithKey(kStrip, "scaleY", "1e30") + "]");
                          }));
        },
        1, "La valeur de 'scaleY' de l'élément 1 de 'scrollings' doit être comprise entre -1000 et 1000 (1e+30).",
@@ -272,13 +285,17 @@ std::vector<Case> Cases() {
       {"many moving platforms", Input::Level,
        [](GameFolder& f) {
          return SetLevel(f, Level([](std::string j) {
-                           j = WithKey(j, "plateformElement", R"([{"image":"0","style":2,"animation":"x:1:2:linear:in:loop"}])");
+                           j = WithKey(j, "plateformElement",
+                                       R"([{"image":"0","style":2,"animation":"x:1:2:linear:in:loop"}])");
                            return WithKey(j, "plateformes", "\"" + Repeat("0:10:3", 10000, ";") + "\"");
                          }));
        },
        0, "", kSmall, kFewPictures, 2 * kFewPixels},
       {"one strip named by many bonuses", Input::Level,
-       [](GameFolder& f) { return SetLevel(f, Level([](std::string j) { return WithKey(j, "bonus", "\"" + Repeat("1:5:5", 5000, ";") + "\""); })); },
+       [](GameFolder& f) {
+         return SetLevel(
+             f, Level([](std::string j) { return WithKey(j, "bonus", "\"" + Repeat("1:5:5", 5000, ";") + "\""); }));
+       },
        // Each bonus shows a frame of its own: 5000 x 12 x 12 pixels.
        0, "", kSmall, kFewPictures, 2 * kFewPixels},
       // Tapes.
@@ -300,8 +317,8 @@ std::vector<Case> Cases() {
        2, "la bande longue.tape est trop grande (au plus 16 Mio)", 0, 0, 0},
   };
   // Every ancillary chunk kind, declaring almost 2 GiB in a 57-byte file.
-  for (const char* type : {"bKGD", "gAMA", "sRGB", "tEXt", "zTXt", "tIME", "pHYs", "cHRM", "iTXt", "pCAL", "sCAL",
-                           "sPLT", "iCCP", "hIST", "tRNS", "sBIT", "PLTE", "IDAT", "IEND", "abCD"}) {
+  for (const char* type : {"bKGD", "gAMA", "sRGB", "tEXt", "zTXt", "tIME", "pHYs", "cHRM", "iTXt", "pCAL",
+                           "sCAL", "sPLT", "iCCP", "hIST", "tRNS", "sBIT", "PLTE", "IDAT", "IEND", "abCD"}) {
     cases.push_back({std::string("picture whose ") + type + " chunk lies", Input::Level,
                      [type](GameFolder& f) {
                        const std::string png = LyingPng(type);
@@ -309,7 +326,8 @@ std::vector<Case> Cases() {
                        Write(f.Root() / "sprites/ennemi.png", png);
                        return std::string();
                      },
-                     1, "Le chargement du bitmap a échoué (.\\sprites\\ennemi.png).", kSmall, kFewPictures, kFewPixels});
+                     1, "Le chargement du bitmap a échoué (.\\sprites\\ennemi.png).", kSmall, kFewPictures,
+                     kFewPixels});
   }
   return cases;
 }

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "level_fixture.h"
 #include "base/errors.h"
+#include "level_fixture.h"
 
 namespace vorn::essai {
 namespace {
@@ -21,9 +21,9 @@ std::string Riche() {
 
 // One random change: an extreme number, a lost or doubled piece, or stray punctuation.
 std::string Mutant(std::string texte, std::mt19937& hasard) {
-  static const char* const valeurs[] = {"-1", "0", "2147483647", "-2147483648", "1e30", "-1e30",
-                                        "4096", "99999999999", "0.0001", "\"\"", "null", "[]", "{}",
-                                        "\"-5:x:;;\"", "\"t-9:-3:-7\"", "\"x:-1:-99999\""};
+  static const char* const valeurs[] = {"-1",   "0",           "2147483647",    "-2147483648",    "1e30", "-1e30",
+                                        "4096", "99999999999", "0.0001",        "\"\"",           "null", "[]",
+                                        "{}",   "\"-5:x:;;\"", "\"t-9:-3:-7\"", "\"x:-1:-99999\""};
   std::uniform_int_distribution<std::size_t> ou(0, texte.size() - 1);
   const std::size_t i = ou(hasard);
   switch (hasard() % 4) {
@@ -35,14 +35,9 @@ std::string Mutant(std::string texte, std::mt19937& hasard) {
       texte.replace(deux + 1, fin - deux - 1, valeurs[hasard() % std::size(valeurs)]);
       break;
     }
-    case 1:
-      texte.erase(i, 1 + hasard() % 8);
-      break;
-    case 2:
-      texte.insert(i, texte.substr(i, 1 + hasard() % 40));
-      break;
-    default:
-      texte.insert(i, 1, ":;,\"[]{}0-9x"[hasard() % 12]);
+    case 1: texte.erase(i, 1 + hasard() % 8); break;
+    case 2: texte.insert(i, texte.substr(i, 1 + hasard() % 40)); break;
+    default: texte.insert(i, 1, ":;,\"[]{}0-9x"[hasard() % 12]);
   }
   return texte;
 }

@@ -51,8 +51,10 @@ std::vector<std::string> LayerFaults(const fs::path& src) {
       if (std::regex_search(line, kSdl) && !inSdl) faults.push_back(at + "includes SDL outside platform/sdl/");
       if (!std::regex_search(line, m, kQuoted)) continue;
       const int included = LayerIndex(m[1]);
-      if (included < 0) faults.push_back(at + "includes \"" + m[1].str() + "/...\", no layer of the house");
-      else if (included > ownIndex) faults.push_back(at + "includes " + m[1].str() + "/, a layer above " + own + "/");
+      if (included < 0)
+        faults.push_back(at + "includes \"" + m[1].str() + "/...\", no layer of the house");
+      else if (included > ownIndex)
+        faults.push_back(at + "includes " + m[1].str() + "/, a layer above " + own + "/");
       if (m[1] == "platform" && m[2].str().rfind("sdl/", 0) == 0 && !inSdl)
         faults.push_back(at + "includes the SDL folder's own header");
     }
@@ -69,7 +71,8 @@ TEST(Layers, TheHouseKeepsItsFloors) {
 }
 
 TEST(Layers, EveryKindOfFaultIsSeen) {
-  const fs::path root = fs::temp_directory_path() / ("vorn-layers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path root =
+      fs::temp_directory_path() / ("vorn-layers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   fs::remove_all(root);
   struct Case {
     const char* file;
@@ -80,12 +83,15 @@ TEST(Layers, EveryKindOfFaultIsSeen) {
       {"engine/fine.cpp", "#include \"base/json.h\"\n#include \"engine/scene.h\"\n#include <vector>\n", ""},
       {"app/fine.cpp", "#include \"form/game_form.h\"\n#include \"platform/window.h\"\n", ""},
       {"platform/sdl/fine.cpp", "#include <SDL.h>\n#include \"platform/sdl/own.h\"\n", ""},
-      {"engine/up.cpp", "#include \"base/json.h\"\n  #  include \"form/game_form.h\"\n", "engine/up.cpp:2: includes form/, a layer above engine/"},
+      {"engine/up.cpp", "#include \"base/json.h\"\n  #  include \"form/game_form.h\"\n",
+       "engine/up.cpp:2: includes form/, a layer above engine/"},
       {"level/up.h", "#include \"app/session.h\"\n", "level/up.h:1: includes app/, a layer above level/"},
       {"form/sdl.cpp", "#include <SDL2/SDL_mixer.h>\n", "form/sdl.cpp:1: includes SDL outside platform/sdl/"},
       {"platform/seam.cpp", "#include \"SDL_ttf.h\"\n", "platform/seam.cpp:1: includes SDL outside platform/sdl/"},
-      {"app/reach.cpp", "#include \"platform/sdl/adapter.h\"\n", "app/reach.cpp:1: includes the SDL folder's own header"},
-      {"base/old.cpp", "#include \"game/game_form.h\"\n", "base/old.cpp:1: includes \"game/...\", no layer of the house"},
+      {"app/reach.cpp", "#include \"platform/sdl/adapter.h\"\n",
+       "app/reach.cpp:1: includes the SDL folder's own header"},
+      {"base/old.cpp", "#include \"game/game_form.h\"\n",
+       "base/old.cpp:1: includes \"game/...\", no layer of the house"},
       {"misc/stray.cpp", "\n", "misc/stray.cpp: not in a layer's folder"},
   };
   std::vector<std::string> expected;

@@ -4,9 +4,9 @@
 #include <climits>
 #include <string>
 
+#include "base/errors.h"
 #include "level/image_utils.h"
 #include "level_fixture.h"
-#include "base/errors.h"
 
 namespace vorn::essai {
 namespace {
@@ -16,8 +16,8 @@ constexpr Pixel Tuile(int n, int x = 0, int y = 0) {
   return 0xFF000000u | static_cast<Pixel>(n) << 16 | static_cast<Pixel>(y) << 8 | static_cast<Pixel>(x);
 }
 constexpr Pixel kDecor = 0xFF00A000;
-constexpr Pixel kGemme = 0xFF0000F0;          // + frame number
-constexpr Pixel kEnnemiDroite = 0xFF00F000;   // + frame number
+constexpr Pixel kGemme = 0xFF0000F0;         // + frame number
+constexpr Pixel kEnnemiDroite = 0xFF00F000;  // + frame number
 
 class Constructeurs : public FormeDeNiveau {
  protected:
@@ -198,15 +198,11 @@ TEST_F(CartesFautives, EntreesQueLeJeuNePeutConstruire) {
        "référence, ligne, colonne).",
        &TForm1::recEnnemi, 1},
       // The failing entry's rectangle stays with what it had received.
-      {R"("ennemis": "0:13:20")", R"("ennemis": "0:13:20;1:13:20")", "Argument hors limites",
-       &TForm1::recEnnemi, 2},
-      {R"("decor": "0:10:3;t45:12:7")", R"("decor": "-1:10:3")", "Argument hors limites",
-       &TForm1::recDecor, 1},
-      {R"("plateformes": "1:9:12")", R"("plateformes": "2:9:12")", "Argument hors limites",
-       &TForm1::recPlateforme, 1},
+      {R"("ennemis": "0:13:20")", R"("ennemis": "0:13:20;1:13:20")", "Argument hors limites", &TForm1::recEnnemi, 2},
+      {R"("decor": "0:10:3;t45:12:7")", R"("decor": "-1:10:3")", "Argument hors limites", &TForm1::recDecor, 1},
+      {R"("plateformes": "1:9:12")", R"("plateformes": "2:9:12")", "Argument hors limites", &TForm1::recPlateforme, 1},
       {R"("image": "4:5:5:6")", tropDeTuiles.c_str(),
-       "L'image du type de plateforme 1 est trop grande (1025 tuiles de 16 pixels).",
-       &TForm1::recPlateforme, 1},
+       "L'image du type de plateforme 1 est trop grande (1025 tuiles de 16 pixels).", &TForm1::recPlateforme, 1},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.message);
@@ -232,10 +228,8 @@ TEST(DecouperBitmap, CopieLeRectangleDansLaSource) {
     std::int32_t x, y, largeur, hauteur;
     Pixel coin, dernier;  // pixels (0, 0) and (largeur - 1, hauteur - 1)
   } cas[] = {
-      {1, 1, 2, 2, 0xFF000006, 0xFF00000B},
-      {3, 2, 2, 2, 0xFF00000C, 0},   // half outside: the rest stays transparent
-      {-1, -1, 2, 2, 0, 0xFF000001},
-      {INT_MIN, INT_MAX, 3, 3, 0, 0},  // far outside, no overflow
+      {1, 1, 2, 2, 0xFF000006, 0xFF00000B}, {3, 2, 2, 2, 0xFF00000C, 0},     // half outside: the rest stays transparent
+      {-1, -1, 2, 2, 0, 0xFF000001},        {INT_MIN, INT_MAX, 3, 3, 0, 0},  // far outside, no overflow
       {INT_MAX, INT_MIN, 3, 3, 0, 0},
   };
   for (const auto& c : cas) {

@@ -4,21 +4,21 @@
 // problems in one file; warnings; the shipped levels' summaries; and the map.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "app/level_tools.h"
-#include "level/level_check.h"
-#include "level_fixture.h"
-#include "engine/bitmap.h"
 #include "base/errors.h"
 #include "base/json.h"
+#include "engine/bitmap.h"
+#include "level/level_check.h"
+#include "level_fixture.h"
 #include "platform/pictures.h"
 
 namespace vorn::essai {
@@ -86,34 +86,57 @@ struct CasErreur {
 
 // One case per error the reader and the builders can raise.
 const CasErreur kErreurs[] = {
-    {"EntierAvecFraction", R"("tileSize": 16)", R"("tileSize": 16.0)", "16.0", "", "'16.0' n'est pas une valeur entière correcte"},
-    {"EntierNonNumerique", R"("width": 40)", R"("width": "large")", "\"large\"", "", "'large' n'est pas une valeur entière correcte"},
-    {"EntierNul", R"("height": 14)", R"("height": null)", "null", "", "La conversion de null en entier n'est pas supportée"},
-    {"TexteObjet", R"("nom": "Exemple")", R"("nom": {"fr": "x"})", "{\"fr\"", "", "La conversion de objet en texte n'est pas supportée"},
-    {"NombreTableau", R"("gravite": 0.5)", R"("gravite": [1])", "[1]", "", "La conversion de tableau en nombre n'est pas supportée"},
-    {"NombreNonNumerique", R"("gravite": 0.5)", R"("gravite": "forte")", "\"forte\"", "", "'forte' n'est pas une valeur en virgule flottante correcte"},
+    {"EntierAvecFraction", R"("tileSize": 16)", R"("tileSize": 16.0)", "16.0", "",
+     "'16.0' n'est pas une valeur entière correcte"},
+    {"EntierNonNumerique", R"("width": 40)", R"("width": "large")", "\"large\"", "",
+     "'large' n'est pas une valeur entière correcte"},
+    {"EntierNul", R"("height": 14)", R"("height": null)", "null", "",
+     "La conversion de null en entier n'est pas supportée"},
+    {"TexteObjet", R"("nom": "Exemple")", R"("nom": {"fr": "x"})", "{\"fr\"", "",
+     "La conversion de objet en texte n'est pas supportée"},
+    {"NombreTableau", R"("gravite": 0.5)", R"("gravite": [1])", "[1]", "",
+     "La conversion de tableau en nombre n'est pas supportée"},
+    {"NombreNonNumerique", R"("gravite": 0.5)", R"("gravite": "forte")", "\"forte\"", "",
+     "'forte' n'est pas une valeur en virgule flottante correcte"},
     {"TableauAttendu", R"("scrollings": [])", R"("scrollings": {})", "{}", "", "Transtypage de classe incorrect"},
     {"CleManquante", R"("width": 40, )", "", "{", "", "Valeur 'width' introuvable"},
-    {"CheminManquant", R"("ennemis": "0:13:20")", R"("enemis": "0:13:20")", "{ \"decor\"", "", "Valeur 'niveau.ennemis' introuvable"},
-    {"ElementNonObjet", R"("decorElement": [ { "image": "decor.png" } ])", R"("decorElement": [ "decor.png" ])", "\"decor.png\"", "decorElement", "Valeur 'image' introuvable"},
-    {"TuileNulle", R"("tileSize": 16)", R"("tileSize": 0)", "0,", "tileSize", "La valeur de 'tileSize' doit être au moins 1 (0)."},
-    {"TuileGeante", R"("tileSize": 16)", R"("tileSize": 5000)", "5000", "", "La valeur de 'tileSize' doit être au plus 4096 (5000)."},
+    {"CheminManquant", R"("ennemis": "0:13:20")", R"("enemis": "0:13:20")", "{ \"decor\"", "",
+     "Valeur 'niveau.ennemis' introuvable"},
+    {"ElementNonObjet", R"("decorElement": [ { "image": "decor.png" } ])", R"("decorElement": [ "decor.png" ])",
+     "\"decor.png\"", "decorElement", "Valeur 'image' introuvable"},
+    {"TuileNulle", R"("tileSize": 16)", R"("tileSize": 0)", "0,", "tileSize",
+     "La valeur de 'tileSize' doit être au moins 1 (0)."},
+    {"TuileGeante", R"("tileSize": 16)", R"("tileSize": 5000)", "5000", "",
+     "La valeur de 'tileSize' doit être au plus 4096 (5000)."},
     {"NiveauTropLarge", R"("width": 40, "tileSize": 16)", R"("width": 1000000, "tileSize": 4096)", "1000000", "",
      "La largeur du niveau en pixels ('tileSize' × 'width' = 4096 × 1000000) dépasse 32 bits."},
-    {"TuilesParLigneNul", R"("nbTilePerLine": 10)", R"("nbTilePerLine": 0)", "0,", "nbTilePerLine", "La valeur de 'nbTilePerLine' doit être au moins 1 (0)."},
-    {"ImagesDeBonusNul", R"("count": 5, "duration": 1 },)", R"("count": 0, "duration": 1 },)", "0,", "cerise", "La valeur de 'count' de l'élément 0 de 'bonusElement' doit être au moins 1 (0)."},
-    {"ImagesDEnnemiNul", R"("count": 4)", R"("count": -2)", "-2", "", "La valeur de 'count' de l'élément 0 de 'ennemiElement' doit être au moins 1 (-2)."},
-    {"ImageDeDecorAbsente", R"("image": "decor.png")", R"("image": "absent.png")", "\"absent.png\"", "", "Le chargement du bitmap a échoué (.\\img\\absent.png)."},
-    {"FeuilleAbsente", R"("tileImage": "tuiles.png")", R"("tileImage": "aucune.png")", "\"aucune.png\"", "", "Le chargement du bitmap a échoué (.\\img\\aucune.png)."},
-    {"BandeDeBonusAbsente", R"("image": "gemme.png")", R"("image": "perdue.png")", "\"perdue.png\"", "", "Le chargement du bitmap a échoué (.\\sprites\\perdue.png)."},
-    {"BandeDEnnemiAbsente", R"("image1": "ennemi-droite.png")", R"("image1": "x.png")", "\"x.png\"", "", "Le chargement du bitmap a échoué (.\\sprites\\x.png)."},
-    {"EntreeVide", R"("decor": "0:10:3;t45:12:7")", R"("decor": "0:10:3;;t45:12:7")", ";t45", "", "Entrée 1 de la carte 'niveau.decor' invalide : «  » (trois champs attendus : référence, ligne, colonne)."},
-    {"EntreeCourte", R"("bonus": "1:8:14")", R"("bonus": "1:8:14;0:3")", "0:3\"", "", "Entrée 1 de la carte 'niveau.bonus' invalide : « 0:3 » (trois champs attendus : référence, ligne, colonne)."},
-    {"DecorHorsCatalogue", R"("decor": "0:10:3;t45:12:7")", R"("decor": "0:10:3;1:12:7")", "1:12:7", "", "Argument hors limites"},
-    {"PlateformeHorsCatalogue", R"("plateformes": "1:9:12")", R"("plateformes": "1:9:12;2:9:1")", "2:9:1", "", "Argument hors limites"},
+    {"TuilesParLigneNul", R"("nbTilePerLine": 10)", R"("nbTilePerLine": 0)", "0,", "nbTilePerLine",
+     "La valeur de 'nbTilePerLine' doit être au moins 1 (0)."},
+    {"ImagesDeBonusNul", R"("count": 5, "duration": 1 },)", R"("count": 0, "duration": 1 },)", "0,", "cerise",
+     "La valeur de 'count' de l'élément 0 de 'bonusElement' doit être au moins 1 (0)."},
+    {"ImagesDEnnemiNul", R"("count": 4)", R"("count": -2)", "-2", "",
+     "La valeur de 'count' de l'élément 0 de 'ennemiElement' doit être au moins 1 (-2)."},
+    {"ImageDeDecorAbsente", R"("image": "decor.png")", R"("image": "absent.png")", "\"absent.png\"", "",
+     "Le chargement du bitmap a échoué (.\\img\\absent.png)."},
+    {"FeuilleAbsente", R"("tileImage": "tuiles.png")", R"("tileImage": "aucune.png")", "\"aucune.png\"", "",
+     "Le chargement du bitmap a échoué (.\\img\\aucune.png)."},
+    {"BandeDeBonusAbsente", R"("image": "gemme.png")", R"("image": "perdue.png")", "\"perdue.png\"", "",
+     "Le chargement du bitmap a échoué (.\\sprites\\perdue.png)."},
+    {"BandeDEnnemiAbsente", R"("image1": "ennemi-droite.png")", R"("image1": "x.png")", "\"x.png\"", "",
+     "Le chargement du bitmap a échoué (.\\sprites\\x.png)."},
+    {"EntreeVide", R"("decor": "0:10:3;t45:12:7")", R"("decor": "0:10:3;;t45:12:7")", ";t45", "",
+     "Entrée 1 de la carte 'niveau.decor' invalide : «  » (trois champs attendus : référence, ligne, colonne)."},
+    {"EntreeCourte", R"("bonus": "1:8:14")", R"("bonus": "1:8:14;0:3")", "0:3\"", "",
+     "Entrée 1 de la carte 'niveau.bonus' invalide : « 0:3 » (trois champs attendus : référence, ligne, colonne)."},
+    {"DecorHorsCatalogue", R"("decor": "0:10:3;t45:12:7")", R"("decor": "0:10:3;1:12:7")", "1:12:7", "",
+     "Argument hors limites"},
+    {"PlateformeHorsCatalogue", R"("plateformes": "1:9:12")", R"("plateformes": "1:9:12;2:9:1")", "2:9:1", "",
+     "Argument hors limites"},
     {"BonusHorsCatalogue", R"("bonus": "1:8:14")", R"("bonus": "-1:8:14")", "-1:8", "", "Argument hors limites"},
-    {"EnnemiHorsCatalogue", R"("ennemis": "0:13:20")", R"("ennemis": "0:13:20;7:1:1")", "7:1:1", "", "Argument hors limites"},
-    {"EchappementDansLaCarte", R"("plateformes": "1:9:12")", R"("plateformes": "1:9:\u00e9;9:1:1")", "9:1:1", "", "Argument hors limites"},
+    {"EnnemiHorsCatalogue", R"("ennemis": "0:13:20")", R"("ennemis": "0:13:20;7:1:1")", "7:1:1", "",
+     "Argument hors limites"},
+    {"EchappementDansLaCarte", R"("plateformes": "1:9:12")", R"("plateformes": "1:9:\u00e9;9:1:1")", "9:1:1", "",
+     "Argument hors limites"},
     {"JsonMalForme", R"("nom": "Exemple",)", R"("nom": "Exemple" "x": 1,)", "\"x\"", "",
      "virgule ou accolade manquante"},
     {"RacineTableau", "{\n  \"height\"", "[{\n  \"height\"", "[", "", "ne contient pas un objet JSON"},
@@ -131,7 +154,8 @@ TEST_P(ErreursUneParUne, DonneLeMessageDuJeuALaValeurFautive) {
   const std::string attendu = chemin + ":" + Ou(texte, cas.repere, cas.depuis) + ": error: ";
   const std::size_t ligne = sortie.texte.find(attendu);
   ASSERT_NE(ligne, std::string::npos) << "attendu : " << attendu << "\nobtenu :\n" << sortie.texte;
-  const std::string suite = sortie.texte.substr(ligne + attendu.size(), sortie.texte.find('\n', ligne) - ligne - attendu.size());
+  const std::string suite =
+      sortie.texte.substr(ligne + attendu.size(), sortie.texte.find('\n', ligne) - ligne - attendu.size());
   EXPECT_NE(suite.find(cas.message), std::string::npos) << suite;
 }
 
@@ -158,7 +182,8 @@ TEST_F(VerificationDeNiveau, LesLimitesDesImagesSontDesErreursALEntree) {
   const Sortie budget = Lancer(kFixtures, "--check-level " + Guillemets(Ecrire(lourd, "lourd.json")));
   EXPECT_EQ(budget.statut, 1);
   const std::string message = ":" + Ou(lourd, "0:2:2") +
-                              ": error: Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée 87381 de la carte 'niveau.decor'.";
+                              ": error: Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée 87381 "
+                              "de la carte 'niveau.decor'.";
   EXPECT_NE(budget.texte.find(message), std::string::npos) << message << "\n" << budget.texte.substr(0, 2000);
   // The game says the same.
   const Sortie jeu = Lancer(kFixtures, "--headless --ticks 0 --level " + Guillemets(chemin));
@@ -182,7 +207,8 @@ TEST_F(VerificationDeNiveau, ListeToutesLesErreursIndependantesDUnFichier) {
   const std::vector<std::string> attendus = {
       chemin + ":" + Ou(texte, "4.5") + ": error: '4.5' n'est pas une valeur entière correcte",
       chemin + ":" + Ou(texte, "\"absent.png\"") + ": error: Le chargement du bitmap a échoué (.\\img\\absent.png).",
-      chemin + ":" + Ou(texte, "0,", "image2") + ": error: La valeur de 'count' de l'élément 0 de 'ennemiElement' doit être au moins 1 (0).",
+      chemin + ":" + Ou(texte, "0,", "image2") +
+          ": error: La valeur de 'count' de l'élément 0 de 'ennemiElement' doit être au moins 1 (0).",
       chemin + ":" + Ou(texte, "5:1:1") + ": error: Argument hors limites",
       chemin + ":" + Ou(texte, ";0:2:2") + ": error: Entrée 2 de la carte 'niveau.plateformes' invalide",
       chemin + ":" + Ou(texte, "9:3:3") + ": error: Argument hors limites",
@@ -201,11 +227,14 @@ TEST_F(VerificationDeNiveau, SArreteAUneLimiteSensee) {
   std::string carte;
   for (int i = 0; i < 500; ++i) carte += "9:1:" + std::to_string(i) + ";";
   carte.pop_back();
-  const std::string chemin = Ecrire(Remplacer(kNiveauExemple, R"("plateformes": "1:9:12")", "\"plateformes\": \"" + carte + "\""));
+  const std::string chemin =
+      Ecrire(Remplacer(kNiveauExemple, R"("plateformes": "1:9:12")", "\"plateformes\": \"" + carte + "\""));
   const Sortie sortie = Lancer(kFixtures, "--check-level " + Guillemets(chemin));
   EXPECT_EQ(sortie.statut, 1);
   std::size_t lignes = 0;
-  for (std::size_t p = sortie.texte.find(": error: "); p != std::string::npos; p = sortie.texte.find(": error: ", p + 1)) ++lignes;
+  for (std::size_t p = sortie.texte.find(": error: "); p != std::string::npos;
+       p = sortie.texte.find(": error: ", p + 1))
+    ++lignes;
   EXPECT_EQ(lignes, 50u);
   EXPECT_NE(sortie.texte.find("trop d'erreurs"), std::string::npos);
 }
@@ -219,7 +248,8 @@ TEST_F(VerificationDeNiveau, AvertitDesErreursProbablesSansEchouer) {
   for (const std::string& attendu : {
            chemin + ":" + Ou(texte, "0:8:900") + ": warning: Le bonus 1 est hors du niveau",
            chemin + ":" + Ou(texte, "\"0:8:14;") + ": warning: Le niveau n'a aucun rubis",
-           chemin + ":" + Ou(texte, "{ \"image\": \"gemme.png\"") + ": warning: Le type de bonus 1 ne sert à aucune entrée",
+           chemin + ":" + Ou(texte, "{ \"image\": \"gemme.png\"") +
+               ": warning: Le type de bonus 1 ne sert à aucune entrée",
            chemin + ":" + Ou(texte, "\"X:2:3\"") + ": warning: Le mouvement « X » est écrit en capitale",
            chemin + ":" + Ou(texte, "\"Vitesse\"") + ": warning: Clé 'Vitesse' inconnue",
        }) {
@@ -241,7 +271,8 @@ TEST_F(VerificationDeNiveau, LeNiveauDeLaForetEstCorrectEtResume) {
 
 TEST_F(VerificationDeNiveau, LaCarteMontreToutLeNiveau) {
   const fs::path png = dossier_ / "carte.png";
-  const Sortie sortie = Lancer(kFixtures, "--level " + Guillemets(Ecrire(kNiveauExemple)) + " --map " + Guillemets(png.string()));
+  const Sortie sortie =
+      Lancer(kFixtures, "--level " + Guillemets(Ecrire(kNiveauExemple)) + " --map " + Guillemets(png.string()));
   ASSERT_EQ(sortie.statut, 0) << sortie.texte;
   const fs::path ici = fs::current_path();
   fs::current_path(dossier_);  // the loader reads relative paths only
@@ -261,9 +292,11 @@ TEST_F(VerificationDeNiveau, UnNiveauDonneSeJoueEtSesErreursLeNomment) {
   EXPECT_EQ(sortie.statut, 1);
   EXPECT_NE(sortie.texte.find("Erreur d'application: 'seize' n'est pas une valeur entière correcte"), std::string::npos)
       << sortie.texte;
-  const Sortie json = Lancer(kFixtures, "--headless --ticks 1 --level " + Guillemets(Ecrire("{\"height\": ", "coupe.json")));
+  const Sortie json =
+      Lancer(kFixtures, "--headless --ticks 1 --level " + Guillemets(Ecrire("{\"height\": ", "coupe.json")));
   EXPECT_EQ(json.statut, 1);
-  EXPECT_NE(json.texte.find("Le fichier de niveau " + (dossier_ / "coupe.json").string()), std::string::npos) << json.texte;
+  EXPECT_NE(json.texte.find("Le fichier de niveau " + (dossier_ / "coupe.json").string()), std::string::npos)
+      << json.texte;
   const Sortie bon = Lancer(kFixtures, "--headless --ticks 3 --level " + Guillemets(Ecrire(kNiveauExemple)));
   EXPECT_EQ(bon.statut, 0) << bon.texte;
 }
@@ -275,14 +308,16 @@ TEST(VerificationHostile, UnFichierMutileDonneDesDiagnosticsJamaisUnPlantage) {
   fs::current_path(kFixtures);
   const fs::path fichier = fs::temp_directory_path() / ("vorn-verif-hostile-" + std::to_string(getpid()) + ".json");
   std::mt19937 hasard(20261216);
-  static const char* const morceaux[] = {"-1", "0", "2147483647", "1e30", "null", "[]", "{}", "\"\"", ";", ":", ",",
-                                         "\"", "}", "\\u00", "t-9", "x:-1:-9"};
+  static const char* const morceaux[] = {"-1", "0", "2147483647", "1e30", "null", "[]",    "{}",  "\"\"",
+                                         ";",  ":", ",",          "\"",   "}",    "\\u00", "t-9", "x:-1:-9"};
   for (int n = 0; n < 200; ++n) {
     std::string texte = kNiveauExemple;
     for (int k = 1 + static_cast<int>(hasard() % 3); k > 0; --k) {
       const std::size_t i = hasard() % texte.size();
-      if (hasard() % 2) texte.erase(i, 1 + hasard() % 6);
-      else texte.insert(i, morceaux[hasard() % std::size(morceaux)]);
+      if (hasard() % 2)
+        texte.erase(i, 1 + hasard() % 6);
+      else
+        texte.insert(i, morceaux[hasard() % std::size(morceaux)]);
     }
     std::ofstream(fichier, std::ios::binary) << texte;
     const ResultatVerification r = CheckLevelAndBuild(fichier.string());

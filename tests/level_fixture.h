@@ -12,8 +12,8 @@
 
 #include <unistd.h>
 
-#include "form/game_form.h"
 #include "engine/animation.h"
+#include "form/game_form.h"
 
 namespace vorn::essai {
 
@@ -50,8 +50,7 @@ class FormeDeNiveau : public ::testing::Test {
   void SetUp() override {
     ancienDossier_ = std::filesystem::current_path();
     std::filesystem::current_path(VORN_SOURCE_DIR "/tests/fixtures/levels");
-    temporaire_ = std::filesystem::temp_directory_path() /
-                  ("vorn-niveaux-" + std::to_string(::getpid()));
+    temporaire_ = std::filesystem::temp_directory_path() / ("vorn-niveaux-" + std::to_string(::getpid()));
     std::filesystem::create_directories(temporaire_);
     forme = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 1234u});
     forme->GameLoop->Stop();

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "level_fixture.h"
 #include "base/errors.h"
+#include "level_fixture.h"
 
 namespace vorn::essai {
 namespace {
@@ -37,14 +37,13 @@ class LecteurDeNiveau : public FormeDeNiveau {
 
   // A strip element with the given plane key.
   static std::string Strip(int zorder, const std::string& image = "fond.png") {
-    return R"({ "height": 40, "posY": 12, "scaleX": 1.5, "scaleY": 2, "image": ")" + image +
-           R"(", "zorder": )" + std::to_string(zorder) + R"(, "vitesse": 0.25 })";
+    return R"({ "height": 40, "posY": 12, "scaleX": 1.5, "scaleY": 2, "image": ")" + image + R"(", "zorder": )" +
+           std::to_string(zorder) + R"(, "vitesse": 0.25 })";
   }
 };
 
 TEST_F(LecteurDeNiveau, RemplitLesChampsEtLesCataloguesDuNiveau) {
-  forme->chargerNiveau(Niveau(Remplacer(kNiveauExemple, R"("scrollings": [])",
-                                        R"("scrollings": [)" + Strip(2) + "]")));
+  forme->chargerNiveau(Niveau(Remplacer(kNiveauExemple, R"("scrollings": [])", R"("scrollings": [)" + Strip(2) + "]")));
   EXPECT_EQ(forme->nbLine, 14);
   EXPECT_EQ(forme->nbCol, 40);
   EXPECT_EQ(forme->TileSize, 16);
@@ -106,19 +105,18 @@ TEST_F(LecteurDeNiveau, OrdonnerPlansPlaceLeNiveauDevantLePremierPlanNegatif) {
     SetUp();
     std::string strips;
     for (int z : c.zorders) strips += (strips.empty() ? "" : ", ") + Strip(z);
-    forme->chargerNiveau(
-        Niveau(Remplacer(kNiveauExemple, R"("scrollings": [])", R"("scrollings": [)" + strips + "]")));
+    forme->chargerNiveau(Niveau(Remplacer(kNiveauExemple, R"("scrollings": [])", R"("scrollings": [)" + strips + "]")));
     EXPECT_EQ(OrdreZoneJeu(), c.ordre);
   }
 }
 
 TEST_F(LecteurDeNiveau, ReglesDesValeurs) {
-  std::string texte = Remplacer(kNiveauExemple, R"("style": 1, "animation": "")",
-                                R"("style": 257, "animation": "X:2:5:linear")");
+  std::string texte =
+      Remplacer(kNiveauExemple, R"("style": 1, "animation": "")", R"("style": 257, "animation": "X:2:5:linear")");
   texte = Remplacer(texte, R"("style": 2,)", R"("style": 13,)");
   texte = Remplacer(texte, R"("deplacement": "")", R"("deplacement": "X:2:5:linear")");
   forme->chargerNiveau(Niveau(texte));
-  EXPECT_EQ(+(*forme->listePlateforme)[0].style, 1);    // low 8 bits of 257
+  EXPECT_EQ(+(*forme->listePlateforme)[0].style, 1);  // low 8 bits of 257
   EXPECT_EQ(+(*forme->listePlateforme)[1].style, 13);
   EXPECT_EQ(Enfant(forme->recPlateforme, 0)->Tag, 0);  // no such behaviour: Tag stays 0
   EXPECT_EQ((*forme->listePlateforme)[0].animation, "x:2:5:linear");
@@ -127,10 +125,9 @@ TEST_F(LecteurDeNiveau, ReglesDesValeurs) {
 
 TEST_F(LecteurDeNiveau, UneCleFautiveLaisseCeQuiPrecede) {
   const float xJoueur = forme->joueur->Position.X;
-  const std::string texte = Remplacer(kNiveauExemple, R"("scrollings": [])",
-                                      R"("scrollings": [)" + Strip(1) + ", " +
-                                          Remplacer(Strip(2), R"("zorder": 2)", R"("zorder": "abc")") +
-                                          "]");
+  const std::string texte = Remplacer(
+      kNiveauExemple, R"("scrollings": [])",
+      R"("scrollings": [)" + Strip(1) + ", " + Remplacer(Strip(2), R"("zorder": 2)", R"("zorder": "abc")") + "]");
   try {
     forme->chargerNiveau(Niveau(texte));
     FAIL() << "no error";
@@ -155,17 +152,13 @@ TEST_F(LecteurDeNiveau, NiveauxInjouablesArretentLeDemarrage) {
   } cas[] = {
       {R"("width": 40,)", R"("width": 40,,)", "n'est pas un JSON valide (ligne 2, colonne", false},
       {nullptr, "[1, 2]", "ne contient pas un objet JSON (ligne 1, colonne 1)", false},
-      {R"("tileSize": 16)", R"("tileSize": 0)", "La valeur de 'tileSize' doit être au moins 1 (0).",
-       true},
-      {R"("tileSize": 16)", R"("tileSize": -3)",
-       "La valeur de 'tileSize' doit être au moins 1 (-3).", true},
-      {R"("tileSize": 16)", R"("tileSize": 5000)",
-       "La valeur de 'tileSize' doit être au plus 4096 (5000).", true},
+      {R"("tileSize": 16)", R"("tileSize": 0)", "La valeur de 'tileSize' doit être au moins 1 (0).", true},
+      {R"("tileSize": 16)", R"("tileSize": -3)", "La valeur de 'tileSize' doit être au moins 1 (-3).", true},
+      {R"("tileSize": 16)", R"("tileSize": 5000)", "La valeur de 'tileSize' doit être au plus 4096 (5000).", true},
       {R"("width": 40, "tileSize": 16)", R"("width": 1000000, "tileSize": 4096)",
-       "La largeur du niveau en pixels ('tileSize' × 'width' = 4096 × 1000000) dépasse 32 bits.",
+       "La largeur du niveau en pixels ('tileSize' × 'width' = 4096 × 1000000) dépasse 32 bits.", true},
+      {R"("nbTilePerLine": 10)", R"("nbTilePerLine": 0)", "La valeur de 'nbTilePerLine' doit être au moins 1 (0).",
        true},
-      {R"("nbTilePerLine": 10)", R"("nbTilePerLine": 0)",
-       "La valeur de 'nbTilePerLine' doit être au moins 1 (0).", true},
       {R"("gemme.png", "count": 5)", R"("gemme.png", "count": 0)",
        "La valeur de 'count' de l'élément 1 de 'bonusElement' doit être au moins 1 (0).", true},
       {R"("count": 4)", R"("count": -1)",
@@ -187,8 +180,7 @@ TEST_F(LecteurDeNiveau, NiveauxInjouablesArretentLeDemarrage) {
       if (c.entier) {
         EXPECT_STREQ(e.what(), c.message);
       } else {
-        EXPECT_NE(std::string(e.what()).find("Le fichier de niveau " + chemin + " "), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("Le fichier de niveau " + chemin + " "), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
       }
     }

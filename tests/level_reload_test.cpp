@@ -4,19 +4,19 @@
 // level running, and the fix brings the game back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <vector>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "app/level_reload.h"
-#include "level_fixture.h"
-#include "engine/animation.h"
 #include "base/json.h"
+#include "engine/animation.h"
+#include "level_fixture.h"
 #include "platform/fonts.h"
 #include "platform/window.h"
 
@@ -199,7 +199,8 @@ TEST_F(Rechargement, UneErreurGardeLAncienNiveauEtLaCorrectionLeRamene) {
   EXPECT_EQ(forme_.get(), avant);
   const std::string& erreur = rechargement_->Erreur();
   EXPECT_EQ(erreur.rfind("mon-niveau.json:", 0), 0u) << erreur;
-  EXPECT_NE(erreur.find(": Le fichier de niveau " + niveau_ + " n'est pas un JSON valide"), std::string::npos) << erreur;
+  EXPECT_NE(erreur.find(": Le fichier de niveau " + niveau_ + " n'est pas un JSON valide"), std::string::npos)
+      << erreur;
   AfficherErreurNiveau(*forme_, erreur);
   EXPECT_TRUE(forme_->layMessage->Visible);
   EXPECT_TRUE(forme_->layZoneJeu->Visible);

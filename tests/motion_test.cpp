@@ -30,8 +30,7 @@ class Mouvements : public FormeDeNiveau {
   }
 
   static FloatAnimation* Mouvement(Rectangle* r) {
-    return r->ChildCount() == 0 ? nullptr
-                                : dynamic_cast<FloatAnimation*>(r->Child(r->ChildCount() - 1));
+    return r->ChildCount() == 0 ? nullptr : dynamic_cast<FloatAnimation*>(r->Child(r->ChildCount() - 1));
   }
   static Pixel Strip(Rectangle* ennemi) {
     return dynamic_cast<BitmapListAnimation*>(ennemi->Child(0))->AnimationBitmap.At(0, 0);
@@ -61,10 +60,8 @@ TEST_F(Mouvements, DescripteursEnReglages) {
       {"x:$A:0x2", "position.X", 100, 132, 10, I::Linear, T::In, false, false},
       {"x:2:3:Bounce:OUT", "position.X", 100, 148, 2, I::Bounce, T::Out, false, false},
       {"x:2:3:wobble:sideways", "position.X", 100, 148, 2, I::Linear, T::In, false, false},
-      {"x:2:3:Sinusoidal:InOut:LOOP:AutoReverse:extra", "position.X", 100, 148, 2, I::Sinusoidal,
-       T::InOut, true, true},
-      {"x:2:3:elastic:in:autoreverse:loop", "position.X", 100, 148, 2, I::Elastic, T::In, false,
-       false},
+      {"x:2:3:Sinusoidal:InOut:LOOP:AutoReverse:extra", "position.X", 100, 148, 2, I::Sinusoidal, T::InOut, true, true},
+      {"x:2:3:elastic:in:autoreverse:loop", "position.X", 100, 148, 2, I::Elastic, T::In, false, false},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.descripteur);
@@ -153,9 +150,8 @@ TEST_F(Mouvements, UnEnnemiFaitDemiTourAvecSonAutreStrip) {
     Pixel strip;
     bool inverse;
   } cas[] = {
-      {0, 320, 0, kEnnemiDroite, false},   {100, 344, 0, kEnnemiDroite, false},
-      {200, 368, 1, kEnnemiGauche, true},  {300, 344, 1, kEnnemiGauche, true},
-      {400, 320, 0, kEnnemiDroite, false}, {600, 368, 1, kEnnemiGauche, true},
+      {0, 320, 0, kEnnemiDroite, false},  {100, 344, 0, kEnnemiDroite, false}, {200, 368, 1, kEnnemiGauche, true},
+      {300, 344, 1, kEnnemiGauche, true}, {400, 320, 0, kEnnemiDroite, false}, {600, 368, 1, kEnnemiGauche, true},
   };
   int fait = 0;
   for (const auto& c : cas) {
@@ -178,8 +174,7 @@ TEST_F(Mouvements, AllerRetourSansBoucleSauteAChaqueDemiTour) {
     int evenements;
     float x;
     int tag;
-  } cas[] = {{200, 368, 0}, {399, 320.24f, 0}, {400, 368, 1}, {600, 320, 1}, {799, 367.76f, 1},
-             {800, 320, 0}};
+  } cas[] = {{200, 368, 0}, {399, 320.24f, 0}, {400, 368, 1}, {600, 320, 1}, {799, 367.76f, 1}, {800, 320, 0}};
   int fait = 0;
   for (const auto& c : cas) {
     SCOPED_TRACE(c.evenements);
@@ -233,7 +228,7 @@ TEST_F(Mouvements, UnStripIntrouvableArreteLEnnemiSansLeTourner) {
   EXPECT_FALSE(Mouvement(e)->Inverse);
   EXPECT_FALSE(Mouvement(e)->Running());
   EXPECT_TRUE(dynamic_cast<Animation*>(e->Child(0))->Running());  // its strip runs on
-  EXPECT_FLOAT_EQ(voisin->Position.X, 344);                     // the others carry on
+  EXPECT_FLOAT_EQ(voisin->Position.X, 344);                       // the others carry on
   EXPECT_EQ(voisin->Tag, 1);
 }
 

@@ -83,8 +83,7 @@ std::vector<Checkpoint> RunScene(std::uint32_t seed, int events, bool parking) {
       clock.CatchUpAll();
       Checkpoint c;
       for (std::size_t i = 0; i < targets.size(); ++i) {
-        c.targets.push_back(animations[i]->PropertyName == "opacity" ? targets[i]->Opacity()
-                                                                     : targets[i]->Position.X);
+        c.targets.push_back(animations[i]->PropertyName == "opacity" ? targets[i]->Opacity() : targets[i]->Position.X);
         c.times.push_back(animations[i]->CurrentTime());
         c.inverse.push_back(animations[i]->Inverse);
         c.running.push_back(animations[i]->Running());

@@ -2,13 +2,13 @@
 // it starts cleanly, one tape wins it with every gem, the other loses all lives.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "base/json.h"
 

@@ -8,10 +8,10 @@
 #include <random>
 
 #include "base/errors.h"
-#include "platform/keys.h"
 #include "engine/render/render.h"
-#include "platform/pictures.h"
 #include "platform/fonts.h"
+#include "platform/keys.h"
+#include "platform/pictures.h"
 #include "platform/window.h"
 
 namespace vorn {
@@ -80,9 +80,8 @@ TEST(RenderTest, TiledFillRepeatsFromTopLeftAndIsClipped) {
   r->Fill.Bitmap = Picture(2, 2, {kRed, kGreen, kBlue, kWhite});
   const Bitmap& f = s.Render();
   const std::vector<std::pair<std::pair<int, int>, Pixel>> expected = {
-      {{2, 3}, kRed},  {{3, 3}, kGreen}, {{4, 3}, kRed},   {{6, 3}, kRed},  {{7, 3}, kBlack},
-      {{2, 4}, kBlue}, {{3, 4}, kWhite}, {{2, 5}, kRed},   {{6, 5}, kRed},  {{2, 6}, kBlack},
-      {{1, 3}, kBlack}, {{2, 2}, kBlack}};
+      {{2, 3}, kRed},   {{3, 3}, kGreen}, {{4, 3}, kRed}, {{6, 3}, kRed},   {{7, 3}, kBlack}, {{2, 4}, kBlue},
+      {{3, 4}, kWhite}, {{2, 5}, kRed},   {{6, 5}, kRed}, {{2, 6}, kBlack}, {{1, 3}, kBlack}, {{2, 2}, kBlack}};
   for (const auto& [xy, color] : expected) {
     EXPECT_EQ(f.At(xy.first, xy.second), color) << xy.first << "," << xy.second;
   }
@@ -127,8 +126,9 @@ TEST(RenderTest, ScaleTwoGivesCrispBlocksOnHalfPixelPositions) {
   auto* r = AddRect(*zone, 0.5f, 1.5f, 4, 4, 0);
   r->Fill.Kind = BrushKind::Bitmap;
   // A checker of 2 x 2 squares.
-  r->Fill.Bitmap = Picture(4, 4, {kRed, kRed, kBlue, kBlue, kRed, kRed, kBlue, kBlue,  //
-                                  kBlue, kBlue, kRed, kRed, kBlue, kBlue, kRed, kRed});
+  r->Fill.Bitmap = Picture(4, 4,
+                           {kRed, kRed, kBlue, kBlue, kRed, kRed, kBlue, kBlue,  //
+                            kBlue, kBlue, kRed, kRed, kBlue, kBlue, kRed, kRed});
   const Bitmap& f = s.Render();
   for (int y = 0; y < 12; ++y) {
     for (int x = 0; x < 12; ++x) {
@@ -187,8 +187,8 @@ TEST(RenderTest, OpacityIsClampedAndMultipliesDownTheTree) {
   Scene s;
   auto* half = s.form.Make<Layout>();
   half->SetOpacity(0.5f);
-  AddRect(*half, 0, 0, 2, 2, kWhite)->SetOpacity(3.0f);  // clamped to 1: 50 %
-  AddRect(*half, 4, 0, 2, 2, kWhite)->SetOpacity(0.5f);  // 25 %
+  AddRect(*half, 0, 0, 2, 2, kWhite)->SetOpacity(3.0f);   // clamped to 1: 50 %
+  AddRect(*half, 4, 0, 2, 2, kWhite)->SetOpacity(0.5f);   // 25 %
   AddRect(*half, 8, 0, 2, 2, kWhite)->SetOpacity(-1.0f);  // 0
   AddRect(*half, 12, 0, 2, 2, 0x80FFFFFF);                // the colour's own alpha too: 25 %
   const Bitmap& f = s.Render();
@@ -369,11 +369,11 @@ std::string LoadError(const std::string& path) {
 }
 
 TEST(PngTest, RefusedFilesNameThePathAsGiven) {
-  for (const std::string path : {".\\fixtures\\render\\missing.png", ".\\fixtures\\nowhere\\tiny.png",
-                                 ".\\fixtures\\render\\not-a-png.png", ".\\fixtures\\render\\huge-header.png",
-                                 ".\\fixtures\\render\\zero-width.png", ".\\fixtures\\render\\broken-data.png",
-                                 ".\\fixtures\\render", "..\\tests\\fixtures\\render\\tiny.png",
-                                 "fixtures/../fixtures/render/tiny.png", "/etc/passwd", ""}) {
+  for (const std::string path :
+       {".\\fixtures\\render\\missing.png", ".\\fixtures\\nowhere\\tiny.png", ".\\fixtures\\render\\not-a-png.png",
+        ".\\fixtures\\render\\huge-header.png", ".\\fixtures\\render\\zero-width.png",
+        ".\\fixtures\\render\\broken-data.png", ".\\fixtures\\render", "..\\tests\\fixtures\\render\\tiny.png",
+        "fixtures/../fixtures/render/tiny.png", "/etc/passwd", ""}) {
     EXPECT_EQ(LoadError(path), "Le chargement du bitmap a échoué (" + path + ").");
   }
 }

@@ -1,7 +1,7 @@
 // Run-time routines: text encodings, files, splitting, integer reading,
 // lower-casing, rounding, time text and the generator.
-#include "base/errors.h"
 #include "base/runtime.h"
+#include "base/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +26,32 @@ TEST(DecodeText, ByteOrderMarksAndLegacyCodePage) {
       {"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
       // UTF-8 mark, dropped; broken sequences replaced.
       {"\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", "été"},
-      {"\xEF\xBB\xBF" "a\xFF" "b", "a\uFFFDb"},
-      {"\xEF\xBB\xBF" "a\xC3", "a\uFFFD"},
-      {"\xEF\xBB\xBF\xC0\xAF", "\uFFFD\uFFFD"},             // overlong "/"
-      {"\xEF\xBB\xBF\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},   // encoded surrogate
+      {"\xEF\xBB\xBF"
+       "a\xFF"
+       "b",
+       "a\uFFFDb"},
+      {"\xEF\xBB\xBF"
+       "a\xC3",
+       "a\uFFFD"},
+      {"\xEF\xBB\xBF\xC0\xAF", "\uFFFD\uFFFD"},            // overlong "/"
+      {"\xEF\xBB\xBF\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
       {"\xEF\xBB\xBF\xF0\x9F\x98\x80", "\U0001F600"},
       // UTF-16 marks, with a surrogate pair, a lone surrogate and an odd length.
-      {std::string("\xFF\xFE" "A\0\xE9\0", 6), "Aé"},
+      {std::string("\xFF\xFE"
+                   "A\0\xE9\0",
+                   6),
+       "Aé"},
       {std::string("\xFE\xFF\0A\0\xE9", 6), "Aé"},
       {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\U0001F600"},
-      {std::string("\xFF\xFE\x3D\xD8" "A\0", 6), "\uFFFDA"},
+      {std::string("\xFF\xFE\x3D\xD8"
+                   "A\0",
+                   6),
+       "\uFFFDA"},
       {std::string("\xFE\xFF\xDC\x00", 4), "\uFFFD"},
-      {std::string("\xFF\xFE" "A\0B", 5), "A\uFFFD"},
+      {std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       "A\uFFFD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeText(c.bytes), c.utf8) << "bytes: " << testing::PrintToString(c.bytes);
@@ -90,16 +104,44 @@ TEST(TryStrToInt, WholeFieldDecimalOrHexadecimal) {
     std::optional<std::int32_t> value;
   };
   const Case cases[] = {
-      {"7", 7}, {"  -12", -12}, {"\t3", 3}, {"+5", 5}, {"007", 7}, {"-0", 0},
-      {"$1F", 31}, {"$1f", 31}, {"x10", 16}, {"X10", 16}, {"0x10", 16}, {"0XfF", 255},
-      {"-$10", -16}, {"+x10", 16}, {"$FFFFFFFF", -1}, {"$80000000", INT32_MIN}, {"-$FFFFFFFF", 1},
-      {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN},
-      {"2147483648", std::nullopt}, {"-2147483649", std::nullopt}, {"$100000000", std::nullopt},
+      {"7", 7},
+      {"  -12", -12},
+      {"\t3", 3},
+      {"+5", 5},
+      {"007", 7},
+      {"-0", 0},
+      {"$1F", 31},
+      {"$1f", 31},
+      {"x10", 16},
+      {"X10", 16},
+      {"0x10", 16},
+      {"0XfF", 255},
+      {"-$10", -16},
+      {"+x10", 16},
+      {"$FFFFFFFF", -1},
+      {"$80000000", INT32_MIN},
+      {"-$FFFFFFFF", 1},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"$100000000", std::nullopt},
       {"99999999999999999999", std::nullopt},
-      {"", std::nullopt}, {" ", std::nullopt}, {"-", std::nullopt}, {"$", std::nullopt},
-      {"x", std::nullopt}, {"0x", std::nullopt}, {"7 ", std::nullopt}, {"1.5", std::nullopt},
-      {"--5", std::nullopt}, {"- 5", std::nullopt}, {"abc", std::nullopt}, {"$G", std::nullopt},
-      {"1e3", std::nullopt}, {"00x10", std::nullopt}, {"\n5", std::nullopt},
+      {"", std::nullopt},
+      {" ", std::nullopt},
+      {"-", std::nullopt},
+      {"$", std::nullopt},
+      {"x", std::nullopt},
+      {"0x", std::nullopt},
+      {"7 ", std::nullopt},
+      {"1.5", std::nullopt},
+      {"--5", std::nullopt},
+      {"- 5", std::nullopt},
+      {"abc", std::nullopt},
+      {"$G", std::nullopt},
+      {"1e3", std::nullopt},
+      {"00x10", std::nullopt},
+      {"\n5", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TryStrToInt(c.text), c.value) << "text: '" << c.text << "'";
@@ -113,20 +155,23 @@ TEST(LowerCase, LocaleAware) {
   EXPECT_EQ(LowerCase("ÉTÉ"), "été");
   EXPECT_EQ(LowerCase("ŒUVRE Ÿ"), "œuvre ÿ");
   EXPECT_EQ(LowerCase("déjà 123 ;:"), "déjà 123 ;:");
-  EXPECT_EQ(LowerCase("A\xFF" "B"), "a\xFF" "b");  // broken bytes pass through untouched
+  EXPECT_EQ(LowerCase("A\xFF"
+                      "B"),
+            "a\xFF"
+            "b");  // broken bytes pass through untouched
 }
 
 TEST(RoundHalfEven, HalvesGoToEven) {
   const std::pair<double, std::int64_t> cases[] = {
-      {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {-0.5, 0},
-      {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7.0, 7}, {0.0, 0},
+      {2.5, 2},  {3.5, 4},    {-2.5, -2},  {-3.5, -4}, {0.5, 0}, {1.5, 2},
+      {-0.5, 0}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7.0, 7}, {0.0, 0},
   };
   for (const auto& [value, expected] : cases) EXPECT_EQ(RoundHalfEven(value), expected) << value;
 }
 
 TEST(FormatMinutesSeconds, TruncatedMinutesModuloAnHour) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "00:00"}, {999, "00:00"}, {1000, "00:01"}, {65000, "01:05"}, {59999, "00:59"},
+      {0, "00:00"},       {999, "00:00"},     {1000, "00:01"},    {65000, "01:05"}, {59999, "00:59"},
       {3599999, "59:59"}, {3600000, "00:00"}, {3661000, "01:01"}, {-5000, "00:00"},
   };
   for (const auto& [ms, text] : cases) EXPECT_EQ(FormatMinutesSeconds(ms), text) << ms;

@@ -14,7 +14,8 @@ TEST(Scrolling, StripsFollowTheLevelAtTheirOwnRate) {
   level.scrollings = "[";
   for (const char* v : {"0.5", "1", "0", "-1"})
     level.scrollings += std::string(level.scrollings.size() > 1 ? "," : "") +
-                        R"({"height":32,"posY":0,"scaleX":1,"scaleY":1,"image":"bande.png","zorder":0,"vitesse":)" + v + "}";
+                        R"({"height":32,"posY":0,"scaleX":1,"scaleY":1,"image":"bande.png","zorder":0,"vitesse":)" + v +
+                        "}";
   level.scrollings += "]";
   Game game(level);
   game->defilerNiveau(-2.5f);
@@ -36,21 +37,21 @@ TEST(Scrolling, TheEndsHandOverToScrollingAtMidField) {
   };
   const float same = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {false, -1.5f, -2.5f, 0, same},          // pushed back in, nothing else that tick
-      {false, 166, -2.5f, 168.5f, -0.0001f},   // reaches mid-field: scrolling starts
-      {false, 170, 2.5f, 167.5f, same},
-      {false, 168, 0, 168, -0.0001f},          // standing there is enough
-      {true, 369, -2.5f, 368, same},           // held at the limit, whatever the speed
-      {true, 368, -2.5f, 370.5f, same},
-      {true, 170, 2.5f, 167.5f, -1599},        // back to mid-field: 1 - tailleNiveau
+      {false, -1.5f, -2.5f, 0, same},                                         // pushed back in, nothing else that tick
+      {false, 166, -2.5f, 168.5f, -0.0001f},                                  // reaches mid-field: scrolling starts
+      {false, 170, 2.5f, 167.5f, same},      {false, 168, 0, 168, -0.0001f},  // standing there is enough
+      {true, 369, -2.5f, 368, same},                                          // held at the limit, whatever the speed
+      {true, 368, -2.5f, 370.5f, same},      {true, 170, 2.5f, 167.5f, -1599},  // back to mid-field: 1 - tailleNiveau
   };
   for (const Case& c : cases) {
     const float levelX = c.rightEnd ? -1600.0f : 0.0f;
     game->layNiveau->Position.X = levelX;
     game->joueur->Position.X = c.x;
     game->vitesseX = c.vitesseX;
-    if (c.rightEnd) game->deplacerJoueurFin();
-    else game->deplacerJoueurDebut();
+    if (c.rightEnd)
+      game->deplacerJoueurFin();
+    else
+      game->deplacerJoueurDebut();
     EXPECT_EQ(game->joueur->Position.X, c.expectedX) << c.x;
     EXPECT_EQ(game->layNiveau->Position.X, std::isnan(c.expectedLevelX) ? levelX : c.expectedLevelX) << c.x;
   }

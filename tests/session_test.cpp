@@ -2,6 +2,7 @@
 // focus and minimise, restart as a fresh start, quitting, the pad, settings.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -9,18 +10,17 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
 
 #include "app/pad_input.h"
 #include "app/session.h"
 #include "app/settings.h"
-#include "form/state_file.h"
 #include "app/tape.h"
 #include "app/user_files.h"
-#include "engine/render/render.h"
 #include "base/runtime.h"
-#include "platform/pictures.h"
+#include "engine/render/render.h"
+#include "form/state_file.h"
 #include "platform/fonts.h"
+#include "platform/pictures.h"
 #include "platform/window.h"
 
 namespace vorn::testing {
@@ -149,7 +149,7 @@ TEST_F(SessionTest, APauseStopsTheClockKeepsTheChronoAndReleasesHeldKeys) {
   h.shell.Key(Between(50), true, {}, NamedKey::Escape);
   h.shell.Key(Between(50) + 1000, false, {}, NamedKey::Escape);
   h.shell.Key(Between(50) + 3'000'000, true, {}, NamedKey::Escape);  // three seconds later, resume
-  h.shell.Key(Between(50) + 3'500'000, false, kRight);                // released by the pause already
+  h.shell.Key(Between(50) + 3'500'000, false, kRight);               // released by the pause already
   ASSERT_TRUE(h.RunUntil(Between(50) + 100));
   EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Paused);
   const std::int64_t pausedAt = h.Ticks();
@@ -296,8 +296,9 @@ TEST_F(SessionTest, TheSessionKeysActAndNeverReachTheGame) {
   EXPECT_EQ(mutes, 1);
   EXPECT_EQ(reloads, 1);
   std::string warning;
-  EXPECT_TRUE(LoadSettings(h.session->CurrentSettings().fullscreen ? (folder / "config/settings.ini").string() : "",
-                           warning).fullscreen);
+  EXPECT_TRUE(
+      LoadSettings(h.session->CurrentSettings().fullscreen ? (folder / "config/settings.ini").string() : "", warning)
+          .fullscreen);
   ASSERT_FALSE(h.session->LastScreenshot().empty());
   const std::string png = ReadFile(h.session->LastScreenshot());
   const Bitmap shot = LoadBitmapFromMemory({reinterpret_cast<const unsigned char*>(png.data()), png.size()}, "shot");
@@ -316,9 +317,9 @@ TEST_F(SessionTest, APadPlaysThroughTheGameKeysAndUnpluggingItPauses) {
     e.value = value;
     h.shell.At(us, e);
   };
-  axis(Between(10), 9000);    // inside the dead zone
-  axis(Between(11), 20000);   // right
-  axis(Between(12), 14000);   // noise above the release threshold: still right
+  axis(Between(10), 9000);   // inside the dead zone
+  axis(Between(11), 20000);  // right
+  axis(Between(12), 14000);  // noise above the release threshold: still right
   axis(Between(13), 17000);
   h.shell.At(Between(20), PadButtonEvent(PadButton::A, true));
   h.shell.At(Between(21), PadButtonEvent(PadButton::A, false));
@@ -326,8 +327,7 @@ TEST_F(SessionTest, APadPlaysThroughTheGameKeysAndUnpluggingItPauses) {
   h.shell.At(Between(40), PadButtonEvent(PadButton::DpadLeft, true));
   h.shell.Simple(Between(50), WindowEvent::Kind::PadRemoved);
   ASSERT_TRUE(h.RunUntil(Between(60)));
-  EXPECT_EQ(h.record.str(),
-            "11 down right\n20 down space\n21 up space\n30 up right\n40 down left\n50 up left\n");
+  EXPECT_EQ(h.record.str(), "11 down right\n20 down space\n21 up space\n30 up right\n40 down left\n50 up left\n");
   EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Paused);
 }
 
@@ -412,8 +412,8 @@ TEST(Settings, ABadFileGivesTheDefaultsAndOneWarningAndSavingIsAtomic) {
 TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   const fs::path root = fs::temp_directory_path() / ("vorn-data-" + std::to_string(getpid()));
   fs::remove_all(root);
-  for (const char* d : {"install/bin", "install/share/vorn-plateformer/levels", "install/share/vorn-plateformer/sprites",
-                        "elsewhere/levels", "elsewhere/sprites", "empty"})
+  for (const char* d : {"install/bin", "install/share/vorn-plateformer/levels",
+                        "install/share/vorn-plateformer/sprites", "elsewhere/levels", "elsewhere/sprites", "empty"})
     fs::create_directories(root / d);
   const fs::path previous = fs::current_path();
   fs::current_path(root / "empty");

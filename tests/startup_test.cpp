@@ -1,14 +1,14 @@
 // The program's start-up and command line, run as a real process.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
-#include "game_fixture.h"
 #include "base/errors.h"
 #include "base/json.h"
+#include "game_fixture.h"
 #include "platform/pictures.h"
 
 namespace vorn::testing {

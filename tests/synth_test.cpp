@@ -56,9 +56,8 @@ TEST(Synth, TheReferenceEffectRendersSampleForSample) {
   EXPECT_EQ(rate, 11025);
   ASSERT_EQ(rendered.size(), reference.size());
   const auto differ = std::mismatch(rendered.begin(), rendered.end(), reference.begin());
-  EXPECT_TRUE(differ.first == rendered.end())
-      << "first difference at sample " << (differ.first - rendered.begin()) << ": " << *differ.first << " vs "
-      << *differ.second;
+  EXPECT_TRUE(differ.first == rendered.end()) << "first difference at sample " << (differ.first - rendered.begin())
+                                              << ": " << *differ.first << " vs " << *differ.second;
   EXPECT_EQ(EncodeWav(rendered, rate), EncodeWav(reference, rate));
 }
 

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kSide = 96;     // picture size, pixels
-constexpr int kMarge = 40;    // room above 1 and below 0 for the curves that overshoot
+constexpr int kSide = 96;   // picture size, pixels
+constexpr int kMarge = 40;  // room above 1 and below 0 for the curves that overshoot
 constexpr vorn::Pixel kFond = 0xFFFBF5E9, kAxes = 0xFFD6C8BA, kIn = 0xFF2E70B4, kOut = 0xFFE22D4D,
                       kInOut = 0xFF4B9234;  // palette: white, white in shade, water deep, ruby, grass shade
 
@@ -30,11 +30,16 @@ int main(int argc, char** argv) {
   const struct {
     const char* nom;
     vorn::Interpolation courbe;
-  } courbes[] = {{"linear", vorn::Interpolation::Linear},       {"quadratic", vorn::Interpolation::Quadratic},
-                 {"cubic", vorn::Interpolation::Cubic},         {"quartic", vorn::Interpolation::Quartic},
-                 {"quintic", vorn::Interpolation::Quintic},     {"sinusoidal", vorn::Interpolation::Sinusoidal},
-                 {"exponential", vorn::Interpolation::Exponential}, {"circular", vorn::Interpolation::Circular},
-                 {"elastic", vorn::Interpolation::Elastic},     {"back", vorn::Interpolation::Back},
+  } courbes[] = {{"linear", vorn::Interpolation::Linear},
+                 {"quadratic", vorn::Interpolation::Quadratic},
+                 {"cubic", vorn::Interpolation::Cubic},
+                 {"quartic", vorn::Interpolation::Quartic},
+                 {"quintic", vorn::Interpolation::Quintic},
+                 {"sinusoidal", vorn::Interpolation::Sinusoidal},
+                 {"exponential", vorn::Interpolation::Exponential},
+                 {"circular", vorn::Interpolation::Circular},
+                 {"elastic", vorn::Interpolation::Elastic},
+                 {"back", vorn::Interpolation::Back},
                  {"bounce", vorn::Interpolation::Bounce}};
   const int hauteur = kSide + 2 * kMarge;
   int erreurs = 0;

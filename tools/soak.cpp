@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
+#include "app/tape.h"
+#include "base/errors.h"
+#include "engine/animation.h"
 #include "form/game_form.h"
 #include "form/state_file.h"
-#include "app/tape.h"
-#include "engine/animation.h"
-#include "base/errors.h"
 
 namespace vorn::soak {
 
@@ -102,8 +102,10 @@ Game Play(std::uint32_t seed, std::int64_t maxTicks, const Driver& driver, bool 
     driver(*form, tick, events);
     for (TapeEvent& e : events) {
       e.tick = tick;
-      if (e.down) form->KeyDown(e.key, e.keyChar);
-      else form->KeyUp(e.key, e.keyChar);
+      if (e.down)
+        form->KeyDown(e.key, e.keyChar);
+      else
+        form->KeyUp(e.key, e.keyChar);
       game.delivered.push_back(e);
     }
   };
@@ -136,8 +138,8 @@ Driver FromTape(const Tape& tape) {
 Driver Bot(std::uint32_t seed) {
   struct Mind {
     std::mt19937 random;
-    std::int64_t jumpUntil = -1;   // space held until this tick
-    std::int64_t backUntil = -1;   // running left until this tick
+    std::int64_t jumpUntil = -1;  // space held until this tick
+    std::int64_t backUntil = -1;  // running left until this tick
     std::int64_t lastMove = 0;
     double lastX = -1e9;
     std::int64_t waitingSince = 0;
@@ -198,7 +200,8 @@ Tape Mutate(Tape tape, std::mt19937& random) {
         if (!ev.empty()) ev.erase(ev.begin() + static_cast<std::ptrdiff_t>(at));
         break;
       case 1:
-        if (!ev.empty()) ev[at].tick = std::max<std::int64_t>(0, ev[at].tick + static_cast<std::int64_t>(random() % 61) - 30);
+        if (!ev.empty())
+          ev[at].tick = std::max<std::int64_t>(0, ev[at].tick + static_cast<std::int64_t>(random() % 61) - 30);
         break;
       default: {
         TapeEvent e = kKeys[random() % std::size(kKeys)];
@@ -247,7 +250,8 @@ Figures Run(const Options& options) {
     ++figures.games;
     figures.ticksPlayed += first.ticks;
     figures.ticksReplayed += again.ticks;
-    if (again.state == first.state) ++figures.replaysIdentical;
+    if (again.state == first.state)
+      ++figures.replaysIdentical;
     else if (figures.firstMismatch.empty())
       figures.firstMismatch = "game " + std::to_string(g) + ":\n" + first.state + "\n" + again.state;
     if (first.bestProgress > 0.5) ++figures.pastMiddle;
@@ -256,7 +260,9 @@ Figures Run(const Options& options) {
     if (options.verbose) {
       std::cout << (bot ? "bot " : "mutant ") << g << ": " << first.ticks << " ticks, "
                 << static_cast<int>(first.bestProgress * 100) << " % of the level, "
-                << (first.won ? "won" : first.lost ? "lost" : "not over")
+                << (first.won    ? "won"
+                    : first.lost ? "lost"
+                                 : "not over")
                 << (again.state == first.state ? ", replay identical" : ", REPLAY DIFFERS") << std::endl;
     }
   }

@@ -10,24 +10,24 @@
 namespace vorn::soak {
 
 struct Options {
-  std::string dataFolder;       // holds levels/, sprites/, img/
-  std::string wonTape;          // the tape the mutations start from
-  int botRuns = 0;              // games played by the bot, seeds 1..botRuns
-  int mutantRuns = 0;           // games played from mutated tapes
-  std::int64_t maxTicks = 0;    // a game stops here if it has not ended
-  std::uint32_t seed = 1;       // of the mutations
-  bool verbose = false;         // one line per game
+  std::string dataFolder;     // holds levels/, sprites/, img/
+  std::string wonTape;        // the tape the mutations start from
+  int botRuns = 0;            // games played by the bot, seeds 1..botRuns
+  int mutantRuns = 0;         // games played from mutated tapes
+  std::int64_t maxTicks = 0;  // a game stops here if it has not ended
+  std::uint32_t seed = 1;     // of the mutations
+  bool verbose = false;       // one line per game
 };
 
 struct Figures {
   int games = 0;
   int replaysIdentical = 0;
-  int pastMiddle = 0;           // games whose player got past the middle of the level
+  int pastMiddle = 0;  // games whose player got past the middle of the level
   int won = 0;
   int lost = 0;
   std::int64_t ticksPlayed = 0;  // clock events of the first plays, up to the end of each game
   std::int64_t ticksReplayed = 0;
-  std::string firstMismatch;    // what differed, for the first replay that did
+  std::string firstMismatch;  // what differed, for the first replay that did
 };
 
 // Plays every game and its replay; throws on a start-up error.

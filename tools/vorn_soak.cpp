@@ -21,12 +21,18 @@ int main(int argc, char** argv) {
       return error == std::errc() && *end == '\0';
     };
     bool ok = true;
-    if (arg == "--bots") ok = number(options.botRuns);
-    else if (arg == "--mutants") ok = number(options.mutantRuns);
-    else if (arg == "--max-ticks") ok = number(options.maxTicks);
-    else if (arg == "--seed") ok = number(options.seed);
-    else if (arg == "--quiet") options.verbose = false;
-    else ok = false;
+    if (arg == "--bots")
+      ok = number(options.botRuns);
+    else if (arg == "--mutants")
+      ok = number(options.mutantRuns);
+    else if (arg == "--max-ticks")
+      ok = number(options.maxTicks);
+    else if (arg == "--seed")
+      ok = number(options.seed);
+    else if (arg == "--quiet")
+      options.verbose = false;
+    else
+      ok = false;
     if (!ok) {
       std::cerr << "usage: vorn-soak [--bots N] [--mutants N] [--max-ticks N] [--seed S] [--quiet]\n";
       return 2;
@@ -34,9 +40,9 @@ int main(int argc, char** argv) {
   }
   try {
     const vorn::soak::Figures f = vorn::soak::Run(options);
-    std::cout << f.games << " games, " << f.ticksPlayed << " ticks played (" << f.ticksReplayed
-              << " replayed), " << f.replaysIdentical << " replays identical, " << f.pastMiddle
-              << " past the middle, " << f.won << " won, " << f.lost << " lost\n";
+    std::cout << f.games << " games, " << f.ticksPlayed << " ticks played (" << f.ticksReplayed << " replayed), "
+              << f.replaysIdentical << " replays identical, " << f.pastMiddle << " past the middle, " << f.won
+              << " won, " << f.lost << " lost\n";
     if (!f.firstMismatch.empty()) std::cout << "first difference, " << f.firstMismatch << "\n";
     return f.replaysIdentical == f.games ? 0 : 1;
   } catch (const std::exception& e) {

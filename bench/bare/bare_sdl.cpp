@@ -45,8 +45,8 @@ int Present(int fps) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  SDL_Window* window = SDL_CreateWindow("Vorn bare SDL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                        SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow("Vorn bare SDL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                                        kHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) return 1;
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -77,8 +77,10 @@ int Present(int fps) {
     if (period > 0) {
       next += period;
       const long long wait = next - MonotonicUs();
-      if (wait > 0) SDL_Delay(static_cast<Uint32>(wait / 1000));
-      else next = MonotonicUs();
+      if (wait > 0)
+        SDL_Delay(static_cast<Uint32>(wait / 1000));
+      else
+        next = MonotonicUs();
     }
   }
 }

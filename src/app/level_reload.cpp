@@ -12,8 +12,8 @@
 #include <system_error>
 #include <tuple>
 
-#include "level/level_check.h"
 #include "base/runtime.h"
+#include "level/level_check.h"
 
 namespace vorn {
 
@@ -184,10 +184,10 @@ void RechargementNiveau::Reprendre(const TForm1& a, TForm1& n) const {
     std::int32_t images;
   };
   static const Strip strips[] = {
-      {"player-idle.png", &TForm1::playerIdle, 4},        {"player-idle-gauche.png", &TForm1::playerIdleGauche, 4},
-      {"player-run.png", &TForm1::playerRun, 6},          {"player-run-gauche.png", &TForm1::playerRunGauche, 6},
-      {"player-crouch.png", &TForm1::playerBaisser, 2},   {"player-crouch-gauche.png", &TForm1::playerBaisserGauche, 2},
-      {"sauter.png", &TForm1::playerSauter, 1},           {"sauter-gauche.png", &TForm1::playerSauterGauche, 1},
+      {"player-idle.png", &TForm1::playerIdle, 4},      {"player-idle-gauche.png", &TForm1::playerIdleGauche, 4},
+      {"player-run.png", &TForm1::playerRun, 6},        {"player-run-gauche.png", &TForm1::playerRunGauche, 6},
+      {"player-crouch.png", &TForm1::playerBaisser, 2}, {"player-crouch-gauche.png", &TForm1::playerBaisserGauche, 2},
+      {"sauter.png", &TForm1::playerSauter, 1},         {"sauter-gauche.png", &TForm1::playerSauterGauche, 1},
       {"player-hurt.png", &TForm1::playerToucher, 2}};
   for (const Strip& s : strips)
     if (a.stripAffiche == s.fichier) n.montrerStrip(n.*(s.strip), s.images);

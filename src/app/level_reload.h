@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "form/game_form.h"
 #include "app/session.h"
+#include "form/game_form.h"
 
 namespace vorn {
 

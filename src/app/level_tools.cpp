@@ -4,21 +4,21 @@
 #include <algorithm>
 #include <iostream>
 
-#include "form/game_form.h"
-#include "level/level_check.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "engine/render/render.h"
-#include "platform/pictures.h"
+#include "form/game_form.h"
+#include "level/level_check.h"
 #include "platform/fonts.h"
+#include "platform/pictures.h"
 #include "platform/window.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr std::int64_t kHauteurVue = 224;   // the play field's height, logical pixels
-constexpr std::int64_t kLargeurVue = 400;   // at the right end, a whole play field past the level's width
+constexpr std::int64_t kHauteurVue = 224;  // the play field's height, logical pixels
+constexpr std::int64_t kLargeurVue = 400;  // at the right end, a whole play field past the level's width
 constexpr std::int64_t kCoteCarteMax = 1 << 16;
 constexpr std::uint64_t kPixelsCarteMax = 64ull * 1024 * 1024;  // 256 MiB of RGBA
 

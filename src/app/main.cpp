@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "form/game_form.h"
 #include "app/level_tools.h"
 #include "app/runner.h"
-#include "app/user_files.h"
 #include "app/tape.h"
+#include "app/user_files.h"
 #include "base/messages.h"
 #include "base/runtime.h"
+#include "form/game_form.h"
 
 namespace {
 
@@ -138,8 +138,7 @@ int main(int argc, char** argv) {
   } else {
     if (!options.inputTape.empty()) return Usage("--input est pour --headless");
     if (!options.eventsPath.empty()) return Usage("--events est pour --headless");
-    if (!options.recordTape.empty() && !options.replayTape.empty())
-      return Usage("--record et --replay s'excluent");
+    if (!options.recordTape.empty() && !options.replayTape.empty()) return Usage("--record et --replay s'excluent");
   }
 
   std::vector<std::string> looked;
@@ -147,8 +146,9 @@ int main(int argc, char** argv) {
   if (found.empty()) {
     std::string where;
     for (const std::string& place : looked) where += "\n  " + place;
-    vorn::ReportApplicationError("les données du jeu (levels/, sprites/, img/) sont introuvables ; dossiers examinés :" +
-                           where + "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)");
+    vorn::ReportApplicationError(
+        "les données du jeu (levels/, sprites/, img/) sont introuvables ; dossiers examinés :" + where +
+        "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)");
     return 1;
   }
   vorn::SetDataFolder(found);

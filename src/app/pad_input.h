@@ -10,7 +10,7 @@ namespace vorn {
 
 // Stick thresholds: a direction takes hold past kStickOn and lets go below
 // kStickOff, so noise around one threshold never repeats a press.
-inline constexpr int kStickOn = 16000;   // of 32767
+inline constexpr int kStickOn = 16000;  // of 32767
 inline constexpr int kStickOff = 12000;
 
 class PadInput {

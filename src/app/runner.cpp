@@ -9,21 +9,21 @@
 #include <thread>
 
 #include "app/event_log.h"
-#include "form/game_form.h"
 #include "app/level_reload.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/sound_cues.h"
-#include "form/state_file.h"
 #include "app/tape.h"
 #include "app/user_files.h"
 #include "base/embedded.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "engine/render/render.h"
+#include "form/game_form.h"
+#include "form/state_file.h"
 #include "platform/audio.h"
-#include "platform/pictures.h"
 #include "platform/fonts.h"
+#include "platform/pictures.h"
 #include "platform/window.h"
 
 namespace vorn {
@@ -145,8 +145,7 @@ int RunWindow(const RunOptions& options) {
   }
 
   // Sound listens to every game of the session, so it outlives them.
-  SoundCues sound(SoundSettings{session.settings.muted, session.settings.effectsVolume,
-                                session.settings.musicVolume});
+  SoundCues sound(SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
   session.environment.ecouteur = &sound;
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };

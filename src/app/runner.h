@@ -14,12 +14,12 @@ struct RunOptions {
   std::string replayTape;   // window: play these key events, ignore the keyboard
   std::string statePath;    // write the state here at the end
   std::string screenshotPath;
-  std::string eventsPath;   // headless: write the game events here, one "TICK event" a line
+  std::string eventsPath;  // headless: write the game events here, one "TICK event" a line
   std::optional<std::uint32_t> seed;
-  int scale = 0;            // window: 1 to 8 times larger (0: as the settings say)
-  std::string levelPath;    // the level to play, an absolute path ("" : the game's own)
-  std::string levelName;    // the level file as the user named it, for messages
-  bool watch = false;       // window: rebuild the level when its files change
+  int scale = 0;          // window: 1 to 8 times larger (0: as the settings say)
+  std::string levelPath;  // the level to play, an absolute path ("" : the game's own)
+  std::string levelName;  // the level file as the user named it, for messages
+  bool watch = false;     // window: rebuild the level when its files change
 };
 
 // Exit statuses: 0 done, 1 start-up error, 2 bad tape.

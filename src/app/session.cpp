@@ -6,24 +6,24 @@
 #include <iostream>
 
 #include "app/user_files.h"
-#include "engine/animation.h"
 #include "base/errors.h"
 #include "base/messages.h"
+#include "engine/animation.h"
 #include "platform/pictures.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr int kMaxEventsPerStep = 25;           // after a stall, the rest is dropped
-constexpr std::int64_t kIdleWaitUs = 100'000;   // paused or minimised: wake this often at most
-constexpr Pixel kPanelColor = 0xFF292929;       // the message panel's
+constexpr int kMaxEventsPerStep = 25;          // after a stall, the rest is dropped
+constexpr std::int64_t kIdleWaitUs = 100'000;  // paused or minimised: wake this often at most
+constexpr Pixel kPanelColor = 0xFF292929;      // the message panel's
 constexpr Pixel kWhite = 0xFFFFFFFF;
 constexpr Pixel kBlack = 0xFF000000;
 
 bool IsLetter(const GameKey& key, char lower) {
-  return key.key == 0 && (key.keyChar == static_cast<char16_t>(lower) ||
-                          key.keyChar == static_cast<char16_t>(lower - 'a' + 'A'));
+  return key.key == 0 &&
+         (key.keyChar == static_cast<char16_t>(lower) || key.keyChar == static_cast<char16_t>(lower - 'a' + 'A'));
 }
 
 // A panel in the message panel's style: dark, rounded, black outline, see-through.
@@ -83,8 +83,10 @@ void GameSession::ClockEvent() {
 
 void GameSession::Deliver(const TapeEvent& event) {
   if (!event.restart) {
-    if (event.down) form_->KeyDown(event.key, event.keyChar);
-    else form_->KeyUp(event.key, event.keyChar);
+    if (event.down)
+      form_->KeyDown(event.key, event.keyChar);
+    else
+      form_->KeyUp(event.key, event.keyChar);
     return;
   }
   // The new game is built before the old one goes, so a level that no longer
@@ -120,8 +122,7 @@ std::int64_t WindowSession::LiveClockMs() {
 void WindowSession::Run() {
   lastUs_ = shell_.NowUs();  // the time the window took to open is no debt of clock events
   owedUs_ = 0;
-  while (Step()) {
-  }
+  while (Step()) {}
   DeliverBoundary();
 }
 
@@ -153,8 +154,10 @@ bool WindowSession::Step() {
   // Clock events wait for the next frame that can show them: one wake-up a
   // frame, not one per event as well. A key still wakes us at once.
   std::int64_t due = now + (kClockPeriodUs - owedUs_);
-  if (dirty_) due = std::min(due, nextFrameUs_);
-  else due = std::max(due, nextFrameUs_);
+  if (dirty_)
+    due = std::min(due, nextFrameUs_);
+  else
+    due = std::max(due, nextFrameUs_);
   shell_.Wait(due - shell_.NowUs());
   return true;
 }

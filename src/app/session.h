@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
-#include "form/game_form.h"
 #include "app/pad_input.h"
 #include "app/settings.h"
 #include "app/tape.h"
 #include "engine/bitmap.h"
+#include "engine/render/render.h"
+#include "form/game_form.h"
 #include "platform/keys.h"
 #include "platform/session_shell.h"
 #include "platform/window_events.h"
-#include "engine/render/render.h"
 
 namespace vorn {
 
@@ -43,9 +43,9 @@ class GameSession {
   // A restart that cannot start leaves the ended game and throws why (EVornError).
   void Deliver(const TapeEvent& event);
 
-  std::int64_t Ticks() const { return ticks_; }                     // since start-up
+  std::int64_t Ticks() const { return ticks_; }                       // since start-up
   std::int64_t GameTicks() const { return ticks_ - gameStartTick_; }  // since this game began
-  bool Ended() const;  // won or lost: the message panel shows
+  bool Ended() const;                                                 // won or lost: the message panel shows
 
   // A form built elsewhere takes over (a reloaded level); the old one goes now,
   // between two clock events, and leaves the animation clock with it.
@@ -66,8 +66,8 @@ struct SessionOptions {
   std::ostream* record = nullptr;    // write the delivered events here
   std::int64_t stopAfterTicks = -1;  // quit after this many clock events (-1: never)
   Settings settings;
-  std::string settingsPath;          // "" : not remembered
-  std::string screenshotFolder;      // F12 writes here
+  std::string settingsPath;      // "" : not remembered
+  std::string screenshotFolder;  // F12 writes here
   // Hooks for what plugs in around the game (sound, level reload).
   std::function<void(bool paused)> onPause;
   std::function<void(bool muted)> onMute;  // M: the settings already say it
@@ -135,13 +135,13 @@ class WindowSession {
   bool quit_ = false;
   bool dirty_ = true;  // something to draw since the last frame
   std::int64_t lastUs_ = 0;
-  std::int64_t owedUs_ = 0;   // real time not yet turned into clock events
+  std::int64_t owedUs_ = 0;  // real time not yet turned into clock events
   std::int64_t nextFrameUs_ = 0;
 
   std::vector<TapeEvent> pending_;  // waiting for the next clock-event boundary
   std::size_t nextReplay_ = 0;
-  std::vector<GameKey> held_;                 // delivered down, not yet up
-  std::vector<GameKey> releasedByPause_;      // their real key-up is not delivered again
+  std::vector<GameKey> held_;             // delivered down, not yet up
+  std::vector<GameKey> releasedByPause_;  // their real key-up is not delivered again
 
   Bitmap frame_;
   std::unique_ptr<Form> overlay_;  // the pause panel and the restart hint

@@ -8,10 +8,10 @@ namespace vorn {
 
 struct Settings {
   bool fullscreen = false;
-  int scale = 1;            // window size: this many times 800 x 448
+  int scale = 1;  // window size: this many times 800 x 448
   bool muted = false;
-  int effectsVolume = 80;   // percent
-  int musicVolume = 50;     // percent
+  int effectsVolume = 80;  // percent
+  int musicVolume = 50;    // percent
 
   static constexpr int kMinScale = 1;
   static constexpr int kMaxScale = 8;

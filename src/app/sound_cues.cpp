@@ -7,8 +7,8 @@ namespace vorn {
 
 namespace {
 
-constexpr GameEvent kEvents[] = {GameEvent::Started,    GameEvent::Jumped,        GameEvent::CherryTaken,
-                                 GameEvent::GemTaken,   GameEvent::ShieldUsed,    GameEvent::LifeLostFall,
+constexpr GameEvent kEvents[] = {GameEvent::Started,       GameEvent::Jumped,      GameEvent::CherryTaken,
+                                 GameEvent::GemTaken,      GameEvent::ShieldUsed,  GameEvent::LifeLostFall,
                                  GameEvent::LifeLostEnemy, GameEvent::GemReminder, GameEvent::Won,
                                  GameEvent::Lost};
 
@@ -88,8 +88,10 @@ void SoundCues::SetMusicVolume(int percent) {
 
 void SoundCues::ApplyVolumes() {
   if (!output_) return;
-  if (settings_.muet) output_->SetVolumes(0, 0);
-  else output_->SetVolumes(settings_.volumeEffets, settings_.volumeMusique);
+  if (settings_.muet)
+    output_->SetVolumes(0, 0);
+  else
+    output_->SetVolumes(settings_.volumeEffets, settings_.volumeMusique);
 }
 
 }  // namespace vorn

@@ -23,8 +23,7 @@ std::string Home() { return Env("HOME"); }
 
 }  // namespace
 
-std::string FindDataFolder(const std::string& given, const std::string& executable,
-                           std::vector<std::string>& looked) {
+std::string FindDataFolder(const std::string& given, const std::string& executable, std::vector<std::string>& looked) {
   looked.clear();
   std::error_code ec;
   // An explicit choice is final: no silent fall-back to another folder.

@@ -12,8 +12,7 @@ namespace vorn {
 // levels/ and sprites/, the build tree's data/ beside the executable, the
 // installed share/vorn-plateformer/. Gives "" when none holds the game's data,
 // and lists every place looked in into `looked`.
-std::string FindDataFolder(const std::string& given, const std::string& executable,
-                           std::vector<std::string>& looked);
+std::string FindDataFolder(const std::string& given, const std::string& executable, std::vector<std::string>& looked);
 
 // $XDG_CONFIG_HOME/vorn-plateformer, else ~/.config/vorn-plateformer.
 std::string SettingsFolder();

@@ -22,9 +22,8 @@ namespace {
 [[noreturn]] void RaiseAt(std::string_view text, std::size_t offset, const std::string& sourceName,
                           const std::string& what, const std::string& reason) {
   const LineColumn at = LineColumnOf(text, offset);
-  throw EVornError("Le fichier de niveau " + sourceName + " " + what + " (ligne " +
-                   std::to_string(at.line) + ", colonne " + std::to_string(at.column) + ") : " +
-                   reason + ".",
+  throw EVornError("Le fichier de niveau " + sourceName + " " + what + " (ligne " + std::to_string(at.line) +
+                       ", colonne " + std::to_string(at.column) + ") : " + reason + ".",
                    std::min(offset, text.size()));
 }
 
@@ -162,8 +161,7 @@ const char* KindName(Kind kind) {
 }
 
 [[noreturn]] void RaiseConversion(const Value& found, const char* wanted) {
-  throw EVornError(std::string("La conversion de ") + KindName(found.kind) + " en " + wanted +
-                       " n'est pas supportée",
+  throw EVornError(std::string("La conversion de ") + KindName(found.kind) + " en " + wanted + " n'est pas supportée",
                    found.offset);
 }
 
@@ -172,8 +170,7 @@ const char* KindName(Kind kind) {
 }
 
 [[noreturn]] void RaiseNotFloat(const Value& found, std::string_view text) {
-  throw EVornError("'" + std::string(text) + "' n'est pas une valeur en virgule flottante correcte",
-                   found.offset);
+  throw EVornError("'" + std::string(text) + "' n'est pas une valeur en virgule flottante correcte", found.offset);
 }
 
 const Value& Find(const Value& object, std::string_view path) {
@@ -309,8 +306,7 @@ Value Parse(std::string_view utf8, const std::string& sourceName) {
             "imbrication trop profonde (plus de " + std::to_string(kMaxDepth) + " niveaux)");
   }
   if (builder.tooMany) {
-    RaiseAt(utf8, result.Offset(), sourceName, what,
-            "trop de valeurs (plus de " + std::to_string(kMaxValues) + ")");
+    RaiseAt(utf8, result.Offset(), sourceName, what, "trop de valeurs (plus de " + std::to_string(kMaxValues) + ")");
   }
   if (result.IsError()) {
     RaiseAt(utf8, result.Offset(), sourceName, what, ReasonOf(result.Code(), utf8, result.Offset()));
@@ -340,10 +336,8 @@ std::int32_t GetInt(const Value& object, std::string_view path) {
       if (const auto n = TryStrToInt(value.text)) return *n;
       RaiseNotInteger(value, value.text);
     case Kind::True:
-    case Kind::False:
-      RaiseNotInteger(value, BoolText(value.kind));
-    default:
-      RaiseConversion(value, "entier");
+    case Kind::False: RaiseNotInteger(value, BoolText(value.kind));
+    default: RaiseConversion(value, "entier");
   }
 }
 
@@ -355,10 +349,8 @@ float GetFloat(const Value& object, std::string_view path) {
       if (const auto f = FloatOfText(value.text)) return *f;
       RaiseNotFloat(value, value.text);
     case Kind::True:
-    case Kind::False:
-      RaiseNotFloat(value, BoolText(value.kind));
-    default:
-      RaiseConversion(value, "nombre");
+    case Kind::False: RaiseNotFloat(value, BoolText(value.kind));
+    default: RaiseConversion(value, "nombre");
   }
 }
 

@@ -18,7 +18,7 @@ struct Value {
   // constructor declared before the type is complete (clang insists).
   Value() {}
   Kind kind = Kind::Null;
-  std::string text;  // a number exactly as written, or a string's UTF-8 text
+  std::string text;                                    // a number exactly as written, or a string's UTF-8 text
   std::vector<Value> items;                            // Array
   std::vector<std::pair<std::string, Value>> members;  // Object, in file order
   // Byte offsets in the parsed text: where the value starts (a string's
@@ -61,7 +61,8 @@ Value Parse(std::string_view utf8, const std::string& sourceName);
 // The level file's root must be an object: raises EVornError, in the style of
 // Parse's errors, naming `sourceName` and the line and column where the root
 // value starts in `utf8` (the text that was parsed):
-//   "Le fichier de niveau <source> ne contient pas un objet JSON (ligne 1, colonne 1) : la valeur principale est un tableau."
+//   "Le fichier de niveau <source> ne contient pas un objet JSON (ligne 1, colonne 1) : la valeur principale est un
+//   tableau."
 // Does nothing when `root` is an object.
 void RequireObjectRoot(const Value& root, std::string_view utf8, const std::string& sourceName);
 

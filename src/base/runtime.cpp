@@ -133,11 +133,10 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 
 // Windows-1252 0x80..0x9F; the five holes map to the C1 control of the same
 // number, as Windows' own conversion does.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 std::string DecodeCp1252(std::string_view bytes) {
   std::string out;
@@ -305,14 +304,11 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text) {
   }
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
   if (magnitude > limit) return std::nullopt;
-  const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude)
-                                      : static_cast<std::int64_t>(magnitude);
+  const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) {
-  return TryStrToInt(text).value_or(fallback);
-}
+std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback) { return TryStrToInt(text).value_or(fallback); }
 
 std::string LowerCase(std::string_view utf8) {
   // One locale for the whole run; without C.UTF-8 only ASCII letters change.

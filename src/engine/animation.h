@@ -15,8 +15,17 @@
 namespace vorn {
 
 enum class Interpolation {
-  Linear, Quadratic, Cubic, Quartic, Quintic, Sinusoidal,
-  Exponential, Circular, Elastic, Back, Bounce
+  Linear,
+  Quadratic,
+  Cubic,
+  Quartic,
+  Quintic,
+  Sinusoidal,
+  Exponential,
+  Circular,
+  Elastic,
+  Back,
+  Bounce
 };
 enum class AnimationType { In, Out, InOut };
 
@@ -80,15 +89,15 @@ class AnimationClock {
   void Rouse(Animation* animation);
   void WakeDue();
 
-  std::vector<Animation*> running_;  // join order; null marks one that left
+  std::vector<Animation*> running_;   // join order; null marks one that left
   std::vector<std::uint64_t> awake_;  // a bit per slot: there, and not parked
   void SetAwake(std::size_t slot, bool awake);
   std::size_t AwakeBelow(std::size_t end) const;  // the highest awake slot under `end`
-  std::size_t holes_ = 0;            // nulls in running_
+  std::size_t holes_ = 0;                         // nulls in running_
   int dispatchDepth_ = 0;
   std::size_t dispatchSlot_ = kNoSlot;  // the slot being advanced, during a dispatch
-  std::int64_t eventsDone_ = 0;      // full clock events since the program started
-  std::vector<Animation*> wishes_;   // want to park but could not yet
+  std::int64_t eventsDone_ = 0;         // full clock events since the program started
+  std::vector<Animation*> wishes_;      // want to park but could not yet
   // Non-looping parked runs by the event that ends them (earliest on top).
   struct Alarm {
     std::int64_t event;
@@ -163,7 +172,7 @@ class Animation : public Component {
   bool joined_ = false;
   std::size_t clockSlot_ = 0;  // our index in the clock's list while joined
   bool savedInverse_ = false;
-  bool turnedOnce_ = false;  // a non-looping auto-reverse run turns round once
+  bool turnedOnce_ = false;       // a non-looping auto-reverse run turns round once
   bool endsAtNextEvent_ = false;  // a deferred zero-length run
   int finishDepth_ = 0;           // OnFinish calls of ours on the stack
   std::uint64_t generation_ = 0;  // bumped by every start, stop and end of a run

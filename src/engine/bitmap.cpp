@@ -58,19 +58,35 @@ Pixel* Bitmap::Data() {
 
 void Bitmap::CopyRect(const Bitmap& src, int sx, int sy, int w, int h, int dx, int dy) {
   // Clip against the source, moving the destination along with it.
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+  if (sx < 0) {
+    dx -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    h += sy;
+    sy = 0;
+  }
   w = std::min(w, src.width_ - sx);
   h = std::min(h, src.height_ - sy);
   // Then against ourselves.
-  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+  if (dx < 0) {
+    sx -= dx;
+    w += dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    h += dy;
+    dy = 0;
+  }
   w = std::min(w, width_ - dx);
   h = std::min(h, height_ - dy);
   if (w <= 0 || h <= 0) return;
   // Whole pictures replaced by whole pictures share the pixels instead.
-  if (sx == 0 && sy == 0 && dx == 0 && dy == 0 && w == width_ && h == height_ && w == src.width_ &&
-      h == src.height_ && &src != this) {
+  if (sx == 0 && sy == 0 && dx == 0 && dy == 0 && w == width_ && h == height_ && w == src.width_ && h == src.height_ &&
+      &src != this) {
     *this = src;
     return;
   }
@@ -130,8 +146,9 @@ const Bitmap::AlphaSurvey& Bitmap::MakeSurvey() const {
       all &= *p;
       any |= *p;
     }
-    survey->rows[static_cast<std::size_t>(r)] =
-        (any >> 24) == 0 ? RowKind::Clear : (all >> 24) == 0xFF ? RowKind::Opaque : RowKind::Mixed;
+    survey->rows[static_cast<std::size_t>(r)] = (any >> 24) == 0      ? RowKind::Clear
+                                                : (all >> 24) == 0xFF ? RowKind::Opaque
+                                                                      : RowKind::Mixed;
     if ((any >> 24) == 0) continue;
     if (survey->onOff && (all >> 24) != 0xFF)
       survey->onOff = std::all_of(row, row + width_, [](Pixel p) { return (p >> 24) == 0 || (p >> 24) == 0xFF; });

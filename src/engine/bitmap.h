@@ -77,7 +77,8 @@ class Bitmap {
   std::span<const InkRun> InkRuns(int y) const {
     const InkRunTable& table = inkRuns_ ? *inkRuns_ : MakeInkRuns();
     const auto row = static_cast<std::size_t>(y);
-    return std::span<const InkRun>(table.runs).subspan(table.rowStart[row], table.rowStart[row + 1] - table.rowStart[row]);
+    return std::span<const InkRun>(table.runs)
+        .subspan(table.rowStart[row], table.rowStart[row + 1] - table.rowStart[row]);
   }
 
   // Same size and pixels.
@@ -97,7 +98,7 @@ class Bitmap {
   int stride_ = 0;
   std::size_t offset_ = 0;
   std::shared_ptr<std::vector<Pixel>> store_;
-  std::uint64_t version_ = 0;  // 0: no pixels
+  std::uint64_t version_ = 0;        // 0: no pixels
   mutable std::int8_t opaque_ = -1;  // -1 not known yet, 0 has alpha, 1 opaque
   struct AlphaSurvey {
     std::vector<RowKind> rows;

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/animation.h"
 #include "base/runtime.h"
+#include "engine/animation.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr double kBandWidth = 64;          // parent units per band
-constexpr std::int64_t kMaxBandsPerChild = 256;  // wider children are always visited
-constexpr std::int64_t kMaxBandsPerQuery = 4096; // a wider look visits every child
+constexpr double kBandWidth = 64;                 // parent units per band
+constexpr std::int64_t kMaxBandsPerChild = 256;   // wider children are always visited
+constexpr std::int64_t kMaxBandsPerQuery = 4096;  // a wider look visits every child
 
 bool Band(double x, std::int64_t& band) {
   const double b = std::floor(x / kBandWidth);

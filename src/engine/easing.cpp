@@ -38,8 +38,7 @@ double BounceOut(double t) {
 // Quadratic to quintic: Penner's Out and InOut forms are mirror images of In.
 double Power(AnimationType type, double t, int power) {
   switch (type) {
-    case AnimationType::In:
-      return PowerIn(t, power);
+    case AnimationType::In: return PowerIn(t, power);
     case AnimationType::Out:
       // Odd powers: (t-1)^n + 1; even powers: -((t-1)^n - 1). Both are 1 - (1-t)^n.
       return 1 - PowerIn(1 - t, power);

@@ -28,16 +28,14 @@ void Component::Adopt(std::unique_ptr<Component> child) {
 void Component::BringToFront() {
   if (!parent_) return;
   auto& siblings = parent_->children_;
-  auto it = std::find_if(siblings.begin(), siblings.end(),
-                         [this](const auto& c) { return c.get() == this; });
+  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
   if (it == siblings.end() || it + 1 == siblings.end()) return;
   std::rotate(it, it + 1, siblings.end());
   parent_->childrenVersion_ = NextVersion();
 }
 
 void Component::DestroyChild(Component* child) {
-  auto it = std::find_if(children_.begin(), children_.end(),
-                         [child](const auto& c) { return c.get() == child; });
+  auto it = std::find_if(children_.begin(), children_.end(), [child](const auto& c) { return c.get() == child; });
   if (it == children_.end()) return;
   // Detach first so the subtree never sees a half-removed parent list.
   std::unique_ptr<Component> doomed = std::move(*it);

@@ -51,7 +51,9 @@ class Component {
     return raw;
   }
   template <class T>
-  T* Make() { return AddChild(std::make_unique<T>()); }
+  T* Make() {
+    return AddChild(std::make_unique<T>());
+  }
 
   // Moves this component to the end of its parent's children; nothing if already last.
   void BringToFront();
@@ -194,8 +196,14 @@ class Form : public Component {
   int ClientHeight = 448;
 
   // Keyboard events, between clock events (see the shell for the mapping).
-  virtual void KeyDown(std::uint16_t key, char16_t keyChar) { (void)key; (void)keyChar; }
-  virtual void KeyUp(std::uint16_t key, char16_t keyChar) { (void)key; (void)keyChar; }
+  virtual void KeyDown(std::uint16_t key, char16_t keyChar) {
+    (void)key;
+    (void)keyChar;
+  }
+  virtual void KeyUp(std::uint16_t key, char16_t keyChar) {
+    (void)key;
+    (void)keyChar;
+  }
 
  protected:
   PropertyRef FindProperty(const std::string& lowerPath) override;

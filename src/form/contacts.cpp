@@ -10,7 +10,7 @@ namespace vorn {
 
 namespace {
 
-constexpr float kMargeHorizontale = 6;  // logical pixels cut off each side of the player's box
+constexpr float kMargeHorizontale = 6;    // logical pixels cut off each side of the player's box
 constexpr double kOpaciteMinimale = 0.1;  // fainter platforms cannot be stood on
 constexpr float kPoussee = 0.1f;          // logical pixels a block pushes the player out per tick
 constexpr std::int32_t kRecul = 2;        // tiles of knock-back from an enemy hit
@@ -53,8 +53,8 @@ ResultatCollision TForm1::collisionPlateformes(TPoint position) {
   // Only platforms meeting the player's narrowed width can pass the first test below.
   const double gauche = x + kMargeHorizontale;
   const double droite = x + w - kMargeHorizontale;
-  const auto& proches = prochesPlateformes_.Query(*recPlateforme, std::min(gauche, droite),
-                                                   std::max(gauche, droite), EtendueDeContact<Rectangle>);
+  const auto& proches = prochesPlateformes_.Query(*recPlateforme, std::min(gauche, droite), std::max(gauche, droite),
+                                                  EtendueDeContact<Rectangle>);
   for (Component* enfant : proches) {
     auto* p = dynamic_cast<Rectangle*>(enfant);
     if (!p) continue;

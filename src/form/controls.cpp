@@ -30,12 +30,11 @@ void TForm1::montrerStrip(const Bitmap& strip, std::int32_t images) {
     const Bitmap* strip;
     const char* fichier;
   };
-  const Nom noms[] = {
-      {&playerIdle, "player-idle.png"},           {&playerIdleGauche, "player-idle-gauche.png"},
-      {&playerRun, "player-run.png"},             {&playerRunGauche, "player-run-gauche.png"},
-      {&playerBaisser, "player-crouch.png"},      {&playerBaisserGauche, "player-crouch-gauche.png"},
-      {&playerSauter, "sauter.png"},              {&playerSauterGauche, "sauter-gauche.png"},
-      {&playerToucher, "player-hurt.png"}};
+  const Nom noms[] = {{&playerIdle, "player-idle.png"},      {&playerIdleGauche, "player-idle-gauche.png"},
+                      {&playerRun, "player-run.png"},        {&playerRunGauche, "player-run-gauche.png"},
+                      {&playerBaisser, "player-crouch.png"}, {&playerBaisserGauche, "player-crouch-gauche.png"},
+                      {&playerSauter, "sauter.png"},         {&playerSauterGauche, "sauter-gauche.png"},
+                      {&playerToucher, "player-hurt.png"}};
   stripAffiche.clear();
   for (const Nom& n : noms)
     if (n.strip == &strip) stripAffiche = n.fichier;

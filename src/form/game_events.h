@@ -5,11 +5,11 @@
 namespace vorn {
 
 enum class GameEvent {
-  Started,      // a game begins (initialiserPartie)
-  Jumped,       // a jump leaves the ground
+  Started,  // a game begins (initialiserPartie)
+  Jumped,   // a jump leaves the ground
   CherryTaken,
   GemTaken,
-  ShieldUsed,   // an enemy touched a player holding cherries
+  ShieldUsed,  // an enemy touched a player holding cherries
   LifeLostFall,
   LifeLostEnemy,
   GemReminder,  // the right end reached without every gem

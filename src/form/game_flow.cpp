@@ -47,8 +47,8 @@ void TForm1::FormCreate() {
   listePlateforme = std::make_unique<std::vector<TPlateforme>>();
   listeScrollings = std::make_unique<std::vector<TScrolling*>>();
 
-  hasard_.Seed(environment_.graine.value_or(static_cast<std::uint32_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count())));
+  hasard_.Seed(environment_.graine.value_or(
+      static_cast<std::uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count())));
 
   vitesseY = 0;
   vitesseX = 0;
@@ -73,7 +73,8 @@ void TForm1::FormCreate() {
   tileSet = Bitmap();
   chargerNiveau(environment_.fichierNiveau);
   if (environment_.parkFarAnimations) {
-    parking_ = std::make_unique<ParkingZone>(*layNiveau, std::vector<const Control*>{recDecor, recPlateforme, recEnnemi, recBonus},
+    parking_ = std::make_unique<ParkingZone>(*layNiveau,
+                                             std::vector<const Control*>{recDecor, recPlateforme, recEnnemi, recBonus},
                                              ClientWidth / double{layZoneJeu->Scale.X});
   }
   initialiserPartie();
@@ -132,9 +133,10 @@ void TForm1::afficherPerdu() {
 }
 
 void TForm1::afficherGagne() {
-  MontrerMessage(*this, std::string("Félicitations !!!") + kLineBreak + "Vous avez gagné en " +
-                            lblChrono->Text + kLineBreak + kRestart,
-                 GameEvent::Won);
+  MontrerMessage(
+      *this,
+      std::string("Félicitations !!!") + kLineBreak + "Vous avez gagné en " + lblChrono->Text + kLineBreak + kRestart,
+      GameEvent::Won);
 }
 
 }  // namespace vorn

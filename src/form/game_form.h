@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "form/game_events.h"
-#include "form/parking_zone.h"
-#include "level/level_types.h"
+#include "base/runtime.h"
 #include "engine/animation.h"
 #include "engine/bitmap.h"
 #include "engine/child_index.h"
-#include "base/runtime.h"
 #include "engine/scene.h"
+#include "form/game_events.h"
+#include "form/parking_zone.h"
+#include "level/level_types.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -28,8 +28,12 @@ struct TPoint {
 
 // The player's animation states (`oldAnimation`): what a landing or a contact returns to.
 enum EtatAnimation : std::int32_t {
-  kCourseDroite = 1, kCourseGauche = 2, kDeboutDroite = 3, kDeboutGauche = 4,
-  kAccroupiDroite = 5, kAccroupiGauche = 6
+  kCourseDroite = 1,
+  kCourseGauche = 2,
+  kDeboutDroite = 3,
+  kDeboutGauche = 4,
+  kAccroupiDroite = 5,
+  kAccroupiGauche = 6
 };
 
 // `oldPlateformePosX` when no sliding platform carried the player in the last tick.
@@ -46,11 +50,11 @@ inline constexpr const char* kNiveauParDefaut = ".\\levels\\niveau-foret.json";
 
 // What the form needs from outside: the local wall-clock time, the seed, the level.
 struct FormEnvironment {
-  std::function<std::int64_t()> maintenant;  // local time in milliseconds
-  std::optional<std::uint32_t> graine;       // none: seeded from a clock reading
+  std::function<std::int64_t()> maintenant;      // local time in milliseconds
+  std::optional<std::uint32_t> graine;           // none: seeded from a clock reading
   std::string fichierNiveau = kNiveauParDefaut;  // a game path (data folder) or an absolute path
-  GameEventListener* ecouteur = nullptr;     // told what happens; may be null
-  bool parkFarAnimations = true;             // false: every animation runs every clock event
+  GameEventListener* ecouteur = nullptr;         // told what happens; may be null
+  bool parkFarAnimations = true;                 // false: every animation runs every clock event
 };
 
 class TForm1 : public Form {
@@ -112,8 +116,8 @@ class TForm1 : public Form {
   bool toucheSauter = false;
   bool enCollision = false;
   bool estTouche = false;
-  Bitmap playerIdle, playerIdleGauche, playerRun, playerRunGauche, playerBaisser,
-      playerBaisserGauche, playerSauter, playerToucher, playerSauterGauche;
+  Bitmap playerIdle, playerIdleGauche, playerRun, playerRunGauche, playerBaisser, playerBaisserGauche, playerSauter,
+      playerToucher, playerSauterGauche;
   Bitmap tileSet;
   std::int32_t oldAnimation = 0;
   std::int32_t nbLine = 0;
@@ -128,7 +132,7 @@ class TForm1 : public Form {
   std::unique_ptr<std::vector<TEnnemi>> listeEnnemis;
   std::unique_ptr<std::vector<TPlateforme>> listePlateforme;
   std::unique_ptr<std::vector<TScrolling*>> listeScrollings;  // the strips belong to the scene
-  std::int64_t dateDebut = 0;  // local time in milliseconds
+  std::int64_t dateDebut = 0;                                 // local time in milliseconds
   std::string titreNiveau;
 
   // ---- Game flow (game_flow.cpp, game_tick.cpp) ----

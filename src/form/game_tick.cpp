@@ -14,9 +14,9 @@ constexpr std::int64_t kTuilesAvantArrivee = 20;  // the finish lies this many t
 }  // namespace
 
 TPoint TForm1::positionJoueur() {
-  return {static_cast<std::int32_t>(RoundHalfEven(std::fabs(double{layNiveau->Position.X}) +
-                                                  double{joueur->Position.X})),
-          static_cast<std::int32_t>(RoundHalfEven(joueur->Position.Y))};
+  return {
+      static_cast<std::int32_t>(RoundHalfEven(std::fabs(double{layNiveau->Position.X}) + double{joueur->Position.X})),
+      static_cast<std::int32_t>(RoundHalfEven(joueur->Position.Y))};
 }
 
 void TForm1::GameLoopProcess(Component* /*sender*/) {

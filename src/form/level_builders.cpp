@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "form/game_form.h"
-#include "level/level_limits.h"
-#include "level/image_utils.h"
 #include "base/errors.h"
 #include "base/runtime.h"
+#include "form/game_form.h"
+#include "level/image_utils.h"
+#include "level/level_limits.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -33,8 +33,8 @@ Entree LireEntree(const std::string& texte, std::size_t i, const char* carte) {
   // Fields after the third are ignored, however many there are.
   const std::vector<std::string> champs = SplitLeading(texte, ':', 3);
   if (champs.size() < 3) {
-    throw EVornError("Entrée " + std::to_string(i) + " de la carte '" + carte + "' invalide : « " +
-                     texte + " » (trois champs attendus : référence, ligne, colonne).");
+    throw EVornError("Entrée " + std::to_string(i) + " de la carte '" + carte + "' invalide : « " + texte +
+                     " » (trois champs attendus : référence, ligne, colonne).");
   }
   return {champs[0], StrToIntDef(champs[1], 0), StrToIntDef(champs[2], 0)};
 }
@@ -60,8 +60,7 @@ Rectangle* NouveauRectangle(Rectangle* conteneur, const char* prefixe, std::size
 // height, in floating point, plus the kind's offset.
 void Placer(Rectangle* rectangle, std::int32_t x, std::int32_t rangee, float decalageY) {
   rectangle->Position.X = static_cast<float>(x);
-  rectangle->Position.Y =
-      static_cast<float>(static_cast<double>(rangee) - rectangle->Height + decalageY);
+  rectangle->Position.Y = static_cast<float>(static_cast<double>(rangee) - rectangle->Height + decalageY);
 }
 
 void TailleDeImage(Rectangle* rectangle) {
@@ -84,10 +83,11 @@ std::string AEntree(std::size_t i, const char* carte) {
 
 // The entries of a map string, counted before they are split.
 std::vector<std::string> Entrees(const std::string& carte, const char* nom) {
-  const std::size_t nombre = carte.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(carte.begin(), carte.end(), ';'));
+  const std::size_t nombre =
+      carte.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(carte.begin(), carte.end(), ';'));
   if (nombre > kEntreesMax) {
-    throw EVornError("La carte '" + std::string(nom) + "' a trop d'entrées (" + std::to_string(nombre) +
-                     ", au plus " + std::to_string(kEntreesMax) + ").");
+    throw EVornError("La carte '" + std::string(nom) + "' a trop d'entrées (" + std::to_string(nombre) + ", au plus " +
+                     std::to_string(kEntreesMax) + ").");
   }
   return Split(carte, ';');
 }
@@ -116,7 +116,8 @@ void TForm1::construireDecor(const std::string& carte) {
     Rectangle* rectangle = NouveauRectangle(recDecor, "decor", i);
     const std::string& reference = entree.reference;
     if (!reference.empty() && (reference[0] == 't' || reference[0] == 'T')) {
-      compterPixels(static_cast<std::uint64_t>(std::max(TileSize, 0)) * std::max(TileSize, 0), AEntree(i, "niveau.decor"));
+      compterPixels(static_cast<std::uint64_t>(std::max(TileSize, 0)) * std::max(TileSize, 0),
+                    AEntree(i, "niveau.decor"));
       rectangle->Fill.Bitmap = extraireTuile(StrToIntDef(std::string_view(reference).substr(1), 0));
     } else {
       const Bitmap& image = Element(*listeDecor, StrToIntDef(reference, 0));
@@ -125,8 +126,7 @@ void TForm1::construireDecor(const std::string& carte) {
     }
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::Solid;
-    Placer(rectangle, Somme32(Produit32(entree.colonne, TileSize), 1),
-           Produit32(entree.ligne, TileSize), 2);
+    Placer(rectangle, Somme32(Produit32(entree.colonne, TileSize), 1), Produit32(entree.ligne, TileSize), 2);
     TraitInvisible(rectangle);
   }
 }
@@ -145,14 +145,15 @@ void TForm1::construirePlateformes(const std::string& carte) {
     std::optional<Bitmap>& rangee = rangees[static_cast<std::size_t>(genre)];
     if (!rangee) {
       const std::size_t nbTuiles =
-          plateforme.image.empty() ? 0 : 1 + static_cast<std::size_t>(std::count(plateforme.image.begin(), plateforme.image.end(), ':'));
+          plateforme.image.empty()
+              ? 0
+              : 1 + static_cast<std::size_t>(std::count(plateforme.image.begin(), plateforme.image.end(), ':'));
       // A row of tiles is one picture: keep it within the bitmap limits.
       const std::uint64_t largeur = nbTuiles * static_cast<std::uint64_t>(std::max(TileSize, 0));
       const std::uint64_t octets = largeur * static_cast<std::uint64_t>(std::max(TileSize, 0)) * 4;
       if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) || octets > kMaxBitmapBytes) {
         throw EVornError("L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" +
-                         std::to_string(nbTuiles) + " tuiles de " + std::to_string(TileSize) +
-                         " pixels).");
+                         std::to_string(nbTuiles) + " tuiles de " + std::to_string(TileSize) + " pixels).");
       }
       compterPixels(largeur * static_cast<std::uint64_t>(TileSize), AEntree(i, "niveau.plateformes"));
       rangee.emplace(static_cast<int>(largeur), TileSize);
@@ -245,8 +246,8 @@ Bitmap TForm1::extraireTuile(std::int32_t index) {
   if (nbTilePerLine < 1) throw ValeurTropPetite("'nbTilePerLine'", nbTilePerLine);
   if (TileSize < 1) throw ValeurTropPetite("'tileSize'", TileSize);
   if (TileSize > kTileSizeMax) throw TuileTropGrande(TileSize);
-  return decouperBitmap(tileSet, Produit32(index % nbTilePerLine, TileSize),
-                        Produit32(index / nbTilePerLine, TileSize), TileSize, TileSize);
+  return decouperBitmap(tileSet, Produit32(index % nbTilePerLine, TileSize), Produit32(index / nbTilePerLine, TileSize),
+                        TileSize, TileSize);
 }
 
 }  // namespace vorn

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "form/game_form.h"
-#include "level/level_limits.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/runtime.h"
+#include "form/game_form.h"
+#include "level/level_limits.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -23,8 +23,7 @@ const std::string kDossierSprites = ".\\sprites\\";
 std::int32_t LireNombreImages(const json::Value& element, const char* tableau, std::size_t indice) {
   const std::int32_t count = json::GetInt(element, "count");
   if (count < 1) {
-    throw ValeurTropPetite("'count' de l'élément " + std::to_string(indice) + " de '" + tableau + "'",
-                           count);
+    throw ValeurTropPetite("'count' de l'élément " + std::to_string(indice) + " de '" + tableau + "'", count);
   }
   return count;
 }
@@ -92,9 +91,8 @@ void TForm1::chargerNiveau(const std::string& path) {
     if (TileSize > kTileSizeMax) throw TuileTropGrande(TileSize);
     const std::int64_t largeur = std::int64_t{TileSize} * nbCol;
     if (largeur > INT32_MAX || largeur < INT32_MIN) {
-      throw EVornError("La largeur du niveau en pixels ('tileSize' × 'width' = " +
-                       std::to_string(TileSize) + " × " + std::to_string(nbCol) +
-                       ") dépasse 32 bits.");
+      throw EVornError("La largeur du niveau en pixels ('tileSize' × 'width' = " + std::to_string(TileSize) + " × " +
+                       std::to_string(nbCol) + ") dépasse 32 bits.");
     }
     titreNiveau = json::GetString(racine, "nom");
     tailleNiveau = static_cast<long double>(largeur);
@@ -132,15 +130,17 @@ void TForm1::chargerNiveau(const std::string& path) {
       TPlateforme plateforme;
       plateforme.image = json::GetString(element, "image");
       plateforme.style = static_cast<std::uint8_t>(json::GetInt(element, "style") & 0xFF);
-      plateforme.animation = LowerCase(
-          LireTexte(element, "animation", kDescripteurMax, DansTableau("animation", listePlateforme->size(), "plateformElement")));
+      plateforme.animation =
+          LowerCase(LireTexte(element, "animation", kDescripteurMax,
+                              DansTableau("animation", listePlateforme->size(), "plateformElement")));
       listePlateforme->push_back(plateforme);
     }
 
     indice = 0;
     for (const json::Value& element : Tableau(racine, "bonusElement", kCatalogueMax)) {
       TBonus bonus;
-      bonus.image = kDossierSprites + LireTexte(element, "image", kNomImageMax, DansTableau("image", indice, "bonusElement"));
+      bonus.image =
+          kDossierSprites + LireTexte(element, "image", kNomImageMax, DansTableau("image", indice, "bonusElement"));
       bonus.count = LireNombreImages(element, "bonusElement", indice++);
       bonus.duration = json::GetFloat(element, "duration");
       listeBonus->push_back(bonus);
@@ -149,8 +149,10 @@ void TForm1::chargerNiveau(const std::string& path) {
     indice = 0;
     for (const json::Value& element : Tableau(racine, "ennemiElement", kCatalogueMax)) {
       TEnnemi ennemi;
-      ennemi.image1 = kDossierSprites + LireTexte(element, "image1", kNomImageMax, DansTableau("image1", indice, "ennemiElement"));
-      ennemi.image2 = kDossierSprites + LireTexte(element, "image2", kNomImageMax, DansTableau("image2", indice, "ennemiElement"));
+      ennemi.image1 =
+          kDossierSprites + LireTexte(element, "image1", kNomImageMax, DansTableau("image1", indice, "ennemiElement"));
+      ennemi.image2 =
+          kDossierSprites + LireTexte(element, "image2", kNomImageMax, DansTableau("image2", indice, "ennemiElement"));
       ennemi.count = LireNombreImages(element, "ennemiElement", indice++);
       ennemi.duration = json::GetFloat(element, "duration");
       // Not lower-cased: an enemy's motion kind must already be written in lower case.
@@ -178,8 +180,7 @@ void TForm1::chargerNiveau(const std::string& path) {
   construireEnnemis(carteEnnemis);
 
   // One pixel lower than a respawn puts it (perdreVie).
-  joueur->Position = {static_cast<float>(playerStartPosX),
-                      static_cast<float>(std::int64_t{playerStartPosY} + 1)};
+  joueur->Position = {static_cast<float>(playerStartPosX), static_cast<float>(std::int64_t{playerStartPosY} + 1)};
 }
 
 // The strips stand in list order; the level and the player go just behind the

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/runtime.h"
 #include "form/game_form.h"
 #include "level/level_limits.h"
-#include "base/runtime.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -19,11 +19,11 @@ namespace {
 constexpr std::int32_t kDureeParDefaut = 5;
 
 const std::pair<const char*, Interpolation> kCourbes[] = {
-    {"linear", Interpolation::Linear},         {"sinusoidal", Interpolation::Sinusoidal},
-    {"quadratic", Interpolation::Quadratic},   {"cubic", Interpolation::Cubic},
-    {"quartic", Interpolation::Quartic},       {"quintic", Interpolation::Quintic},
+    {"linear", Interpolation::Linear},           {"sinusoidal", Interpolation::Sinusoidal},
+    {"quadratic", Interpolation::Quadratic},     {"cubic", Interpolation::Cubic},
+    {"quartic", Interpolation::Quartic},         {"quintic", Interpolation::Quintic},
     {"exponential", Interpolation::Exponential}, {"circular", Interpolation::Circular},
-    {"elastic", Interpolation::Elastic},       {"back", Interpolation::Back},
+    {"elastic", Interpolation::Elastic},         {"back", Interpolation::Back},
     {"bounce", Interpolation::Bounce},
 };
 
@@ -98,9 +98,8 @@ void TForm1::ennemiFinDeplacement(Animation& sender) {
   auto* rectangle = dynamic_cast<Rectangle*>(sender.Parent());
   if (rectangle == nullptr) return;
   const std::vector<std::string> strips = SplitLeading(rectangle->Hint, ';', 2);
-  BitmapListAnimation* strip = rectangle->ChildCount() > 0
-                                   ? dynamic_cast<BitmapListAnimation*>(rectangle->Child(0))
-                                   : nullptr;
+  BitmapListAnimation* strip =
+      rectangle->ChildCount() > 0 ? dynamic_cast<BitmapListAnimation*>(rectangle->Child(0)) : nullptr;
   auto montrer = [&](const std::string& chemin) {
     if (strip != nullptr) strip->AnimationBitmap = LoadBitmapFromFile(chemin);
   };

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "form/game_form.h"
 #include "base/embedded.h"
+#include "form/game_form.h"
 #include "platform/pictures.h"
 
 namespace vorn {

@@ -78,6 +78,8 @@ class Writer {
   }
 };
 
+// One key and its value a line, as the file reads.
+// clang-format off
 void Rectangles(Writer& w, const char* key, const Component& container) {
   w.Key(key);
   w.Open('[');
@@ -97,9 +99,12 @@ void Rectangles(Writer& w, const char* key, const Component& container) {
   }
   w.Close(']');
 }
+// clang-format on
 
 }  // namespace
 
+// One key and its value a line, as the file reads.
+// clang-format off
 std::string DescribeState(const TForm1& f, std::int64_t tick) {
   // Far-away animations sleep between looks: the whole scene is read here.
   AnimationClock::Instance().CatchUpAll();
@@ -193,5 +198,6 @@ std::string DescribeState(const TForm1& f, std::int64_t tick) {
   w.out += '\n';
   return w.out;
 }
+// clang-format on
 
 }  // namespace vorn

@@ -14,12 +14,12 @@
 #include <set>
 #include <sstream>
 
-#include "level/level_limits.h"
-#include "level/level_types.h"
-#include "engine/bitmap.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/runtime.h"
+#include "engine/bitmap.h"
+#include "level/level_limits.h"
+#include "level/level_types.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -58,13 +58,13 @@ std::string TexteBudget(std::size_t entree, const char* carte) {
          " de la carte '" + carte + "'.";
 }
 
-const char* const kNomsStyles[] = {"vide",  "bloc", "blocHaut", "blocGauche", "blocDroit", "blocBas",
-                                   "eau",   "sable", "ressort", "trou",       "bonusVie",  "bonus"};
+const char* const kNomsStyles[] = {"vide", "bloc",  "blocHaut", "blocGauche", "blocDroit", "blocBas",
+                                   "eau",  "sable", "ressort",  "trou",       "bonusVie",  "bonus"};
 
-const std::set<std::string> kClesRacine = {"height", "width", "tileSize", "nom", "scrollings",
-                                           "decorElement", "plateformElement", "bonusElement",
-                                           "ennemiElement", "tileImage", "nbTilePerLine", "gravite",
-                                           "playerStartPosX", "playerStartPosY", "niveau"};
+const std::set<std::string> kClesRacine = {
+    "height",           "width",           "tileSize",      "nom",       "scrollings",    "decorElement",
+    "plateformElement", "bonusElement",    "ennemiElement", "tileImage", "nbTilePerLine", "gravite",
+    "playerStartPosX",  "playerStartPosY", "niveau"};
 
 struct Taille {
   int largeur = 0;
@@ -150,8 +150,10 @@ class Verification {
       trouve = images_.emplace(chemin, chargement).first;
     }
     if (!trouve->second.taille) {
-      if (erreur) Erreur(valeur.offset, trouve->second.message);
-      else Avertir(valeur.offset, "L'ennemi ne pourra pas faire demi-tour : " + trouve->second.message);
+      if (erreur)
+        Erreur(valeur.offset, trouve->second.message);
+      else
+        Avertir(valeur.offset, "L'ennemi ne pourra pas faire demi-tour : " + trouve->second.message);
     }
     return trouve->second.taille;
   }
@@ -210,9 +212,7 @@ class Verification {
   bool pixelsSignales_ = false;
 };
 
-std::int64_t LargeurNiveau(std::int32_t tileSize, std::int32_t nbCol) {
-  return std::int64_t{tileSize} * nbCol;
-}
+std::int64_t LargeurNiveau(std::int32_t tileSize, std::int32_t nbCol) { return std::int64_t{tileSize} * nbCol; }
 
 void Verification::Parcourir(const json::Value& racine) {
   ResumeNiveau& resume = r_.resume;
@@ -254,8 +254,10 @@ void Verification::Parcourir(const json::Value& racine) {
     Essayer(racine.offset, [&] { json::GetString(racine, "tileImage"); });
   }
   if (Essayer(racine.offset, [&] { n = json::GetInt(racine, "nbTilePerLine"); })) {
-    if (n < 1) Erreur(Membre(racine, "nbTilePerLine")->offset, ValeurTropPetite("'nbTilePerLine'", n).what());
-    else nbTilePerLine_ = n;
+    if (n < 1)
+      Erreur(Membre(racine, "nbTilePerLine")->offset, ValeurTropPetite("'nbTilePerLine'", n).what());
+    else
+      nbTilePerLine_ = n;
   }
   float gravite = 0;
   if (Essayer(racine.offset, [&] { gravite = json::GetFloat(racine, "gravite"); }) && !(gravite > 0)) {
@@ -266,9 +268,9 @@ void Verification::Parcourir(const json::Value& racine) {
   const bool departY = Essayer(racine.offset, [&] { resume.departY = json::GetInt(racine, "playerStartPosY"); });
   if (departX && departY &&
       (resume.departX < 0 || resume.departX >= kLargeurVue || resume.departY < 0 || resume.departY >= kHauteurVue)) {
-    Avertir(Membre(racine, "playerStartPosX")->offset,
-            "Le départ du joueur (" + std::to_string(resume.departX) + ", " + std::to_string(resume.departY) +
-                ") est hors de l'aire de jeu de 400 × 224 pixels.");
+    Avertir(Membre(racine, "playerStartPosX")->offset, "Le départ du joueur (" + std::to_string(resume.departX) + ", " +
+                                                           std::to_string(resume.departY) +
+                                                           ") est hors de l'aire de jeu de 400 × 224 pixels.");
   }
 
   Cartes(racine);
@@ -358,13 +360,14 @@ void Verification::Catalogues(const json::Value& racine) {
                                                   " n'a aucune tuile : ses plateformes sont invisibles.");
         }
         if (genre.style > TTileStyle::bonus) {
-          Avertir(Membre(e, "style")->offset, "Le style " + std::to_string(style) +
-                                                  " n'est pas un style de tuile (0 à 11) : ces plateformes sont du décor.");
+          Avertir(Membre(e, "style")->offset,
+                  "Le style " + std::to_string(style) +
+                      " n'est pas un style de tuile (0 à 11) : ces plateformes sont du décor.");
         }
         Descripteur(animation, *Membre(e, "animation"), false);
         const std::vector<std::string> champs = Split(animation, ':');
-        genre.mobile = !champs.empty() &&
-                       (champs[0] == "x" || champs[0] == "y" || champs[0] == "r" || champs[0] == "o");
+        genre.mobile =
+            !champs.empty() && (champs[0] == "x" || champs[0] == "y" || champs[0] == "r" || champs[0] == "o");
       }
       plateformes_.push_back(std::move(genre));
     }
@@ -385,8 +388,9 @@ void Verification::Catalogues(const json::Value& racine) {
       genre.lu = Essayer(e.offset, [&] { genre.image = kDossierSprites + json::GetString(e, "image"); });
       genre.valeurImage = Membre(e, "image");
       if (Essayer(e.offset, [&] { genre.count = json::GetInt(e, "count"); }) && genre.count < 1) {
-        Erreur(Membre(e, "count")->offset, ValeurTropPetite("'count' de l'élément " + std::to_string(i) +
-                                                               " de 'bonusElement'", genre.count).what());
+        Erreur(
+            Membre(e, "count")->offset,
+            ValeurTropPetite("'count' de l'élément " + std::to_string(i) + " de 'bonusElement'", genre.count).what());
         genre.lu = false;
       } else if (genre.count < 1) {
         genre.lu = false;
@@ -413,8 +417,9 @@ void Verification::Catalogues(const json::Value& racine) {
       genre.lu &= Essayer(e.offset, [&] { genre.image2 = kDossierSprites + json::GetString(e, "image2"); });
       genre.valeurImage2 = Membre(e, "image2");
       if (Essayer(e.offset, [&] { genre.count = json::GetInt(e, "count"); }) && genre.count < 1) {
-        Erreur(Membre(e, "count")->offset, ValeurTropPetite("'count' de l'élément " + std::to_string(i) +
-                                                               " de 'ennemiElement'", genre.count).what());
+        Erreur(
+            Membre(e, "count")->offset,
+            ValeurTropPetite("'count' de l'élément " + std::to_string(i) + " de 'ennemiElement'", genre.count).what());
         genre.lu = false;
       } else if (genre.count < 1) {
         genre.lu = false;
@@ -440,8 +445,9 @@ void Verification::Descripteur(const std::string& descripteur, const json::Value
   if (genre != "x" && genre != "y" && genre != "r" && genre != "o") {
     const bool capitale = genre == "X" || genre == "Y" || genre == "R" || genre == "O";
     Avertir(valeur.offset, capitale && ennemi
-                               ? "Le mouvement « " + genre + " » est écrit en capitale : un ennemi ne bouge qu'avec « " +
-                                     LowerCase(genre) + " »."
+                               ? "Le mouvement « " + genre +
+                                     " » est écrit en capitale : un ennemi ne bouge qu'avec « " + LowerCase(genre) +
+                                     " »."
                                : "Le mouvement « " + genre + " » n'est pas x, y, r ou o : rien ne bouge.");
     return;
   }
@@ -452,9 +458,8 @@ void Verification::Descripteur(const std::string& descripteur, const json::Value
     Avertir(valeur.offset, "La durée « " + champs[1] + " » n'est pas positive : le mouvement finit aussitôt.");
   if (champs.size() > 2 && !TryStrToInt(champs[2]))
     Avertir(valeur.offset, "L'amplitude « " + champs[2] + " » n'est pas un nombre entier : 0.");
-  static const std::set<std::string> courbes = {"linear",      "sinusoidal", "quadratic", "cubic",
-                                                "quartic",     "quintic",    "exponential", "circular",
-                                                "elastic",     "back",       "bounce"};
+  static const std::set<std::string> courbes = {"linear",      "sinusoidal", "quadratic", "cubic", "quartic", "quintic",
+                                                "exponential", "circular",   "elastic",   "back",  "bounce"};
   if (!champ(3).empty() && !courbes.count(champ(3)))
     Avertir(valeur.offset, "La courbe « " + champs[3] + " » est inconnue : linear.");
   if (!champ(4).empty() && champ(4) != "in" && champ(4) != "out" && champ(4) != "inout")
@@ -465,8 +470,8 @@ void Verification::Descripteur(const std::string& descripteur, const json::Value
     Avertir(valeur.offset, "Le champ de retour « " + champs[6] + " » n'est pas autoreverse : pas de retour.");
 }
 
-void Verification::Place(std::int64_t x, std::int64_t y, std::int64_t largeur, std::int64_t hauteur,
-                         std::size_t offset, const std::string& quoi) {
+void Verification::Place(std::int64_t x, std::int64_t y, std::int64_t largeur, std::int64_t hauteur, std::size_t offset,
+                         const std::string& quoi) {
   if (!tileSize_ || !nbCol_) return;
   const std::int64_t fin = LargeurNiveau(*tileSize_, *nbCol_) + kLargeurVue;
   if (x + largeur <= 0 || x >= fin || y + hauteur <= 0 || y >= kHauteurVue) {
@@ -520,8 +525,10 @@ void Verification::Cartes(const json::Value& racine) {
   const std::int64_t t = tileSize_.value_or(0);
   auto nombre = [&](const std::string& champ, std::size_t offset, const char* quoi) {
     const auto n = TryStrToInt(champ);
-    if (!n && champ.empty()) Avertir(offset, std::string("La ") + quoi + " est vide : lue comme 0.");
-    else if (!n) Avertir(offset, std::string("La ") + quoi + " « " + champ + " » n'est pas un nombre entier : lue comme 0.");
+    if (!n && champ.empty())
+      Avertir(offset, std::string("La ") + quoi + " est vide : lue comme 0.");
+    else if (!n)
+      Avertir(offset, std::string("La ") + quoi + " « " + champ + " » n'est pas un nombre entier : lue comme 0.");
     return n.value_or(0);
   };
   auto tuileDansFeuille = [&](std::int32_t index) {
@@ -542,63 +549,67 @@ void Verification::Cartes(const json::Value& racine) {
     return genre->lu ? genre : nullptr;
   };
 
-  Carte(racine, "niveau.decor", [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou,
-                                    const std::vector<std::size_t>& o) {
-    ++resume.decor;
-    const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
-    std::int64_t l = 0, h = 0;
-    if (!c[0].empty() && (c[0][0] == 't' || c[0][0] == 'T')) {
-      const std::string reste = c[0].substr(1);
-      // The letter alone is tile 0, as the game reads it.
-      const std::int32_t index = reste.empty() ? 0 : nombre(reste, o[0] + 1, "tuile");
-      if (!tuileDansFeuille(index))
-        Avertir(o[0], "La tuile " + std::to_string(index) + " est hors de la feuille de tuiles : elle sera transparente.");
-      l = h = t;
-      Pixels(static_cast<std::uint64_t>(t * t), i, "niveau.decor", ou);
-    } else {
-      const Genre* genre = reference(genresDecor_, decorLu_, c[0], o[0]);
-      if (!genre) return;
-      const Taille taille = *decor_[static_cast<std::size_t>(genre - genresDecor_.data())];
-      l = taille.largeur;
-      h = taille.hauteur;
-      Pixels(static_cast<std::uint64_t>(l * h), i, "niveau.decor", ou);
-    }
-    Place(kDecalageDecor + colonne * t + 1, ligne * t - h + 2, l, h, ou, "La pièce de décor " + std::to_string(i));
-  });
+  Carte(racine, "niveau.decor",
+        [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou, const std::vector<std::size_t>& o) {
+          ++resume.decor;
+          const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
+          std::int64_t l = 0, h = 0;
+          if (!c[0].empty() && (c[0][0] == 't' || c[0][0] == 'T')) {
+            const std::string reste = c[0].substr(1);
+            // The letter alone is tile 0, as the game reads it.
+            const std::int32_t index = reste.empty() ? 0 : nombre(reste, o[0] + 1, "tuile");
+            if (!tuileDansFeuille(index))
+              Avertir(o[0], "La tuile " + std::to_string(index) +
+                                " est hors de la feuille de tuiles : elle sera transparente.");
+            l = h = t;
+            Pixels(static_cast<std::uint64_t>(t * t), i, "niveau.decor", ou);
+          } else {
+            const Genre* genre = reference(genresDecor_, decorLu_, c[0], o[0]);
+            if (!genre) return;
+            const Taille taille = *decor_[static_cast<std::size_t>(genre - genresDecor_.data())];
+            l = taille.largeur;
+            h = taille.hauteur;
+            Pixels(static_cast<std::uint64_t>(l * h), i, "niveau.decor", ou);
+          }
+          Place(kDecalageDecor + colonne * t + 1, ligne * t - h + 2, l, h, ou,
+                "La pièce de décor " + std::to_string(i));
+        });
 
-  Carte(racine, "niveau.plateformes", [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou,
-                                          const std::vector<std::size_t>& o) {
-    ++resume.plateformes;
-    const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
-    GenrePlateforme* genre = reference(plateformes_, plateformesLues_, c[0], o[0]);
-    if (!genre) return;
-    const std::string style = genre->style <= TTileStyle::bonus ? kNomsStyles[genre->style] : "vide";
-    ++resume.plateformesParStyle[style];
-    if (genre->mobile) ++resume.plateformesMobiles;
-    if (!tileSize_) return;
-    const std::uint64_t largeur = genre->tuiles.size() * static_cast<std::uint64_t>(t);
-    if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) ||
-        largeur * static_cast<std::uint64_t>(t) * 4 > kMaxBitmapBytes) {
-      if (!genre->tropGrandSignale) {
-        genre->tropGrandSignale = true;
-        Erreur(o[0], TextePlateforme(StrToIntDef(c[0], 0), genre->tuiles.size(), *tileSize_));
-      }
-      return;
-    }
-    if (genre->utilisations == 1) {
-      for (const std::string& tuile : genre->tuiles) {
-        const std::int32_t index = StrToIntDef(tuile, 0);
-        if (!TryStrToInt(tuile))
-          Avertir(Membre(*genre->element, "image")->offset, "La tuile « " + tuile + " » n'est pas un nombre : tuile 0.");
-        else if (!tuileDansFeuille(index))
-          Avertir(Membre(*genre->element, "image")->offset,
-                  "La tuile " + std::to_string(index) + " est hors de la feuille de tuiles : elle sera transparente.");
-      }
-    }
-    Pixels(largeur * static_cast<std::uint64_t>(t), i, "niveau.plateformes", ou);
-    Place(colonne * t, ligne * t - t + 1, static_cast<std::int64_t>(largeur), t, ou,
-          "La plateforme " + std::to_string(i));
-  });
+  Carte(racine, "niveau.plateformes",
+        [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou, const std::vector<std::size_t>& o) {
+          ++resume.plateformes;
+          const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
+          GenrePlateforme* genre = reference(plateformes_, plateformesLues_, c[0], o[0]);
+          if (!genre) return;
+          const std::string style = genre->style <= TTileStyle::bonus ? kNomsStyles[genre->style] : "vide";
+          ++resume.plateformesParStyle[style];
+          if (genre->mobile) ++resume.plateformesMobiles;
+          if (!tileSize_) return;
+          const std::uint64_t largeur = genre->tuiles.size() * static_cast<std::uint64_t>(t);
+          if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) ||
+              largeur * static_cast<std::uint64_t>(t) * 4 > kMaxBitmapBytes) {
+            if (!genre->tropGrandSignale) {
+              genre->tropGrandSignale = true;
+              Erreur(o[0], TextePlateforme(StrToIntDef(c[0], 0), genre->tuiles.size(), *tileSize_));
+            }
+            return;
+          }
+          if (genre->utilisations == 1) {
+            for (const std::string& tuile : genre->tuiles) {
+              const std::int32_t index = StrToIntDef(tuile, 0);
+              if (!TryStrToInt(tuile))
+                Avertir(Membre(*genre->element, "image")->offset,
+                        "La tuile « " + tuile + " » n'est pas un nombre : tuile 0.");
+              else if (!tuileDansFeuille(index))
+                Avertir(Membre(*genre->element, "image")->offset,
+                        "La tuile " + std::to_string(index) +
+                            " est hors de la feuille de tuiles : elle sera transparente.");
+            }
+          }
+          Pixels(largeur * static_cast<std::uint64_t>(t), i, "niveau.plateformes", ou);
+          Place(colonne * t, ligne * t - t + 1, static_cast<std::int64_t>(largeur), t, ou,
+                "La plateforme " + std::to_string(i));
+        });
 
   // Bonus and enemy strips are loaded by the builders, for the kinds the map uses.
   auto strip = [&](GenreAnime& genre) -> std::optional<Taille> {
@@ -615,37 +626,42 @@ void Verification::Cartes(const json::Value& racine) {
   };
 
   std::size_t rubis = 0;
-  Carte(racine, "niveau.bonus", [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou,
-                                    const std::vector<std::size_t>& o) {
-    const std::int32_t n = StrToIntDef(c[0], 0);
-    if (n == 0) ++resume.cerises;
-    else if (n == 1) ++rubis;
-    else ++resume.autresBonus;
-    const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
-    GenreAnime* genre = reference(bonus_, bonusLus_, c[0], o[0]);
-    if (!genre) return;
-    const auto taille = strip(*genre);
-    if (!taille) return;
-    Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
-           "niveau.bonus", ou);
-    const std::int64_t l = taille->largeur / genre->count;
-    Place(kDecalageBonus + colonne * t, ligne * t - taille->hauteur, l, taille->hauteur, ou, "Le bonus " + std::to_string(i));
-  });
+  Carte(racine, "niveau.bonus",
+        [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou, const std::vector<std::size_t>& o) {
+          const std::int32_t n = StrToIntDef(c[0], 0);
+          if (n == 0)
+            ++resume.cerises;
+          else if (n == 1)
+            ++rubis;
+          else
+            ++resume.autresBonus;
+          const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
+          GenreAnime* genre = reference(bonus_, bonusLus_, c[0], o[0]);
+          if (!genre) return;
+          const auto taille = strip(*genre);
+          if (!taille) return;
+          Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
+                 "niveau.bonus", ou);
+          const std::int64_t l = taille->largeur / genre->count;
+          Place(kDecalageBonus + colonne * t, ligne * t - taille->hauteur, l, taille->hauteur, ou,
+                "Le bonus " + std::to_string(i));
+        });
   resume.rubis = rubis;
 
-  Carte(racine, "niveau.ennemis", [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou,
-                                      const std::vector<std::size_t>& o) {
-    ++resume.ennemis;
-    const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
-    GenreAnime* genre = reference(ennemis_, ennemisLus_, c[0], o[0]);
-    if (!genre) return;
-    const auto taille = strip(*genre);
-    if (!taille) return;
-    Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
-           "niveau.ennemis", ou);
-    const std::int64_t l = taille->largeur / genre->count;
-    Place(kDecalageEnnemis + colonne * t, ligne * t - taille->hauteur + 2, l, taille->hauteur, ou, "L'ennemi " + std::to_string(i));
-  });
+  Carte(racine, "niveau.ennemis",
+        [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou, const std::vector<std::size_t>& o) {
+          ++resume.ennemis;
+          const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
+          GenreAnime* genre = reference(ennemis_, ennemisLus_, c[0], o[0]);
+          if (!genre) return;
+          const auto taille = strip(*genre);
+          if (!taille) return;
+          Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
+                 "niveau.ennemis", ou);
+          const std::int64_t l = taille->largeur / genre->count;
+          Place(kDecalageEnnemis + colonne * t, ligne * t - taille->hauteur + 2, l, taille->hauteur, ou,
+                "L'ennemi " + std::to_string(i));
+        });
 
   // Mistakes that only the whole level shows.
   if (const json::Value* niveau = Membre(racine, "niveau"); niveau && r_.Erreurs() == 0) {
@@ -657,8 +673,8 @@ void Verification::Cartes(const json::Value& racine) {
     auto inutilises = [&](const auto& genres, const std::string& quoi, const char* carte) {
       for (std::size_t i = 0; i < genres.size(); ++i) {
         if (genres[i].utilisations == 0)
-          Avertir(genres[i].element->offset, quoi + " " + std::to_string(i) + " ne sert à aucune entrée de '" +
-                                                 carte + "'.");
+          Avertir(genres[i].element->offset,
+                  quoi + " " + std::to_string(i) + " ne sert à aucune entrée de '" + carte + "'.");
       }
     };
     inutilises(genresDecor_, "L'image de décor", "niveau.decor");
@@ -728,8 +744,8 @@ ResultatVerification VerifierNiveau(const std::string& chemin, const OptionsVeri
 std::string FormaterDiagnostics(const std::string& nom, const ResultatVerification& r) {
   std::ostringstream out;
   for (const Diagnostic& d : r.diagnostics) {
-    out << nom << ':' << d.ligne << ':' << d.colonne << ": " << (d.erreur ? "error" : "warning") << ": "
-        << d.message << '\n';
+    out << nom << ':' << d.ligne << ':' << d.colonne << ": " << (d.erreur ? "error" : "warning") << ": " << d.message
+        << '\n';
   }
   if (r.tronque) out << nom << ": note: trop d'erreurs, la vérification s'arrête là.\n";
   return out.str();

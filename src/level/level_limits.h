@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/bitmap.h"
 #include "base/errors.h"
+#include "engine/bitmap.h"
 
 namespace vorn {
 
@@ -26,16 +26,16 @@ inline constexpr std::int32_t kTileSizeMax = 4096;
 // What a level file may hold. Each limit is checked before the work it
 // bounds; the forest level stays far below every one.
 inline constexpr std::uint64_t kFichierNiveauMax = 4ull * 1024 * 1024;  // bytes of the level file
-inline constexpr std::size_t kBandesMax = 256;         // elements of "scrollings"
-inline constexpr std::size_t kCatalogueMax = 4096;     // elements of each catalogue array
-inline constexpr std::size_t kEntreesMax = 100'000;    // entries of each map string
+inline constexpr std::size_t kBandesMax = 256;                          // elements of "scrollings"
+inline constexpr std::size_t kCatalogueMax = 4096;                      // elements of each catalogue array
+inline constexpr std::size_t kEntreesMax = 100'000;                     // entries of each map string
 // Every picture the form loads or makes (player strips, strips, catalogue,
 // tile sheet, tiles, platform rows, bonus and enemy strips), in pixels: 64 MiB.
 inline constexpr std::uint64_t kPixelsDuNiveauMax = 16ull * 1024 * 1024;
 // Texts that every map entry of a kind goes back to: a picture's name (as a
 // path can be long) and a motion descriptor.
-inline constexpr std::size_t kNomImageMax = 4096;      // bytes
-inline constexpr std::size_t kDescripteurMax = 1024;   // bytes
+inline constexpr std::size_t kNomImageMax = 4096;     // bytes
+inline constexpr std::size_t kDescripteurMax = 1024;  // bytes
 // Numbers applied on every clock event, in logical pixels per tick (per tick
 // for gravity) or as a factor.
 inline constexpr float kGraviteMax = 1000;
@@ -58,19 +58,18 @@ inline EVornError HorsIntervalle(const std::string& cle, float valeur, float lim
   std::snprintf(texte, sizeof texte, "%g", static_cast<double>(valeur));
   char borne[32];
   std::snprintf(borne, sizeof borne, "%g", static_cast<double>(limite));
-  return EVornError("La valeur de " + cle + " doit être comprise entre -" + borne + " et " + borne + " (" +
-                    texte + ").");
+  return EVornError("La valeur de " + cle + " doit être comprise entre -" + borne + " et " + borne + " (" + texte +
+                    ").");
 }
 
 // "La valeur de 'tileSize' doit être au moins 1 (0)." and its kin: `cle` names the key.
 inline EVornError ValeurTropPetite(const std::string& cle, std::int32_t valeur) {
-  return EVornError("La valeur de " + cle + " doit être au moins 1 (" + std::to_string(valeur) +
-                    ").");
+  return EVornError("La valeur de " + cle + " doit être au moins 1 (" + std::to_string(valeur) + ").");
 }
 
 inline EVornError TuileTropGrande(std::int32_t tileSize) {
-  return EVornError("La valeur de 'tileSize' doit être au plus " + std::to_string(kTileSizeMax) +
-                    " (" + std::to_string(tileSize) + ").");
+  return EVornError("La valeur de 'tileSize' doit être au plus " + std::to_string(kTileSizeMax) + " (" +
+                    std::to_string(tileSize) + ").");
 }
 
 }  // namespace vorn

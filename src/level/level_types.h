@@ -12,8 +12,18 @@ enum class TDirection : std::uint8_t { droite = 0, gauche = 1 };
 
 // A platform kind's behaviour; only bloc and blocHaut act in this game.
 enum TTileStyle : std::uint8_t {
-  vide = 0, bloc = 1, blocHaut = 2, blocGauche = 3, blocDroit = 4, blocBas = 5,
-  eau = 6, sable = 7, ressort = 8, trou = 9, bonusVie = 10, bonus = 11
+  vide = 0,
+  bloc = 1,
+  blocHaut = 2,
+  blocGauche = 3,
+  blocDroit = 4,
+  blocBas = 5,
+  eau = 6,
+  sable = 7,
+  ressort = 8,
+  trou = 9,
+  bonusVie = 10,
+  bonus = 11
 };
 
 struct TPlateforme {

@@ -17,10 +17,10 @@ class SessionShell {
   virtual void Poll(std::vector<WindowEvent>& events) = 0;  // appends what arrived
   virtual void Present(const Bitmap& frame) = 0;
   virtual void SetFullscreen(bool on) = 0;
-  virtual std::int64_t NowUs() = 0;                        // monotonic
-  virtual void Wait(std::int64_t us) = 0;                  // sleeps, or less when an event arrives
-  virtual std::int64_t FramePeriodUs() = 0;                // 0: presenting waits for the display (vsync)
-  virtual std::int64_t WallClockMs() = 0;                  // local time, for the chrono of live play
+  virtual std::int64_t NowUs() = 0;          // monotonic
+  virtual void Wait(std::int64_t us) = 0;    // sleeps, or less when an event arrives
+  virtual std::int64_t FramePeriodUs() = 0;  // 0: presenting waits for the display (vsync)
+  virtual std::int64_t WallClockMs() = 0;    // local time, for the chrono of live play
 };
 
 // The SDL window as a session shell (the window must be open).

@@ -13,10 +13,10 @@ namespace vorn::shell {
 
 struct WindowOptions {
   std::string caption;
-  int clientWidth = 800;         // the game's picture, in its own pixels
+  int clientWidth = 800;  // the game's picture, in its own pixels
   int clientHeight = 448;
-  int scale = 1;                 // the window opens this many times larger
-  bool fullscreen = false;       // desktop fullscreen, whole-factor letterbox
+  int scale = 1;            // the window opens this many times larger
+  bool fullscreen = false;  // desktop fullscreen, whole-factor letterbox
   const Bitmap* icon = nullptr;
 };
 
@@ -66,6 +66,5 @@ std::int64_t FramePeriodUs();
 
 // main, on a start-up error: a modal error box when a display is there (it blocks until dismissed), otherwise nothing.
 void ShowErrorBox(const std::string& title, const std::string& message);
-
 
 }  // namespace vorn::shell

@@ -14,8 +14,18 @@ enum class PadAxis { LeftX, LeftY, Other };
 
 struct WindowEvent {
   enum class Kind {
-    Key, FocusLost, FocusGained, Minimized, Restored, Exposed, Close,
-    PadAdded, PadRemoved, PadButtonDown, PadButtonUp, PadAxisMotion
+    Key,
+    FocusLost,
+    FocusGained,
+    Minimized,
+    Restored,
+    Exposed,
+    Close,
+    PadAdded,
+    PadRemoved,
+    PadButtonDown,
+    PadButtonUp,
+    PadAxisMotion
   };
   Kind kind = Kind::Key;
   // Key: the game's view of it (key-ups repeat what the press gave), the named key, the modifiers.

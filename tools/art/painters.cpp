@@ -29,7 +29,8 @@ struct Args {
   const std::vector<std::string>& words;
 
   Pixel Key(std::size_t i) const {
-    if (i >= words.size() || words[i].size() != 1) throw ArtError("argument " + std::to_string(i + 1) + " must be a palette key");
+    if (i >= words.size() || words[i].size() != 1)
+      throw ArtError("argument " + std::to_string(i + 1) + " must be a palette key");
     const auto it = palette.find(words[i][0]);
     if (it == palette.end() || it->second > 0xFFFFFFFFull) throw ArtError("'" + words[i] + "' is not a palette colour");
     return static_cast<Pixel>(it->second);
@@ -75,8 +76,10 @@ void Rim(Bitmap& b, Pixel light, Pixel dark, bool lightTop) {
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) {
       if (!Opaque(src, x, y)) continue;
-      if (lightTop && !Opaque(src, x, y - 1)) b.Set(x, y, light);
-      else if (!Opaque(src, x + 1, y) && dark != 0) b.Set(x, y, dark);
+      if (lightTop && !Opaque(src, x, y - 1))
+        b.Set(x, y, light);
+      else if (!Opaque(src, x + 1, y) && dark != 0)
+        b.Set(x, y, dark);
     }
 }
 
@@ -94,8 +97,10 @@ void PaintSky(Bitmap& b, const Palette& pal, const std::vector<std::string>& wor
       int band = 0;
       for (int e = 0; e < 3; ++e) {
         const int d = y - edges[e];  // -6..+6 around the seam is mixed
-        if (d >= 6) band = e + 1;
-        else if (d > -6 && (d + 6) * 16 / 12 > Bayer(x, y)) band = e + 1;
+        if (d >= 6)
+          band = e + 1;
+        else if (d > -6 && (d + 6) * 16 / 12 > Bayer(x, y))
+          band = e + 1;
       }
       b.Set(x, y, bands[band]);
     }
@@ -153,8 +158,10 @@ void PaintRidge(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
     for (int y = std::max(0, t); y < h; ++y) {
       Pixel p = lit ? fill : shade;
       if (lit && (y - t) > 18 && ((y - t - 18) / 2) > Bayer(x, y)) p = shade;
-      if (y < base - amp * 3 / 4 + (Bayer(x, y) / 4)) p = cap;
-      else if (y == t && lit) p = light;
+      if (y < base - amp * 3 / 4 + (Bayer(x, y) / 4))
+        p = cap;
+      else if (y == t && lit)
+        p = light;
       b.Set(x, y, p);
     }
   }
@@ -205,8 +212,10 @@ void PaintTrunks(Bitmap& b, const Palette& pal, const std::vector<std::string>& 
       const int flare = y > h - 6 ? (y - (h - 6)) / 2 : 0;  // roots
       for (int x = -flare; x < tw + flare; ++x) {
         Pixel p = x < tw / 3 ? bark : barkShade;
-        if (x == -flare || x == tw + flare - 1) p = outline;
-        else if ((y + i * 5) % 11 == 0 && x == tw / 2) p = outline;  // knots in the bark
+        if (x == -flare || x == tw + flare - 1)
+          p = outline;
+        else if ((y + i * 5) % 11 == 0 && x == tw / 2)
+          p = outline;  // knots in the bark
         Put(b, x0 + x, y, p);
       }
     }
@@ -249,7 +258,8 @@ void PaintGrass(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
   const int w = b.Width(), h = b.Height();
   for (int x = 0; x < w; ++x) {
     // Tufts: tall near the middle of a clump, short between clumps.
-    const double clump = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * x * 5 / w) * std::sin(2 * std::numbers::pi * x * 3 / w);
+    const double clump =
+        0.5 + 0.5 * std::sin(2 * std::numbers::pi * x * 5 / w) * std::sin(2 * std::numbers::pi * x * 3 / w);
     const int len = 2 + static_cast<int>(clump * tall) + rng.Below(3);
     const int lean = rng.Below(3) - 1;
     for (int k = 0; k < len; ++k) {
@@ -300,9 +310,9 @@ void PaintEarth(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
 }  // namespace
 
 const std::map<std::string, Painter>& Painters() {
-  static const std::map<std::string, Painter> painters = {
-      {"sky", PaintSky}, {"ridge", PaintRidge}, {"treeline", PaintTreeline},
-      {"trunks", PaintTrunks}, {"grass", PaintGrass}, {"earth", PaintEarth}};
+  static const std::map<std::string, Painter> painters = {{"sky", PaintSky},           {"ridge", PaintRidge},
+                                                          {"treeline", PaintTreeline}, {"trunks", PaintTrunks},
+                                                          {"grass", PaintGrass},       {"earth", PaintEarth}};
   return painters;
 }
 

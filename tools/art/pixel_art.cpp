@@ -48,17 +48,16 @@ int ParseInt(const std::string& text, int low, int high, const std::string& wher
     std::size_t used = 0;
     const long v = std::stol(text, &used);
     if (used == text.size() && v >= low && v <= high) return static_cast<int>(v);
-  } catch (const std::exception&) {
-  }
-  throw ArtError(where + "expected a whole number from " + std::to_string(low) + " to " +
-                 std::to_string(high) + ", got \"" + text + "\"");
+  } catch (const std::exception&) {}
+  throw ArtError(where + "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                 ", got \"" + text + "\"");
 }
 
 std::uint64_t ParseColour(const std::string& text, const std::string& where) {
   if (text == "transparent") return kKeep;
   if (text == "erase") return kErase;
-  const bool hexOk = text.size() > 1 && text[0] == '#' &&
-                     text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+  const bool hexOk =
+      text.size() > 1 && text[0] == '#' && text.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
   if (hexOk && text.size() == 7) return 0xFF000000u | std::stoul(text.substr(1), nullptr, 16);
   if (hexOk && text.size() == 9) {
     const unsigned long rgba = std::stoul(text.substr(1), nullptr, 16);
@@ -112,9 +111,7 @@ class Compiler {
   }
 
  private:
-  std::string Where() const {
-    return line_ > 0 ? file_ + ":" + std::to_string(line_) + ": " : file_ + ": ";
-  }
+  std::string Where() const { return line_ > 0 ? file_ + ":" + std::to_string(line_) + ": " : file_ + ": "; }
   [[noreturn]] void Fail(const std::string& message) const { throw ArtError(Where() + message); }
 
   void Need(const std::vector<std::string>& w, std::size_t low, std::size_t high) const {
@@ -249,8 +246,7 @@ class Compiler {
     Bitmap& f = Current();
     if (atX_ + static_cast<int>(row.size()) > width_ || atY_ + row_ >= height_)
       Fail("row falls outside the " + std::to_string(width_) + "x" + std::to_string(height_) + " frame");
-    for (std::size_t i = 0; i < row.size(); ++i)
-      PutPixel(f, atX_ + static_cast<int>(i), atY_ + row_, Colour(row[i]));
+    for (std::size_t i = 0; i < row.size(); ++i) PutPixel(f, atX_ + static_cast<int>(i), atY_ + row_, Colour(row[i]));
     ++row_;
   }
 

@@ -30,8 +30,7 @@ inline constexpr std::uint64_t kErase = 1ull << 33;
 using Palette = std::map<char, std::uint64_t>;
 
 // A procedural brush: paints a whole frame from the palette and its arguments.
-using Painter = std::function<void(Bitmap& frame, const Palette& palette,
-                                   const std::vector<std::string>& args)>;
+using Painter = std::function<void(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args)>;
 const std::map<std::string, Painter>& Painters();
 
 // Compiles one source; `artDir` is where `palette` includes are looked up.

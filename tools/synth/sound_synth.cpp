@@ -17,13 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr std::int64_t kMaxSeconds = 300;   // no source may ask for a longer sound
-constexpr double kDcBlock = 0.995;          // pole of the filter that keeps the mix centred
-constexpr double kEchoFloor = 0.001;        // echoes fainter than this are not rendered
+constexpr std::int64_t kMaxSeconds = 300;  // no source may ask for a longer sound
+constexpr double kDcBlock = 0.995;         // pole of the filter that keeps the mix centred
+constexpr double kEchoFloor = 0.001;       // echoes fainter than this are not rendered
 constexpr int kMaxDefineDepth = 16;
-constexpr double kQuietTail = 0.1;          // seconds of silence an effect's filters may ring into
-constexpr double kSilence = 1e-4;           // of the peak: -80 dB, where an effect ends
-constexpr double kEndFade = 0.005;          // seconds faded at an effect's cut, so it never clicks
+constexpr double kQuietTail = 0.1;  // seconds of silence an effect's filters may ring into
+constexpr double kSilence = 1e-4;   // of the peak: -80 dB, where an effect ends
+constexpr double kEndFade = 0.005;  // seconds faded at an effect's cut, so it never clicks
 
 // 2^(n/12) for n = 0..11: equal temperament without pow.
 constexpr double kSemitone[12] = {1.0,
@@ -70,8 +70,8 @@ struct Reader {
     int value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || ptr != text.data() + text.size() || value < low || value > high)
-      Fail(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
-           std::to_string(high) + ", not \"" + text + "\"");
+      Fail(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+           ", not \"" + text + "\"");
     return value;
   }
 
@@ -81,8 +81,10 @@ struct Reader {
     if (text.size() < 2 || text[0] < 'A' || text[0] > 'G') Fail("bad note \"" + text + "\"");
     int pc = kLetter[text[0] - 'A'];
     std::size_t i = 1;
-    if (text[i] == '#') ++pc, ++i;
-    else if (text[i] == 'b') --pc, ++i;
+    if (text[i] == '#')
+      ++pc, ++i;
+    else if (text[i] == 'b')
+      --pc, ++i;
     const int octave = Whole(text.substr(i), 0, 9, "an octave");
     return 12 * (octave + 1) + pc;
   }
@@ -104,15 +106,24 @@ void SetInstrumentKey(const Reader& r, Instrument& in, const std::string& word) 
   const auto eq = word.find('=');
   if (eq == std::string::npos) r.Fail("expected key=value, not \"" + word + "\"");
   const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
-  if (key == "duty") in.duty = r.Number(value, 0.05, 0.95, "duty");
-  else if (key == "attack") in.attack = r.Number(value, 0, 10, "attack");
-  else if (key == "decay") in.decay = r.Number(value, 0, 10, "decay");
-  else if (key == "sustain") in.sustain = r.Number(value, 0, 1, "sustain");
-  else if (key == "release") in.release = r.Number(value, 0, 10, "release");
-  else if (key == "volume") in.volume = r.Number(value, 0, 1, "volume");
-  else if (key == "lowpass") in.lowpass = r.Number(value, 20, 20000, "lowpass");
-  else if (key == "gate") in.gate = r.Number(value, 0.01, 1, "gate");
-  else if (key == "glide") in.glide = r.Number(value, 0.001, 10, "glide");
+  if (key == "duty")
+    in.duty = r.Number(value, 0.05, 0.95, "duty");
+  else if (key == "attack")
+    in.attack = r.Number(value, 0, 10, "attack");
+  else if (key == "decay")
+    in.decay = r.Number(value, 0, 10, "decay");
+  else if (key == "sustain")
+    in.sustain = r.Number(value, 0, 1, "sustain");
+  else if (key == "release")
+    in.release = r.Number(value, 0, 10, "release");
+  else if (key == "volume")
+    in.volume = r.Number(value, 0, 1, "volume");
+  else if (key == "lowpass")
+    in.lowpass = r.Number(value, 20, 20000, "lowpass");
+  else if (key == "gate")
+    in.gate = r.Number(value, 0.01, 1, "gate");
+  else if (key == "glide")
+    in.glide = r.Number(value, 0.001, 10, "glide");
   else if (key == "vibrato") {
     const auto colon = value.find(':');
     if (colon == std::string::npos) r.Fail("vibrato is RATE:DEPTH, as in vibrato=5:0.01");
@@ -125,8 +136,8 @@ void SetInstrumentKey(const Reader& r, Instrument& in, const std::string& word) 
 
 // Appends the notes of `words` to `track`, expanding $NAME and $NAME*N.
 void ReadNotes(const Reader& r, const std::map<std::string, std::vector<std::string>>& defines,
-               const std::vector<std::string>& words, std::size_t first, std::vector<Note>& track,
-               int& cursor, int depth) {
+               const std::vector<std::string>& words, std::size_t first, std::vector<Note>& track, int& cursor,
+               int depth) {
   if (depth > kMaxDefineDepth) r.Fail("definitions nest too deep");
   for (std::size_t w = first; w < words.size(); ++w) {
     const std::string& word = words[w];
@@ -198,8 +209,7 @@ struct Voice {
   }
 
   // Adds one note, `held` samples long plus its release, at `at` in `bus`.
-  void Play(std::vector<double>& bus, std::int64_t at, std::int64_t held, double f0, double f1,
-            double velocity) const {
+  void Play(std::vector<double>& bus, std::int64_t at, std::int64_t held, double f0, double f1, double velocity) const {
     const double attack = in.attack * rate, decay = in.decay * rate, release = in.release * rate;
     const auto tail = static_cast<std::int64_t>(release);
     const std::int64_t total = held + tail;
@@ -211,8 +221,8 @@ struct Voice {
     std::uint32_t lfsr = 1;
     double noise = 1;
     for (std::int64_t i = 0; i < total; ++i) {
-      const double env = i < held ? Envelope(i, attack, decay)
-                                  : atRelease * (1 - static_cast<double>(i - held) / release);
+      const double env =
+          i < held ? Envelope(i, attack, decay) : atRelease * (1 - static_cast<double>(i - held) / release);
       double f = f0 + (f1 - f0) * std::min(1.0, static_cast<double>(i) / glide);
       if (in.vibratoDepth > 0) {
         f *= 1 + in.vibratoDepth * (lfo < 0.5 ? 4 * lfo - 1 : 3 - 4 * lfo);
@@ -302,16 +312,23 @@ Sound ParseSound(const std::string& text, const std::string& fileName) {
       sound.echoDelay = r.Number(words[1], 0.001, 2, "echo delay");
       sound.echoFeedback = r.Number(words[2], 0, 0.9, "echo feedback");
     } else if (head == "normalize" && n == 3) {
-      if (words[1] == "rms") sound.normalize = Normalize::Rms;
-      else if (words[1] == "peak") sound.normalize = Normalize::Peak;
-      else r.Fail("normalize rms or normalize peak");
+      if (words[1] == "rms")
+        sound.normalize = Normalize::Rms;
+      else if (words[1] == "peak")
+        sound.normalize = Normalize::Peak;
+      else
+        r.Fail("normalize rms or normalize peak");
       sound.level = r.Number(words[2], 0.01, kPeakCeiling, "level");
     } else if (head == "instrument" && n >= 3) {
       Instrument instrument;
-      if (words[2] == "square") instrument.wave = Wave::Square;
-      else if (words[2] == "triangle") instrument.wave = Wave::Triangle;
-      else if (words[2] == "noise") instrument.wave = Wave::Noise, instrument.transposes = false;
-      else r.Fail("the wave is square, triangle or noise, not \"" + words[2] + "\"");
+      if (words[2] == "square")
+        instrument.wave = Wave::Square;
+      else if (words[2] == "triangle")
+        instrument.wave = Wave::Triangle;
+      else if (words[2] == "noise")
+        instrument.wave = Wave::Noise, instrument.transposes = false;
+      else
+        r.Fail("the wave is square, triangle or noise, not \"" + words[2] + "\"");
       for (std::size_t i = 3; i < n; ++i) SetInstrumentKey(r, instrument, words[i]);
       if (!sound.instruments.emplace(words[1], instrument).second) r.Fail("instrument \"" + words[1] + "\" twice");
     } else if (head == "define" && n >= 3) {
@@ -370,8 +387,8 @@ std::vector<std::int16_t> Render(const Sound& sound) {
       const int shift = in.transposes ? ref.transpose : 0;
       for (const Note& note : notes) {
         const std::int64_t at = sampleAt(offset + note.start);
-        const auto held = static_cast<std::int64_t>(
-            static_cast<double>(sampleAt(offset + note.start + note.length) - at) * in.gate);
+        const auto held =
+            static_cast<std::int64_t>(static_cast<double>(sampleAt(offset + note.start + note.length) - at) * in.gate);
         const double f0 = Frequency(note.pitch + shift);
         const double f1 = note.slideTo >= 0 ? Frequency(note.slideTo + shift) : f0;
         voice.Play(buses[name], at, held, f0, f1, note.velocity);
@@ -476,8 +493,7 @@ bool DecodeWav(const std::vector<std::uint8_t>& b, std::vector<std::int16_t>& sa
     } else if (id == "data") {
       if (!format) return false;
       samples.resize(size / 2);
-      for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(Get16(b, body + 2 * i));
+      for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(Get16(b, body + 2 * i));
       return true;
     }
     at = body + size + (size & 1);

@@ -41,7 +41,7 @@ struct Note {
 };
 
 struct Section {
-  int length = 0;  // steps: the longest track
+  int length = 0;                                   // steps: the longest track
   std::map<std::string, std::vector<Note>> tracks;  // by instrument name
 };
 
@@ -54,14 +54,14 @@ enum class Normalize { Rms, Peak };
 
 struct Sound {
   std::string name;
-  int rate = 22050;          // samples per second
+  int rate = 22050;  // samples per second
   int bpm = 120;
   int stepsPerBeat = 4;
-  bool loop = false;         // what rings past the end is folded back onto the start
-  double echoDelay = 0;      // seconds, 0: no echo
+  bool loop = false;     // what rings past the end is folded back onto the start
+  double echoDelay = 0;  // seconds, 0: no echo
   double echoFeedback = 0;
   Normalize normalize = Normalize::Rms;
-  double level = 0.16;       // the RMS or peak the sound is scaled to
+  double level = 0.16;  // the RMS or peak the sound is scaled to
   std::map<std::string, Instrument> instruments;
   std::map<std::string, Section> sections;
   std::vector<SectionRef> play;

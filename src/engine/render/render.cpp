@@ -33,7 +33,7 @@ struct Affine {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
   Affine operator*(const Affine& n) const {  // this after n
-    return {a * n.a + c * n.b, b * n.a + d * n.b, a * n.c + c * n.d,
+    return {a * n.a + c * n.b, b * n.a + d * n.b,        a * n.c + c * n.d,
             b * n.c + d * n.d, a * n.tx + c * n.ty + tx, b * n.tx + d * n.ty + ty};
   }
   double Det() const { return a * d - b * c; }
@@ -62,7 +62,15 @@ Affine Rotate(double degrees) {
   if (turn < 0) turn += 360;
   double cs = 0;
   double sn = 0;
-  if (turn == 0) { cs = 1; } else if (turn == 90) { sn = 1; } else if (turn == 180) { cs = -1; } else if (turn == 270) { sn = -1; } else {
+  if (turn == 0) {
+    cs = 1;
+  } else if (turn == 90) {
+    sn = 1;
+  } else if (turn == 180) {
+    cs = -1;
+  } else if (turn == 270) {
+    sn = -1;
+  } else {
     cs = std::cos(turn * kPi / 180);
     sn = std::sin(turn * kPi / 180);
   }
@@ -165,7 +173,7 @@ class AxisMap {
 
   static bool OnGrid(double v, std::int64_t& out) {
     if (!(std::abs(v) < 0x1p24)) return false;  // NaN too
-    const double g = v * 0x1p28;  // exact: a power of two
+    const double g = v * 0x1p28;                // exact: a power of two
     static_assert(kGridBits == 28);
     if (g != std::floor(g)) return false;
     out = static_cast<std::int64_t>(g);
@@ -233,13 +241,13 @@ struct PixelRect {
 struct Drawing {
   bool shape = false;
   Affine m;
-  Box box{};  // a region's box or a shape's outer box
+  Box box{};   // a region's box or a shape's outer box
   Source src;  // a shape's colour is src.color
   unsigned op = 0;
   Box inner{};  // a shape's hole, when `hole`
   bool hole = false;
   std::array<double, 4> radii{};  // a shape's outer and inner corner radii
-  Bitmap held;  // pixels made for this frame (a label's), when `holds`
+  Bitmap held;                    // pixels made for this frame (a label's), when `holds`
   bool holds = false;
 
   // Everything its pixels depend on, bit for bit: equal keys paint equal pixels
@@ -407,7 +415,7 @@ class Painter {
       dirty.Add(BoundsOf(drawings[i]));
       if (dirty.Area() > most) return false;  // a scrolling frame: known at its first strip
     }
-    needsBackdrop_ = false;  // the last frame's pixels are the backdrop
+    needsBackdrop_ = false;          // the last frame's pixels are the backdrop
     if (dirty.Empty()) return true;  // the same frame
     clip_ = dirty;
     for (int y = dirty.y0; y < dirty.y1; ++y)
@@ -449,8 +457,8 @@ class Painter {
     bool any = false;
     for (int py = py0; py < py1; ++py) {
       if (!down.Inside(py)) continue;
-      if (replaces ||
-          src.bitmap->KindOfRow(Source::Wrap(down.Unwrapped(py), src.bitmap->Height(), true)) == Bitmap::RowKind::Opaque) {
+      if (replaces || src.bitmap->KindOfRow(Source::Wrap(down.Unwrapped(py), src.bitmap->Height(), true)) ==
+                          Bitmap::RowKind::Opaque) {
         rows[static_cast<std::size_t>(py)] = 1;
         any = true;
       }
@@ -479,8 +487,8 @@ class Painter {
     double x1 = -x0;
     const double w = control->Width;
     const double h = control->Height;
-    for (const auto& [u, v] : {std::pair{-margin, -margin}, {w + margin, -margin}, {-margin, h + margin},
-                               {w + margin, h + margin}}) {
+    for (const auto& [u, v] :
+         {std::pair{-margin, -margin}, {w + margin, -margin}, {-margin, h + margin}, {w + margin, h + margin}}) {
       const double x = m.a * u + m.c * v + m.tx;
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);
@@ -522,8 +530,7 @@ class Painter {
   void Backdrop() {
     if (!needsBackdrop_) return;
     needsBackdrop_ = false;
-    std::fill(pixels_, pixels_ + static_cast<std::size_t>(target_.Width()) * target_.Height(),
-              kOpaqueBlack);
+    std::fill(pixels_, pixels_ + static_cast<std::size_t>(target_.Width()) * target_.Height(), kOpaqueBlack);
   }
 
   void DrawControl(const Control& control, const Affine& m, double opacity) {
@@ -755,8 +762,8 @@ class Painter {
         needsBackdrop_ = false;
         for (int py = 0; py < target_.Height(); ++py) {
           if (py < py0 || py >= py1 || !down.Inside(py))
-            std::fill(pixels_ + static_cast<std::size_t>(py) * width, pixels_ + static_cast<std::size_t>(py + 1) * width,
-                      kOpaqueBlack);
+            std::fill(pixels_ + static_cast<std::size_t>(py) * width,
+                      pixels_ + static_cast<std::size_t>(py + 1) * width, kOpaqueBlack);
         }
       } else {
         Backdrop();
@@ -796,7 +803,7 @@ class Painter {
       }
       const Pixel* row = src.bitmap->Row(sourceRow);
       // At full opacity a clear source row changes nothing and an opaque one replaces.
-      const Bitmap::RowKind kind = replaces ? Bitmap::RowKind::Opaque
+      const Bitmap::RowKind kind = replaces    ? Bitmap::RowKind::Opaque
                                    : op >= 256 ? src.bitmap->KindOfRow(sourceRow)
                                                : Bitmap::RowKind::Mixed;
       if (kind == Bitmap::RowKind::Clear) continue;
@@ -908,7 +915,8 @@ class Painter {
                         std::span<const Bitmap::InkRun> runs) {
     const int first = span.src;
     const int end = span.src + (span.n - 1 + span.lead) / repeat + 1;  // the span's source columns
-    auto run = std::partition_point(runs.begin(), runs.end(), [first](const Bitmap::InkRun& r) { return r.end <= first; });
+    auto run =
+        std::partition_point(runs.begin(), runs.end(), [first](const Bitmap::InkRun& r) { return r.end <= first; });
     for (; run != runs.end() && run->begin < end; ++run) {
       Span piece{span.dst, first, 0, span.lead};
       if (run->begin > first) {
@@ -917,8 +925,10 @@ class Painter {
         piece.lead = 0;
       }
       piece.n = std::min(span.n, (run->end - first) * repeat - span.lead) - (piece.dst - span.dst);
-      if (run->opaque) CopySpan(out, row, piece, repeat);
-      else BlendSpan(out, row, piece, repeat, false);
+      if (run->opaque)
+        CopySpan(out, row, piece, repeat);
+      else
+        BlendSpan(out, row, piece, repeat, false);
     }
   }
 
@@ -1072,7 +1082,8 @@ class Painter {
       const auto u = [&](int px) { return inv.a * (px + 0.5) + inv.c * cy + inv.tx; };
       const auto v = [&](int px) { return inv.b * (px + 0.5) + inv.d * cy + inv.ty; };
       int left = px0;
-      for (; left < px1 && !DeepInside(outer, orx, ory, u(left), v(left), pixel); ++left) shade(out[left], u(left), v(left));
+      for (; left < px1 && !DeepInside(outer, orx, ory, u(left), v(left), pixel); ++left)
+        shade(out[left], u(left), v(left));
       int right = px1;
       for (; right > left && !DeepInside(outer, orx, ory, u(right - 1), v(right - 1), pixel); --right)
         shade(out[right - 1], u(right - 1), v(right - 1));
@@ -1082,14 +1093,14 @@ class Painter {
 
   Bitmap& target_;
   TextRasterizer& text_;
-  Pixel* pixels_;             // the target's, rows Width() apart
-  std::vector<int> columns_;  // scratch: source column per destination column
-  std::vector<Span> spans_;   // scratch: columns_ as runs, when it has that shape
+  Pixel* pixels_;                          // the target's, rows Width() apart
+  std::vector<int> columns_;               // scratch: source column per destination column
+  std::vector<Span> spans_;                // scratch: columns_ as runs, when it has that shape
   std::vector<std::pair<int, int>> runs_;  // scratch for FindSpans
   bool needsBackdrop_;
   std::vector<Drawing>* record_ = nullptr;  // null: paint at once
-  const int* hidden_ = nullptr;  // per frame row: > 0 when a later drawing covers it
-  PixelRect clip_;               // nothing is painted outside it
+  const int* hidden_ = nullptr;             // per frame row: > 0 when a later drawing covers it
+  PixelRect clip_;                          // nothing is painted outside it
 };
 
 // The children indexes of the containers drawn in the last frames. Keyed by the

@@ -19,7 +19,7 @@ namespace vorn::shell {
 
 namespace {
 
-constexpr int kFrequency = 44100;  // the device's rate; our 22050 Hz files are converted once, on load
+constexpr int kFrequency = 44100;    // the device's rate; our 22050 Hz files are converted once, on load
 constexpr int kChunkSamples = 1024;  // about 23 ms of latency
 constexpr int kChannels = 16;        // effects that can overlap
 
@@ -113,8 +113,10 @@ class MixerAudio : public AudioOutput {
   void Load(const std::vector<std::string>& effects, const std::string& music, std::vector<std::string>& missing) {
     for (const std::string& name : effects) {
       Mix_Chunk* chunk = mix_.LoadWAV(Path(name).c_str());
-      if (chunk) effects_[name] = chunk;
-      else missing.push_back(name + ".wav");
+      if (chunk)
+        effects_[name] = chunk;
+      else
+        missing.push_back(name + ".wav");
     }
     music_ = mix_.LoadMUS(Path(music).c_str());
     if (!music_) missing.push_back(music + ".wav");

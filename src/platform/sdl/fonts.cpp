@@ -59,8 +59,9 @@ Face MatchFace(FcConfig* config, const char* family, const FontStyle& style, boo
   int slant = FC_SLANT_ROMAN;
   FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
   FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-  const bool familyOk = !requireFamily || (FcPatternGetString(match, FC_FAMILY, 0, &foundFamily) == FcResultMatch &&
-                                           FcStrCmpIgnoreCase(foundFamily, reinterpret_cast<const FcChar8*>(family)) == 0);
+  const bool familyOk =
+      !requireFamily || (FcPatternGetString(match, FC_FAMILY, 0, &foundFamily) == FcResultMatch &&
+                         FcStrCmpIgnoreCase(foundFamily, reinterpret_cast<const FcChar8*>(family)) == 0);
   if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
     face.file = reinterpret_cast<const char*>(file);
     face.fakeBold = WantedWeight(style) >= FC_WEIGHT_BOLD && weight < FC_WEIGHT_DEMIBOLD;
@@ -97,9 +98,17 @@ class TtfRasterizer final : public TextRasterizer {
     }
     if (label.Text.empty() || pixels <= 0 || pixels > kMaxFontPixels) return Bitmap(width, height);
 
-    const LabelKey key{label.Text,        label.Font.Bold, label.Font.Italic,  label.Font.Black,
-                       label.Color,       static_cast<int>(label.HorzAlign), static_cast<int>(label.VertAlign),
-                       label.WordWrap,    width,           height,           pixels};
+    const LabelKey key{label.Text,
+                       label.Font.Bold,
+                       label.Font.Italic,
+                       label.Font.Black,
+                       label.Color,
+                       static_cast<int>(label.HorzAlign),
+                       static_cast<int>(label.VertAlign),
+                       label.WordWrap,
+                       width,
+                       height,
+                       pixels};
     if (auto it = labels_.find(key); it != labels_.end()) return it->second;
     if (labels_.size() >= kMaxCachedLabels) labels_.clear();
     Bitmap drawn = Draw(label, width, height, pixels);

@@ -12,9 +12,9 @@
 
 #include <sys/stat.h>
 
-#include "engine/bitmap.h"
 #include "base/errors.h"
 #include "base/runtime.h"
+#include "engine/bitmap.h"
 #include "platform/pictures.h"
 
 namespace vorn {

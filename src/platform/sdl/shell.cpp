@@ -164,8 +164,9 @@ void RequireDisplay() {
   };
   // An explicit video driver is the player's choice (offscreen, kmsdrm...).
   if (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER")) return;
-  throw EVornError("aucun écran disponible (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; "
-                   "lancez le jeu depuis un bureau, ou utilisez --headless");
+  throw EVornError(
+      "aucun écran disponible (ni DISPLAY ni WAYLAND_DISPLAY n'est défini) ; "
+      "lancez le jeu depuis un bureau, ou utilisez --headless");
 }
 
 // A busy display may refuse a connection for a moment (its queue full: "try
@@ -206,8 +207,7 @@ void OpenWindow(const WindowOptions& wanted) {
   g_window.window = SDL_CreateWindow(wanted.caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      wanted.clientWidth * scale, wanted.clientHeight * scale, flags);
   if (g_window.window) {
-    g_window.renderer =
-        SDL_CreateRenderer(g_window.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    g_window.renderer = SDL_CreateRenderer(g_window.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!g_window.renderer) g_window.renderer = SDL_CreateRenderer(g_window.window, -1, SDL_RENDERER_SOFTWARE);
   }
   if (g_window.renderer) {
@@ -359,8 +359,8 @@ std::int64_t FramePeriodUs() {
   if (g_window.vsync) return 0;
   SDL_DisplayMode mode;
   const int display = g_window.window ? SDL_GetWindowDisplayIndex(g_window.window) : 0;
-  const int rate = SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0
-                       ? mode.refresh_rate : 60;
+  const int rate =
+      SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
   return 1'000'000 / rate;
 }
 
