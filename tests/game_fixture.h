@@ -128,7 +128,7 @@ class Game {
   explicit Game(const LevelText& level = {}, GameEventListener* listener = nullptr, bool parkFar = true)
       : folder_(level) {
     FormEnvironment environment{[this] { return nowMs; }, 1u};
-    environment.ecouteur = listener;
+    environment.listener = listener;
     environment.parkFarAnimations = parkFar;
     form = TForm1::Create(std::move(environment));
   }

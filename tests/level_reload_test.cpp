@@ -182,7 +182,7 @@ TEST_F(Rechargement, UneModificationValideEstPriseEnGardantLaPartie) {
   EXPECT_EQ(forme_->joueur->Position.X, 120);
   EXPECT_EQ(forme_->joueur->Position.Y, 60);
   EXPECT_TRUE(forme_->toucheAvancer);
-  EXPECT_EQ(forme_->stripAffiche, "player-run.png");
+  EXPECT_EQ(forme_->shownStrip, "player-run.png");
   Ticks(30);  // and it plays on
   EXPECT_LT(forme_->layNiveau->Position.X, -50);
   EXPECT_FALSE(Sonder());

@@ -122,7 +122,7 @@ struct Harness {
   std::unique_ptr<WindowSession> session;
 
   explicit Harness(SessionOptions options = {}) {
-    options.environment.graine = options.environment.graine.value_or(1);
+    options.environment.seed = options.environment.seed.value_or(1);
     if (!options.record) options.record = &record;
     session = std::make_unique<WindowSession>(shell, *text, std::move(options));
   }

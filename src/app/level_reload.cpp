@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "base/runtime.h"
+#include "form/player_strips.h"
 #include "level/level_check.h"
 
 namespace vorn {
@@ -100,14 +101,14 @@ bool RechargementNiveau::Verifier() {
   OptionsVerification options;
   ResultatVerification resultat;
   try {
-    resultat = VerifierNiveau(environnement_.fichierNiveau, options);
+    resultat = VerifierNiveau(environnement_.levelFile, options);
   } catch (const std::exception& e) {
     erreur_ = nom_ + ":1:1: " + e.what();
     return false;
   }
   // Watch the pictures the level names now, found or not, so that adding a
   // missing one brings the level back too.
-  std::vector<std::string> chemins{GamePathToNative(environnement_.fichierNiveau)};
+  std::vector<std::string> chemins{GamePathToNative(environnement_.levelFile)};
   for (const std::string& image : resultat.images) chemins.push_back(GamePathToNative(image));
   surveillance_.Surveiller(std::move(chemins));
   carteEnCours_ = resultat.carteBonus;
@@ -177,20 +178,8 @@ void RechargementNiveau::Reprendre(const TForm1& a, TForm1& n) const {
   n.toucheSauter = a.toucheSauter;
   n.oldAnimation = a.oldAnimation;
   n.enCollision = a.enCollision;
-  n.oldPlateformePosX = kPasDePlateforme;  // the platforms start their motions again
-  struct Strip {
-    const char* fichier;
-    const Bitmap TForm1::*strip;
-    std::int32_t images;
-  };
-  static const Strip strips[] = {
-      {"player-idle.png", &TForm1::playerIdle, 4},      {"player-idle-gauche.png", &TForm1::playerIdleGauche, 4},
-      {"player-run.png", &TForm1::playerRun, 6},        {"player-run-gauche.png", &TForm1::playerRunGauche, 6},
-      {"player-crouch.png", &TForm1::playerBaisser, 2}, {"player-crouch-gauche.png", &TForm1::playerBaisserGauche, 2},
-      {"sauter.png", &TForm1::playerSauter, 1},         {"sauter-gauche.png", &TForm1::playerSauterGauche, 1},
-      {"player-hurt.png", &TForm1::playerToucher, 2}};
-  for (const Strip& s : strips)
-    if (a.stripAffiche == s.fichier) n.montrerStrip(n.*(s.strip), s.images);
+  n.oldPlateformePosX = kNoPlatform;  // the platforms start their motions again
+  if (const PlayerStripFacts* strip = FindPlayerStrip(a.shownStrip)) n.ShowStrip(strip->strip);
 }
 
 // ---- In the window session ----

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   vorn::SetDataFolder(found);
-  const std::string level = options.levelPath.empty() ? vorn::kNiveauParDefaut : options.levelPath;
+  const std::string level = options.levelPath.empty() ? vorn::kDefaultLevel : options.levelPath;
   if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? "levels/niveau-foret.json" : levelName);
   if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);
   try {

@@ -75,9 +75,9 @@ int RunHeadless(const RunOptions& options) {
     eventLog.emplace(eventFile, [&games] { return games ? games->Ticks() : 0; });
   }
   FormEnvironment environment{nullptr, options.seed ? options.seed : tape.seed};
-  if (eventLog) environment.ecouteur = &*eventLog;
+  if (eventLog) environment.listener = &*eventLog;
   try {
-    if (!options.levelPath.empty()) environment.fichierNiveau = options.levelPath;
+    if (!options.levelPath.empty()) environment.levelFile = options.levelPath;
     games = std::make_unique<GameSession>(std::move(environment));
   } catch (const std::exception& e) {
     StartupError(e.what(), false);
@@ -135,8 +135,8 @@ int RunWindow(const RunOptions& options) {
   if (options.scale > 0) session.settings.scale = options.scale;
 
   const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
-  session.environment.graine = seed;
-  if (!options.levelPath.empty()) session.environment.fichierNiveau = options.levelPath;
+  session.environment.seed = seed;
+  if (!options.levelPath.empty()) session.environment.levelFile = options.levelPath;
   session.replay = std::move(replay);
   session.stopAfterTicks = options.ticks;
   if (record.is_open()) {
@@ -146,7 +146,7 @@ int RunWindow(const RunOptions& options) {
 
   // Sound listens to every game of the session, so it outlives them.
   SoundCues sound(SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
-  session.environment.ecouteur = &sound;
+  session.environment.listener = &sound;
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
 

@@ -70,7 +70,7 @@ std::unique_ptr<Form> MakeOverlay() {
 // ---------------------------------------------------------------- GameSession
 
 GameSession::GameSession(FormEnvironment environment) : environment_(std::move(environment)) {
-  if (!environment_.maintenant) environment_.maintenant = [this] { return ticks_ * kClockPeriodUs / 1000; };
+  if (!environment_.now) environment_.now = [this] { return ticks_ * kClockPeriodUs / 1000; };
   form_ = TForm1::Create(environment_);
 }
 
@@ -106,7 +106,7 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
       games_([this] {
         FormEnvironment environment = options_.environment;
         // Live play reads the wall clock, less the pauses; a replay runs on game time.
-        if (!options_.replay && !environment.maintenant) environment.maintenant = [this] { return LiveClockMs(); };
+        if (!options_.replay && !environment.now) environment.now = [this] { return LiveClockMs(); };
         return environment;
       }()),
       overlay_(MakeOverlay()) {

@@ -65,7 +65,7 @@ Image* Icon(Component* row, const char* name, float height, const char* picture)
 
 }  // namespace
 
-void TForm1::CreerScene() {
+void TForm1::BuildScene() {
   Caption = kCaption;
   ClientWidth = 800;
   ClientHeight = 448;
