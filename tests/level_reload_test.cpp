@@ -38,7 +38,7 @@ class Rechargement : public ::testing::Test {
     Ecrire(kNiveauExemple);
     environnement_ = FormEnvironment{[this] { return temps_; }, 7u, niveau_};
     forme_ = TForm1::Create(environnement_);
-    rechargement_ = std::make_unique<RechargementNiveau>(environnement_, "mon-niveau.json");
+    rechargement_ = std::make_unique<LevelReload>(environnement_, "mon-niveau.json");
   }
 
   void TearDown() override {
@@ -68,8 +68,8 @@ class Rechargement : public ::testing::Test {
 
   // What the session does every few clock events, and on F5 (forcer).
   bool Sonder(bool forcer = false) {
-    if (!rechargement_->Modifie() && !forcer) return false;
-    std::unique_ptr<TForm1> nouvelle = rechargement_->Recharger(*forme_);
+    if (!rechargement_->Changed() && !forcer) return false;
+    std::unique_ptr<TForm1> nouvelle = rechargement_->Reload(*forme_);
     if (!nouvelle) return false;
     forme_ = std::move(nouvelle);
     return true;
@@ -80,7 +80,7 @@ class Rechargement : public ::testing::Test {
   std::string niveau_;
   FormEnvironment environnement_;
   std::unique_ptr<TForm1> forme_;
-  std::unique_ptr<RechargementNiveau> rechargement_;
+  std::unique_ptr<LevelReload> rechargement_;
   fs::path dossier_;
 
  private:
@@ -112,11 +112,11 @@ TEST_F(Rechargement, DansLaFenetreLaSurveillanceEtF5RechargentLeNiveau) {
   forme_.reset();  // only the session's games on the clock
   SessionOptions options;
   options.environment = FormEnvironment{nullptr, 7u, niveau_};
-  RechargementEnFenetre rechargement(options, true, "mon-niveau.json");
+  WindowReload rechargement(options, true, "mon-niveau.json");
   ShellFactice shell;
   auto texte = CreateTextRasterizer();
   WindowSession session(shell, *texte, std::move(options));
-  rechargement.Brancher(session);
+  rechargement.Attach(session);
   auto jouer = [&](std::int64_t us) {
     for (const std::int64_t fin = shell.NowUs() + us; shell.NowUs() < fin;) ASSERT_TRUE(session.Step());
   };
@@ -132,14 +132,14 @@ TEST_F(Rechargement, DansLaFenetreLaSurveillanceEtF5RechargentLeNiveau) {
   jouer(1'000'000);
   EXPECT_EQ(session.Games().Form().titreNiveau, "Surveille");
   EXPECT_TRUE(session.Games().Form().layMessage->Visible);
-  EXPECT_EQ(session.Games().Form().lblInfo->Text, rechargement.Erreur());
-  EXPECT_EQ(rechargement.Erreur().rfind("mon-niveau.json:1:", 0), 0u) << rechargement.Erreur();
+  EXPECT_EQ(session.Games().Form().lblInfo->Text, rechargement.Error());
+  EXPECT_EQ(rechargement.Error().rfind("mon-niveau.json:1:", 0), 0u) << rechargement.Error();
 
   Ecrire(kNiveauExemple);
   jouer(1'000'000);
   EXPECT_EQ(session.Games().Form().titreNiveau, "Exemple");
   EXPECT_FALSE(session.Games().Form().layMessage->Visible);
-  EXPECT_TRUE(rechargement.Erreur().empty());
+  EXPECT_TRUE(rechargement.Error().empty());
 
   // F5: built again at once, with no change on disk.
   const TForm1* avant = &session.Games().Form();
@@ -155,14 +155,14 @@ TEST_F(Rechargement, RienPendantQuUneBandeSEnregistre) {
   SessionOptions options;
   std::ostringstream bande;
   options.record = &bande;
-  RechargementEnFenetre rechargement(options, true, "mon-niveau.json");
+  WindowReload rechargement(options, true, "mon-niveau.json");
   EXPECT_FALSE(options.onReloadRequest);
   EXPECT_FALSE(options.onClockEvents);
 }
 
 TEST_F(Rechargement, UneModificationValideEstPriseEnGardantLaPartie) {
   Ticks(20);
-  EXPECT_FALSE(rechargement_->Modifie());
+  EXPECT_FALSE(rechargement_->Changed());
   // The player has gone on a little and lost a life.
   forme_->nbVie = 2;
   forme_->nbCerise = 3;
@@ -173,7 +173,7 @@ TEST_F(Rechargement, UneModificationValideEstPriseEnGardantLaPartie) {
   Ecrire(Remplacer(kNiveauExemple, R"("nom": "Exemple")", R"("nom": "Exemple revu")"));
   EXPECT_FALSE(Sonder());  // seen changing: wait until it holds still
   EXPECT_TRUE(Sonder());
-  EXPECT_TRUE(rechargement_->Erreur().empty());
+  EXPECT_TRUE(rechargement_->Error().empty());
   EXPECT_EQ(forme_->titreNiveau, "Exemple revu");
   EXPECT_EQ(forme_->lblTitre->Text, "Exemple revu");
   EXPECT_EQ(forme_->nbVie, 2);
@@ -197,11 +197,11 @@ TEST_F(Rechargement, UneErreurGardeLAncienNiveauEtLaCorrectionLeRamene) {
   EXPECT_FALSE(Sonder());
   EXPECT_FALSE(Sonder());
   EXPECT_EQ(forme_.get(), avant);
-  const std::string& erreur = rechargement_->Erreur();
+  const std::string& erreur = rechargement_->Error();
   EXPECT_EQ(erreur.rfind("mon-niveau.json:", 0), 0u) << erreur;
   EXPECT_NE(erreur.find(": Le fichier de niveau " + niveau_ + " n'est pas un JSON valide"), std::string::npos)
       << erreur;
-  AfficherErreurNiveau(*forme_, erreur);
+  ShowLevelError(*forme_, erreur);
   EXPECT_TRUE(forme_->layMessage->Visible);
   EXPECT_TRUE(forme_->layZoneJeu->Visible);
   Ticks(10);  // the old level plays on, the error in front of it
@@ -214,14 +214,14 @@ TEST_F(Rechargement, UneErreurGardeLAncienNiveauEtLaCorrectionLeRamene) {
   Sonder();
   EXPECT_FALSE(Sonder());
   const json::LineColumn at = json::LineColumnOf(faux, faux.find("\"lourde\""));
-  EXPECT_EQ(rechargement_->Erreur(), "mon-niveau.json:" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                                         ": 'lourde' n'est pas une valeur en virgule flottante correcte");
+  EXPECT_EQ(rechargement_->Error(), "mon-niveau.json:" + std::to_string(at.line) + ":" + std::to_string(at.column) +
+                                        ": 'lourde' n'est pas une valeur en virgule flottante correcte");
   EXPECT_EQ(forme_.get(), avant);
 
   Ecrire(texte);
   Sonder();
   EXPECT_TRUE(Sonder());
-  EXPECT_TRUE(rechargement_->Erreur().empty());
+  EXPECT_TRUE(rechargement_->Error().empty());
   EXPECT_EQ(forme_->titreNiveau, "Deux");
   EXPECT_FALSE(forme_->layMessage->Visible);
   Ticks(10);
@@ -248,7 +248,7 @@ TEST_F(Rechargement, UnePierrePriseResteEtUnJoueurHorsDuNiveauRepartDuDebut) {
   // The level shrinks to 20 columns (320 pixels): the player's place is gone.
   Ecrire(Remplacer(kNiveauExemple, R"("width": 40)", R"("width": 20)"));
   Sonder();
-  ASSERT_TRUE(Sonder()) << rechargement_->Erreur();
+  ASSERT_TRUE(Sonder()) << rechargement_->Error();
   EXPECT_EQ(forme_->recBonus->ChildCount(), 0u);
   EXPECT_EQ(forme_->nbPierre, 1);
   EXPECT_EQ(forme_->nbPierreMax, 1);
@@ -259,7 +259,7 @@ TEST_F(Rechargement, UnePierrePriseResteEtUnJoueurHorsDuNiveauRepartDuDebut) {
   // A second gem elsewhere: only the one taken stays taken.
   Ecrire(Remplacer(kNiveauExemple, R"("bonus": "1:8:14")", R"("bonus": "1:8:14;1:5:5")"));
   Sonder();
-  ASSERT_TRUE(Sonder()) << rechargement_->Erreur();
+  ASSERT_TRUE(Sonder()) << rechargement_->Error();
   ASSERT_EQ(forme_->recBonus->ChildCount(), 1u);
   EXPECT_EQ(forme_->recBonus->Child(0)->Name, "bonus1");
   EXPECT_EQ(forme_->nbPierre, 1);
@@ -270,7 +270,7 @@ TEST_F(Rechargement, UnePartieFinieRecommence) {
   forme_->nbVie = 0;
   Ticks(1);
   ASSERT_FALSE(forme_->layZoneJeu->Visible);
-  ASSERT_TRUE(Sonder(true)) << rechargement_->Erreur();  // F5
+  ASSERT_TRUE(Sonder(true)) << rechargement_->Error();  // F5
   EXPECT_EQ(forme_->nbVie, 3);
   EXPECT_TRUE(forme_->layZoneJeu->Visible);
 }
@@ -288,7 +288,7 @@ TEST_F(Rechargement, AucuneModificationNeCasseLeJeu) {
   Ecrire(texte);
   Sonder();
   EXPECT_TRUE(Sonder());
-  EXPECT_TRUE(rechargement_->Erreur().empty());
+  EXPECT_TRUE(rechargement_->Error().empty());
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST(SoundCues, MuteSilencesBothAndGivesTheVolumesBack) {
   cues.Attach(&speaker);
   speaker.Take();
   cues.ToggleMute();
-  EXPECT_TRUE(cues.Settings().muet);
+  EXPECT_TRUE(cues.Settings().muted);
   EXPECT_EQ(speaker.Take(), Calls{"volumes 0 0"});
   cues.SetMusicVolume(45);  // remembered while muted
   EXPECT_EQ(speaker.Take(), Calls{"volumes 0 0"});
@@ -115,9 +115,9 @@ TEST(SoundCues, MuteSilencesBothAndGivesTheVolumesBack) {
   };
   for (Case c : {Case{-5, 0}, Case{0, 0}, Case{55, 55}, Case{100, 100}, Case{250, 100}}) {
     cues.SetEffectVolume(c.asked);
-    EXPECT_EQ(cues.Settings().volumeEffets, c.kept) << c.asked;
+    EXPECT_EQ(cues.Settings().effectsVolume, c.kept) << c.asked;
   }
-  EXPECT_EQ(SoundCues({true, 300, -1}).Settings().volumeMusique, 0);
+  EXPECT_EQ(SoundCues({true, 300, -1}).Settings().musicVolume, 0);
 }
 
 TEST(SoundCues, AGameIsHeardFromItsStartToItsEnd) {

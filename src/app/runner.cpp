@@ -152,8 +152,8 @@ int RunWindow(const RunOptions& options) {
 
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.
-  RechargementEnFenetre rechargement(session, options.watch,
-                                     options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
+  WindowReload reload(session, options.watch,
+                      options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
   std::unique_ptr<WindowSession> window;
   std::unique_ptr<SessionShell> sdl = CreateWindowShell();
   std::unique_ptr<TextRasterizer> text;
@@ -171,7 +171,7 @@ int RunWindow(const RunOptions& options) {
     try {
       text = CreateTextRasterizer();
       window = std::make_unique<WindowSession>(*sdl, *text, std::move(session));
-      rechargement.Brancher(*window);
+      reload.Attach(*window);
       window->WarmUp();
     } catch (...) {
       failure = std::current_exception();
