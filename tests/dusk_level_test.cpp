@@ -11,6 +11,7 @@
 
 #include "base/json.h"
 
+namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,13 +37,13 @@ using vorn::json::GetArray;
 using vorn::json::GetInt;
 using vorn::json::GetString;
 
-TEST(NiveauCrepuscule, PasseLaVerification) {
+TEST(DuskLevel, PassesTheCheck) {
   const std::string command = "cd " + Quoted(kSource / "data") + " && " + Quoted(VORN_BINARY) +
                               " --check-level levels/niveau-crepuscule.json > /dev/null 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-TEST(NiveauCrepuscule, DemarreAvecSesQuatreRubis) {
+TEST(DuskLevel, StartsWithItsFourGems) {
   const vorn::json::Value state = Play(0, "");
   EXPECT_EQ(GetString(state, "titreNiveau"), "Crépuscule");
   EXPECT_EQ(GetInt(state, "nbPierreMax"), 4);
@@ -51,7 +52,7 @@ TEST(NiveauCrepuscule, DemarreAvecSesQuatreRubis) {
   EXPECT_EQ(GetString(state, "enCollision"), "true");
 }
 
-TEST(NiveauCrepuscule, LaBandeGagnanteRamasseToutEtGagne) {
+TEST(DuskLevel, TheWinningTapeTakesEverythingAndWins) {
   const vorn::json::Value state = Play(600, "crepuscule-victoire.tape");
   EXPECT_EQ(GetString(state, "layMessage.visible"), "true");
   EXPECT_EQ(GetString(state, "labels.lblInfo").rfind("Félicitations !!!", 0), 0u) << GetString(state, "labels.lblInfo");
@@ -60,3 +61,4 @@ TEST(NiveauCrepuscule, LaBandeGagnanteRamasseToutEtGagne) {
 }
 
 }  // namespace
+}  // namespace vorn::testing

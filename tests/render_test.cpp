@@ -14,7 +14,7 @@
 #include "platform/pictures.h"
 #include "platform/window.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 constexpr Pixel kBlack = 0xFF000000;
@@ -482,4 +482,4 @@ TEST(KeysTest, MapsKeysAsTheGameExpects) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

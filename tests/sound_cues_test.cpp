@@ -10,7 +10,7 @@
 #include "app/sound_cues.h"
 #include "game_fixture.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 struct FakeSpeaker : AudioOutput {
@@ -124,7 +124,7 @@ TEST(SoundCues, AGameIsHeardFromItsStartToItsEnd) {
   FakeSpeaker speaker;
   SoundCues cues;
   cues.Attach(&speaker);
-  testing::Game game({}, &cues);
+  Game game({}, &cues);
   EXPECT_EQ(speaker.Take(), (Calls{"volumes 80 50", "music", "effect start"}));
   game.Tick(10);
   EXPECT_EQ(speaker.Take(), Calls{});
@@ -134,4 +134,4 @@ TEST(SoundCues, AGameIsHeardFromItsStartToItsEnd) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing
