@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "base/messages.h"
+#include "engine/play_field.h"
 #include "engine/render/render.h"
 #include "form/game_form.h"
 #include "level/level_check.h"
@@ -17,8 +18,6 @@ namespace vorn {
 
 namespace {
 
-constexpr std::int64_t kViewHeight = 224;  // the play field's height, logical pixels
-constexpr std::int64_t kViewWidth = 400;   // at the right end, a whole play field past the level's width
 constexpr std::int64_t kMaxMapSide = 1 << 16;
 constexpr std::uint64_t kMaxMapPixels = 64ull * 1024 * 1024;  // 256 MiB of RGBA
 
@@ -39,8 +38,9 @@ int RunCheckLevel(const std::string& path, const std::string& name) {
 }
 
 Bitmap DrawLevelMap(TForm1& form) {
-  const std::int64_t width = static_cast<std::int64_t>(form.tailleNiveau) + kViewWidth;
-  const std::int64_t height = std::max<std::int64_t>(kViewHeight, std::int64_t{form.nbLine} * form.TileSize);
+  // At the right end the view shows a whole play field past the level's width.
+  const std::int64_t width = static_cast<std::int64_t>(form.tailleNiveau) + kPlayFieldWidth;
+  const std::int64_t height = std::max<std::int64_t>(kPlayFieldHeight, std::int64_t{form.nbLine} * form.TileSize);
   if (width > kMaxMapSide || height > kMaxMapSide ||
       static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxMapPixels) {
     throw EVornError("Le niveau est trop grand pour une carte (" + std::to_string(width) + " × " +

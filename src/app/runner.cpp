@@ -2,6 +2,7 @@
 // boundaries, so a tape replays exactly, headless or in the window.
 #include "app/runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -59,6 +60,13 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
 }
 
 }  // namespace
+
+std::string DefaultLevelName() {
+  std::string name = kDefaultLevel;
+  if (name.rfind(".\\", 0) == 0) name.erase(0, 2);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
 
 int RunHeadless(const RunOptions& options) {
   Tape tape;
@@ -128,7 +136,7 @@ int RunWindow(const RunOptions& options) {
   } videoHeld;
 
   SessionOptions session;
-  session.settingsPath = SettingsFolder() + "/settings.ini";
+  session.settingsPath = SettingsFile();
   std::string warning;
   session.settings = LoadSettings(session.settingsPath, warning);
   if (!warning.empty()) Warn(warning);
@@ -152,8 +160,7 @@ int RunWindow(const RunOptions& options) {
 
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.
-  WindowReload reload(session, options.watch,
-                      options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
+  WindowReload reload(session, options.watch, options.levelName.empty() ? DefaultLevelName() : options.levelName);
   std::unique_ptr<WindowSession> window;
   std::unique_ptr<SessionShell> sdl = CreateWindowShell();
   std::unique_ptr<TextRasterizer> text;
@@ -198,7 +205,7 @@ int RunWindow(const RunOptions& options) {
     StartupError(notOpened, false);
     return 1;
   }
-  // The window opened before the game said its size: the game's own is 800 x 448.
+  // The window opened before the game said its size: the game's own is kWindowWidth x kWindowHeight.
   const TForm1& form = window->Games().Form();
   if (form.ClientWidth != wanted.clientWidth || form.ClientHeight != wanted.clientHeight) {
     wanted.clientWidth = form.ClientWidth;
@@ -213,7 +220,7 @@ int RunWindow(const RunOptions& options) {
   }
   if (options.scale > 0) {
     try {
-      SaveSettings(window->CurrentSettings(), SettingsFolder() + "/settings.ini");
+      SaveSettings(window->CurrentSettings(), SettingsFile());
     } catch (const EVornError& e) {
       Warn(std::string("réglages non enregistrés : ") + e.what());
     }

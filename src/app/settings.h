@@ -8,7 +8,7 @@ namespace vorn {
 
 struct Settings {
   bool fullscreen = false;
-  int scale = 1;  // window size: this many times 800 x 448
+  int scale = 1;  // window size: this many times the client area (kWindowWidth x kWindowHeight)
   bool muted = false;
   int effectsVolume = 80;  // percent
   int musicVolume = 50;    // percent

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/messages.h"
+
 namespace vorn {
 
 namespace fs = std::filesystem;
@@ -37,7 +39,7 @@ std::string FindDataFolder(const std::string& given, const std::string& executab
   if (!executable.empty()) {
     const fs::path folder = fs::path(executable).parent_path();
     candidates.push_back(folder.parent_path() / "data");
-    candidates.push_back(folder.parent_path() / "share" / "vorn-plateformer");
+    candidates.push_back(folder.parent_path() / "share" / kProgramName);
   }
   for (const fs::path& candidate : candidates) {
     looked.push_back(candidate.lexically_normal().string());
@@ -49,8 +51,10 @@ std::string FindDataFolder(const std::string& given, const std::string& executab
 std::string SettingsFolder() {
   std::string base = Env("XDG_CONFIG_HOME");
   if (base.empty() || base[0] != '/') base = Home().empty() ? "." : Home() + "/.config";
-  return base + "/vorn-plateformer";
+  return base + "/" + std::string(kProgramName);
 }
+
+std::string SettingsFile() { return SettingsFolder() + "/settings.ini"; }
 
 std::string PicturesFolder() {
   std::error_code ec;
@@ -64,7 +68,7 @@ std::string ScreenshotPath(const std::string& folder, std::time_t when) {
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-  const std::string base = folder + "/vorn-plateformer-" + stamp;
+  const std::string base = folder + "/" + std::string(kProgramName) + "-" + stamp;
   std::string path = base + ".png";
   std::error_code ec;
   for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".png";

@@ -17,6 +17,9 @@ std::string FindDataFolder(const std::string& given, const std::string& executab
 // $XDG_CONFIG_HOME/vorn-plateformer, else ~/.config/vorn-plateformer.
 std::string SettingsFolder();
 
+// The settings file in the settings folder (settings.ini).
+std::string SettingsFile();
+
 // $XDG_PICTURES_DIR, else ~/Pictures when it exists, else the settings folder.
 std::string PicturesFolder();
 

@@ -2,6 +2,7 @@
 // life and the two endings.
 #include <chrono>
 
+#include "engine/play_field.h"
 #include "form/game_form.h"
 #include "form/player_strips.h"
 #include "platform/pictures.h"
@@ -54,9 +55,9 @@ void TForm1::FormCreate() {
   vitesseY = 0;
   vitesseX = 0;
 
-  layZoneJeu->Scale = {2, 2};
-  ClientWidth = 800;
-  ClientHeight = 448;
+  layZoneJeu->Scale = {kPlayFieldScale, kPlayFieldScale};
+  ClientWidth = kWindowWidth;
+  ClientHeight = kWindowHeight;
   milieuForm = static_cast<float>(ClientWidth * 0.5 / layZoneJeu->Scale.X - joueur->Width);
 
   // The player's strips count in the level's pixel budget like any picture.

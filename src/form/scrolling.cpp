@@ -1,5 +1,6 @@
 // Horizontal scrolling with parallax, and the player's own walk at either end
 // of the level where the level stands still.
+#include "engine/play_field.h"
 #include "form/game_form.h"
 
 namespace vorn {
@@ -28,8 +29,8 @@ void TForm1::deplacerJoueurDebut() {
 }
 
 void TForm1::deplacerJoueurFin() {
-  // The right edge of the play field less the player: the play area is drawn at scale 2.
-  const float limit = (static_cast<float>(ClientWidth) - 2 * joueur->Width) / 2;
+  // The right edge of the play field less the player, in the play area's units.
+  const float limit = (static_cast<float>(ClientWidth) - kPlayFieldScale * joueur->Width) / kPlayFieldScale;
   if (joueur->Position.X > limit) {
     joueur->Position.X = limit;
     return;
