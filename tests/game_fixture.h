@@ -108,7 +108,7 @@ class GameFolder {
     fs::remove_all(root_);
   }
   void Save(const Bitmap& b, const std::string& relative) {
-    ASSERT_TRUE(SaveBitmapToPng(b, (root_ / relative).string()));
+    ASSERT_NO_THROW(SaveBitmapToPng(b, (root_ / relative).string()));
   }
   void WriteLevel(const std::string& json) { std::ofstream(root_ / "levels/niveau-foret.json") << json; }
   const fs::path& Root() const { return root_; }

@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
       }
     }
     const std::string path = std::string(argv[1]) + "/" + c.name + ".png";
-    if (!vorn::SaveBitmapToPng(b, path)) {
+    try {
+      vorn::SaveBitmapToPng(b, path);
+    } catch (const vorn::EVornError&) {
       std::fprintf(stderr, "cannot write: %s\n", path.c_str());
       ++failures;
     }

@@ -81,7 +81,9 @@ int RunMap(const std::string& path, const std::string& png, std::optional<std::u
   try {
     auto form = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, seed.value_or(0), path});
     const Bitmap map = DrawLevelMap(*form);
-    if (!SaveBitmapToPng(map, png)) {
+    try {
+      SaveBitmapToPng(map, png);
+    } catch (const EVornError&) {
       Warn("impossible d'écrire la carte " + png);
       return 1;
     }

@@ -10,6 +10,7 @@
 #include "app/runner.h"
 #include "app/tape.h"
 #include "app/user_files.h"
+#include "base/errors.h"
 #include "base/messages.h"
 #include "base/runtime.h"
 #include "form/game_form.h"
@@ -144,17 +145,12 @@ int main(int argc, char** argv) {
     if (!options.recordTape.empty() && !options.replayTape.empty()) return Usage("--record et --replay s'excluent");
   }
 
-  std::vector<std::string> looked;
-  const std::string found = vorn::FindDataFolder(dataFolder, ExecutablePath(argv[0]), looked);
-  if (found.empty()) {
-    std::string where;
-    for (const std::string& place : looked) where += "\n  " + place;
-    vorn::ReportApplicationError(
-        "les données du jeu (levels/, sprites/, img/) sont introuvables ; dossiers examinés :" + where +
-        "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)");
+  try {
+    vorn::SetDataFolder(vorn::FindDataFolder(dataFolder, ExecutablePath(argv[0])));
+  } catch (const vorn::EVornError& e) {
+    vorn::ReportApplicationError(e.what());
     return 1;
   }
-  vorn::SetDataFolder(found);
   const std::string level = options.levelPath.empty() ? vorn::kDefaultLevel : options.levelPath;
   if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? vorn::DefaultLevelName() : levelName);
   if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "app/user_files.h"
 #include "base/embedded.h"
 #include "base/errors.h"
+#include "base/file_output.h"
 #include "base/messages.h"
 #include "engine/render/render.h"
 #include "form/game_form.h"
@@ -36,24 +36,30 @@ std::uint32_t ClockSeed() {
 }
 
 void StartupError(const std::string& message, bool withBox) {
-  ReportApplicationError(message);
   // Where the game looked, so a player can tell a missing file from a wrong folder.
-  if (!DataFolder().empty()) std::cerr << "(dossier des données : " << DataFolder() << ")" << std::endl;
+  ReportApplicationError(message, DataFolder().empty() ? "" : "(dossier des données : " + DataFolder() + ")");
   if (withBox) shell::ShowErrorBox(std::string(kApplicationErrorTitle), message);
 }
 
+// The state and the screenshot, each written whole or not at all.
 bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
   bool ok = true;
   if (!options.statePath.empty()) {
-    std::ofstream out(options.statePath, std::ios::binary);
-    out << DescribeState(form, tick);
-    ok = ok && static_cast<bool>(out);
+    try {
+      WriteFileAtomically(options.statePath, DescribeState(form, tick));
+    } catch (const EVornError&) {
+      ok = false;
+    }
   }
   if (!options.screenshotPath.empty()) {
     Bitmap frame;
     auto text = CreateTextRasterizer();
     RenderScene(form, frame, *text);
-    ok = SaveBitmapToPng(frame, options.screenshotPath) && ok;
+    try {
+      SaveBitmapToPng(frame, options.screenshotPath);
+    } catch (const EVornError&) {
+      ok = false;
+    }
   }
   if (!ok) Warn("impossible d'écrire l'état ou la capture");
   return ok;
@@ -137,9 +143,9 @@ int RunWindow(const RunOptions& options) {
 
   SessionOptions session;
   session.settingsPath = SettingsFile();
-  std::string warning;
-  session.settings = LoadSettings(session.settingsPath, warning);
-  if (!warning.empty()) Warn(warning);
+  const Warned<Settings> settings = LoadSettings(session.settingsPath);
+  if (!settings.warning.empty()) Warn(settings.warning);
+  session.settings = settings.value;
   if (options.scale > 0) session.settings.scale = options.scale;
 
   const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
@@ -229,9 +235,9 @@ int RunWindow(const RunOptions& options) {
   // moment), never headless; without them the game plays on, on the keyboard, silently.
   window->Draw();
   shell::OpenPads(SettingsFolder() + "/gamecontrollerdb.txt");
-  std::string audioWarning;
-  std::unique_ptr<AudioOutput> speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
-  if (!audioWarning.empty()) Warn(audioWarning);
+  Warned<std::unique_ptr<AudioOutput>> audio = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic);
+  if (!audio.warning.empty()) Warn(audio.warning);
+  std::unique_ptr<AudioOutput> speaker = std::move(audio.value);
   sound.Attach(speaker.get());
 
   window->Run();

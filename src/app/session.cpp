@@ -361,12 +361,14 @@ void WindowSession::TakeScreenshot() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string path = ScreenshotPath(folder, std::time(nullptr));
-  if (SaveBitmapToPng(frame_, path)) {
-    lastScreenshot_ = path;
-    std::cout << "Capture d'écran enregistrée : " << path << std::endl;
-  } else {
+  try {
+    SaveBitmapToPng(frame_, path);
+  } catch (const EVornError&) {
     Warn("impossible d'écrire la capture d'écran " + path);
+    return;
   }
+  lastScreenshot_ = path;
+  std::cout << "Capture d'écran enregistrée : " << path << std::endl;
 }
 
 }  // namespace vorn

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+
 namespace vorn {
 
 struct Settings {
@@ -19,8 +21,8 @@ struct Settings {
 
 // Reads the settings file; a missing file gives the defaults silently. An
 // unreadable or malformed one gives the defaults (or what it could read) and
-// one warning in `warning`.
-Settings LoadSettings(const std::string& path, std::string& warning);
+// one warning.
+Warned<Settings> LoadSettings(const std::string& path);
 
 // Writes the settings whole or not at all, creating the folder; throws
 // EVornError naming the file and why when it cannot.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/errors.h"
 #include "base/messages.h"
 
 namespace vorn {
@@ -23,16 +24,24 @@ bool HoldsGameData(const fs::path& folder) {
 
 std::string Home() { return Env("HOME"); }
 
+// The start-up error when no folder holds the game's data.
+EVornError DataNotFound(const std::vector<std::string>& looked) {
+  std::string where;
+  for (const std::string& place : looked) where += "\n  " + place;
+  return EVornError("les données du jeu (levels/, sprites/, img/) sont introuvables ; dossiers examinés :" + where +
+                    "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)");
+}
+
 }  // namespace
 
-std::string FindDataFolder(const std::string& given, const std::string& executable, std::vector<std::string>& looked) {
-  looked.clear();
+std::string FindDataFolder(const std::string& given, const std::string& executable) {
   std::error_code ec;
   // An explicit choice is final: no silent fall-back to another folder.
   if (!given.empty()) {
-    looked.push_back(given);
-    return HoldsGameData(given) ? fs::absolute(given, ec).string() : "";
+    if (!HoldsGameData(given)) throw DataNotFound({given});
+    return fs::absolute(given, ec).string();
   }
+  std::vector<std::string> looked;
   std::vector<fs::path> candidates;
   if (const std::string env = Env("VORN_DATA"); !env.empty()) candidates.emplace_back(env);
   candidates.push_back(fs::current_path(ec));
@@ -45,7 +54,7 @@ std::string FindDataFolder(const std::string& given, const std::string& executab
     looked.push_back(candidate.lexically_normal().string());
     if (HoldsGameData(candidate)) return fs::absolute(candidate, ec).lexically_normal().string();
   }
-  return "";
+  throw DataNotFound(looked);
 }
 
 std::string SettingsFolder() {

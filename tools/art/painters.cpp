@@ -1,6 +1,7 @@
 // Procedural brushes for the wide pictures (sky, hills, tree lines, foreground grass).
 // Every one wraps horizontally, so its strip tiles without a seam; all randomness is seeded.
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "art/pixel_art.h"
@@ -37,11 +38,10 @@ struct Args {
   }
   int Int(std::size_t i) const {
     if (i >= words.size()) throw ArtError("argument " + std::to_string(i + 1) + " is missing");
-    try {
-      return std::stoi(words[i]);
-    } catch (const std::exception&) {
+    const std::optional<long> v = ReadInteger(words[i], false);  // what follows the number is left alone
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
       throw ArtError("argument " + std::to_string(i + 1) + " must be a whole number");
-    }
+    return static_cast<int>(*v);
   }
 };
 
