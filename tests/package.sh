@@ -19,7 +19,7 @@ fail() {
   echo "package: skipped: installing into a scratch root with dpkg needs root"
   exit 77
 }
-for tool in cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file lintian python3; do
+for tool in cpack dpkg dpkg-deb dpkg-shlibdeps dpkg-parsechangelog file lintian desktop-file-validate python3; do
   command -v "$tool" > /dev/null || fail "$tool is missing (./run setup test installs it)"
 done
 work=$(mktemp -d)
@@ -81,6 +81,11 @@ in_root -L vorn-plateformer > "$work/files"
 while read -r f; do
   [ -e "$root$f" ] || fail "dpkg -L lists $f, which is not there"
 done < "$work/files"
+
+entry=$root/usr/share/applications/fr.vornstudio.Plateformer.desktop
+[ "$(sed -n 's/^Exec=//p' "$entry")" = /usr/games/vorn-plateformer ] ||
+  fail "the desktop entry does not start /usr/games/vorn-plateformer: $(grep '^Exec=' "$entry")"
+desktop-file-validate "$entry" || fail "the package's desktop entry is not valid (above)"
 
 # Played from a folder that holds nothing of the game, by a player with no files yet.
 mkdir "$work/play" "$work/home"
