@@ -9,232 +9,24 @@
 #include <cstring>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/child_index.h"
+#include "engine/render/mapping.h"
+#include "engine/render/sampling.h"
 
 namespace vorn {
 
+namespace compositor {
+
+bool g_fastPaths = true;
+
 namespace {
 
-constexpr Pixel kOpaqueBlack = 0xFF000000;
-constexpr double kPi = 3.14159265358979323846;
 // From this many children on, a container's children are looked up by where
 // they are rather than all visited (the level's tiles, platforms, bonuses).
 constexpr std::size_t kIndexedChildren = 32;
-
-bool g_fastPaths = true;  // SetRenderFastPaths
-// Spans shorter than this on average (a tiny picture tiled) cost more than a
-// gather through the columns.
-constexpr std::size_t kShortestSpan = 8;
-
-// Maps a control's own units to window pixels: x' = a x + c y + tx, y' = b x + d y + ty.
-struct Affine {
-  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-  Affine operator*(const Affine& n) const {  // this after n
-    return {a * n.a + c * n.b, b * n.a + d * n.b,        a * n.c + c * n.d,
-            b * n.c + d * n.d, a * n.tx + c * n.ty + tx, b * n.tx + d * n.ty + ty};
-  }
-  double Det() const { return a * d - b * c; }
-  bool Usable() const {
-    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(tx) &&
-           std::isfinite(ty) && Det() != 0;
-  }
-  Affine Inverse() const {
-    const double k = 1 / Det();
-    Affine r{d * k, -b * k, -c * k, a * k, 0, 0};
-    r.tx = -(r.a * tx + r.c * ty);
-    r.ty = -(r.b * tx + r.d * ty);
-    return r;
-  }
-  bool AxisAligned() const { return b == 0 && c == 0; }
-  // Window pixels per own unit, for labels and shape edges.
-  double UnitSize() const { return std::sqrt(std::abs(Det())); }
-};
-
-Affine Translate(double x, double y) { return {1, 0, 0, 1, x, y}; }
-Affine ScaleBy(double x, double y) { return {x, 0, 0, y, 0, 0}; }
-
-// Clockwise in a Y-down frame; quarter turns are exact so turned boxes stay on the pixel grid.
-Affine Rotate(double degrees) {
-  double turn = std::fmod(degrees, 360.0);
-  if (turn < 0) turn += 360;
-  double cs = 0;
-  double sn = 0;
-  if (turn == 0) {
-    cs = 1;
-  } else if (turn == 90) {
-    sn = 1;
-  } else if (turn == 180) {
-    cs = -1;
-  } else if (turn == 270) {
-    sn = -1;
-  } else {
-    cs = std::cos(turn * kPi / 180);
-    sn = std::sin(turn * kPi / 180);
-  }
-  return {cs, sn, -sn, cs, 0, 0};
-}
-
-Affine LocalTransform(const Control& control) {
-  const double sx = control.Scale.X;
-  const double sy = control.Scale.Y;
-  Affine m = Translate(control.Position.X, control.Position.Y);
-  if (control.RotationAngle != 0) {
-    const double cx = control.Width * sx / 2;
-    const double cy = control.Height * sy / 2;
-    m = m * Translate(cx, cy) * Rotate(control.RotationAngle) * Translate(-cx, -cy);
-  }
-  return m * ScaleBy(sx, sy);
-}
-
-// Source over an opaque destination (the frame starts opaque black and stays so).
-// `alpha` is the effective source alpha 0..255.
-inline void BlendOver(Pixel& dst, Pixel src, unsigned alpha) {
-  if (alpha == 0) return;
-  if (alpha == 255) {
-    dst = src | kOpaqueBlack;
-    return;
-  }
-  const unsigned keep = 255 - alpha;
-  std::uint32_t rb = (src & 0x00FF00FFu) * alpha + (dst & 0x00FF00FFu) * keep + 0x00800080u;
-  std::uint32_t g = (src & 0x0000FF00u) * alpha + (dst & 0x0000FF00u) * keep + 0x00008000u;
-  // Exact division by 255 of both packed fields.
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  g = ((g + ((g >> 8) & 0x0000FF00u)) >> 8) & 0x0000FF00u;
-  dst = kOpaqueBlack | rb | g;
-}
-
-inline unsigned ScaleAlpha(unsigned alpha, unsigned opacity256) { return (alpha * opacity256) >> 8; }
-
-// Where a region's colours come from: one colour, or a picture whose pixel
-// (0,0) has its corner at own units (ox, oy) and whose pixels are `1 / inv` units wide.
-struct Source {
-  const Bitmap* bitmap = nullptr;  // null: the solid colour
-  Pixel color = 0;
-  double ox = 0, oy = 0;
-  double inv = 1;
-  bool tile = false;  // repeat; otherwise clamp to the edge
-
-  // The picture's column or row before wrapping or clamping.
-  static double Unwrapped(double units, double origin, double inv) {
-    // Clamp before converting so a huge box never overflows the integer.
-    return std::clamp(std::floor((units - origin) * inv), -1.0e9, 1.0e9);
-  }
-  static int Index(double units, double origin, double inv, int size, bool tile) {
-    return Wrap(static_cast<std::int64_t>(Unwrapped(units, origin, inv)), size, tile);
-  }
-  // An unwrapped index (within ±1e9) made a picture's: repeated or clamped.
-  static int Wrap(std::int64_t unwrapped, int size, bool tile) {
-    int i = static_cast<int>(unwrapped);
-    if (tile) {
-      i %= size;
-      if (i < 0) i += size;
-      return i;
-    }
-    return std::clamp(i, 0, size - 1);
-  }
-  int Column(double u) const { return Index(u, ox, inv, bitmap->Width(), tile); }
-  int Row(double v) const { return Index(v, oy, inv, bitmap->Height(), tile); }
-};
-
-// Where the pixel centres p0 <= p < p1 of one axis of an axis-aligned drawing
-// land: centre = scale * (p + 0.5) + offset, inside [lo, hi) or not, and on
-// which picture column (row) before wrapping, Source::Unwrapped of it. That
-// floating-point form is the definition. When each of its steps is exact (a
-// power-of-two scale and picture size, coordinates on a 2^-28 grid, nothing
-// large), whole numbers give the same answers, and give them quicker.
-class AxisMap {
- public:
-  AxisMap(double scale, double offset, double lo, double hi, double origin, double inv, int p0, int p1)
-      : scale_(scale), offset_(offset), lo_(lo), hi_(hi), origin_(origin), inv_(inv), p0_(p0) {
-    exact_ = g_fastPaths && MakeExact(p1);
-  }
-
-  bool Inside(int p) const {
-    if (exact_) {
-      const std::int64_t at = At(p);
-      return at >= lo64_ && at < hi64_;
-    }
-    const double centre = Centre(p);
-    return !(centre < lo_ || centre >= hi_);
-  }
-  std::int64_t Unwrapped(int p) const {
-    if (exact_) return (At(p) - origin64_) >> shift_;  // an arithmetic shift floors
-    return static_cast<std::int64_t>(Source::Unwrapped(Centre(p), origin_, inv_));
-  }
-
- private:
-  static constexpr int kGridBits = 28;
-
-  double Centre(int p) const { return scale_ * (p + 0.5) + offset_; }
-  std::int64_t At(int p) const { return (2 * static_cast<std::int64_t>(p) + 1) * half_ + offset64_; }
-
-  static bool OnGrid(double v, std::int64_t& out) {
-    if (!(std::abs(v) < 0x1p24)) return false;  // NaN too
-    const double g = v * 0x1p28;                // exact: a power of two
-    static_assert(kGridBits == 28);
-    if (g != std::floor(g)) return false;
-    out = static_cast<std::int64_t>(g);
-    return true;
-  }
-  static bool PowerOfTwo(double v, int& exponent) {
-    int e = 0;
-    if (!(v > 0) || std::frexp(v, &e) != 0.5) return false;
-    exponent = e - 1;
-    return exponent >= -16 && exponent <= 16;
-  }
-
-  // Exact when every value is a multiple of 2^-28 below 2^24 (so a sum or a
-  // difference of two fits a double's 53 bits) and the scales are powers of
-  // two (a product only moves the point). Linear in p: the ends bound the rest.
-  bool MakeExact(int p1) {
-    int a = 0, g = 0;
-    if (p1 <= p0_ || !PowerOfTwo(scale_, a) || !PowerOfTwo(inv_, g)) return false;
-    if (!OnGrid(offset_, offset64_) || !OnGrid(lo_, lo64_) || !OnGrid(hi_, hi64_) || !OnGrid(origin_, origin64_))
-      return false;
-    half_ = std::int64_t{1} << (a + kGridBits - 1);
-    shift_ = kGridBits - g;
-    constexpr std::int64_t kLimit = std::int64_t{1} << 52;
-    for (const int p : {p0_, p1 - 1}) {
-      const std::int64_t at = At(p);
-      if (std::abs(at) >= kLimit || std::abs(at - origin64_) >= kLimit) return false;
-      if (std::abs((at - origin64_) >> shift_) > 1'000'000'000) return false;  // Unwrapped's clamp
-    }
-    return true;
-  }
-
-  double scale_, offset_, lo_, hi_, origin_, inv_;
-  int p0_;
-  bool exact_ = false;
-  std::int64_t half_ = 0, offset64_ = 0, lo64_ = 0, hi64_ = 0, origin64_ = 0;
-  int shift_ = 0;
-};
-
-struct Box {
-  double x0, y0, x1, y1;
-  bool Empty() const { return !(x1 > x0 && y1 > y0); }
-  bool Contains(double u, double v) const { return u >= x0 && u < x1 && v >= y0 && v < y1; }
-};
-
-// A rectangle of window pixels, [x0, x1) x [y0, y1).
-struct PixelRect {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  bool Empty() const { return x0 >= x1 || y0 >= y1; }
-  std::int64_t Area() const { return Empty() ? 0 : std::int64_t{x1 - x0} * (y1 - y0); }
-  void Add(const PixelRect& r) {
-    if (r.Empty()) return;
-    if (Empty()) {
-      *this = r;
-      return;
-    }
-    x0 = std::min(x0, r.x0);
-    y0 = std::min(y0, r.y0);
-    x1 = std::max(x1, r.x1);
-    y1 = std::max(y1, r.y1);
-  }
-};
 
 // One drawing of a frame (a region from a colour or a picture, or a shape),
 // recorded during the walk of the scene and painted after it.
@@ -609,24 +401,7 @@ class Painter {
 
   // Window pixels whose centres may fall inside `box` under `m`, clipped to the target.
   bool PixelBounds(const Affine& m, const Box& box, int& px0, int& py0, int& px1, int& py1) const {
-    double minX = std::numeric_limits<double>::infinity();
-    double minY = minX;
-    double maxX = -minX;
-    double maxY = -minX;
-    for (const auto& [u, v] : {std::pair{box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {box.x1, box.y1}}) {
-      const double x = m.a * u + m.c * v + m.tx;
-      const double y = m.b * u + m.d * v + m.ty;
-      minX = std::min(minX, x);
-      maxX = std::max(maxX, x);
-      minY = std::min(minY, y);
-      maxY = std::max(maxY, y);
-    }
-    const double left = clip_.x0, right = clip_.x1, top = clip_.y0, bottom = clip_.y1;
-    px0 = static_cast<int>(std::clamp(std::floor(minX) - 1, left, right));
-    px1 = static_cast<int>(std::clamp(std::ceil(maxX) + 1, left, right));
-    py0 = static_cast<int>(std::clamp(std::floor(minY) - 1, top, bottom));
-    py1 = static_cast<int>(std::clamp(std::ceil(maxY) + 1, top, bottom));
-    return px0 < px1 && py0 < py1;
+    return compositor::PixelBounds(m, box, clip_, px0, py0, px1, py1);
   }
 
   // The window pixels a drawing may touch (empty when none).
@@ -747,7 +522,7 @@ class Painter {
     }
     const std::size_t count = columns_.size();
     int repeat = 0;
-    const bool spanned = g_fastPaths && src.bitmap && FindSpans(repeat);
+    const bool spanned = g_fastPaths && src.bitmap && FindSpans(columns_, spans_, runs_, repeat);
     const bool onOff = spanned && src.bitmap->OnOffAlpha();
     // Strips and tiles live as long as the level: their rows' clear and opaque
     // stretches, found once, spare the per-pixel test.
@@ -827,7 +602,7 @@ class Painter {
         } else if (spanned) {
           for (const Span& span : spans_) BlendSpan(out, row, span, repeat, onOff);
         } else {
-          BlendRow(out, row, count);
+          BlendRow(out, row, column, count);
         }
       } else {
         for (std::size_t i = 0; i < count; ++i) {
@@ -838,186 +613,10 @@ class Painter {
     }
   }
 
-  // A stretch of the destination row fed by consecutive source columns, each
-  // `repeat` pixels wide (the first `lead` pixels short): out[dst + j] =
-  // row[src + (j + lead) / repeat] for j < n.
-  struct Span {
-    int dst, src, n, lead;
-  };
-
-  // The whole-number scale fast path. Tiled strips and tiles drawn axis-aligned
-  // at a whole-number scale map columns in runs: every source column covers
-  // `repeat` destination columns, in order, and the run only breaks where the
-  // tile wraps. Read from columns_ itself (not from the scale), spans_ says
-  // exactly what columns_ says, so the pixels are the same; false when the
-  // columns follow no such pattern (fractional scales), which keeps the gather.
-  bool FindSpans(int& repeat) {
-    spans_.clear();
-    runs_.clear();
-    const int count = static_cast<int>(columns_.size());
-    const int* column = columns_.data();
-    for (int i = 0; i < count;) {  // runs of one source column: (start, length)
-      int end = i + 1;
-      while (end < count && column[end] == column[i]) ++end;
-      runs_.emplace_back(i, end - i);
-      i = end;
-    }
-    // Every middle run is `repeat` long; the first and the last may be cut short.
-    const std::size_t last = runs_.size() - 1;
-    repeat = runs_.size() > 2 ? runs_[1].second : std::max(runs_.front().second, runs_.back().second);
-    for (std::size_t k = 0; k < runs_.size(); ++k) {
-      const int length = runs_[k].second;
-      if (length > repeat || (k > 0 && k < last && length != repeat)) return false;
-    }
-    // Runs of consecutive source columns join into one span; a wrap starts a new one.
-    for (const auto& [start, length] : runs_) {
-      if (start > 0 && column[start] == column[start - 1] + 1) {
-        spans_.back().n += length;
-      } else {
-        spans_.push_back({start, column[start], length, start == 0 ? repeat - length : 0});
-      }
-    }
-    return spans_.size() * kShortestSpan <= static_cast<std::size_t>(count);  // else the gather is quicker
-  }
-
-  // An opaque row through one span: each source pixel copied `repeat` times.
-  static void CopySpan(Pixel* out, const Pixel* row, const Span& span, int repeat) {
-    Pixel* to = out + span.dst;
-    const Pixel* from = row + span.src;
-    if (repeat == 1) {
-      std::memcpy(to, from, static_cast<std::size_t>(span.n) * sizeof(Pixel));
-      return;
-    }
-    int j = 0;
-    const int head = std::min(span.n, repeat - span.lead);
-    for (; j < head; ++j) to[j] = *from;
-    if (j == span.n) return;
-    ++from;
-    if (repeat == 2) {
-      const int pairs = (span.n - j) / 2;
-      Pixel* __restrict pair = to + j;
-      const Pixel* __restrict p = from;
-      for (int k = 0; k < pairs; ++k) {
-        pair[2 * k] = p[k];
-        pair[2 * k + 1] = p[k];
-      }
-      j += 2 * pairs;
-      from += pairs;
-    } else {
-      for (; j + repeat <= span.n; j += repeat, ++from) std::fill_n(to + j, repeat, *from);
-    }
-    for (; j < span.n; ++j) to[j] = *from;  // the cut last run
-  }
-
-  // A row with alpha through one span at full opacity, stretch by stretch of
-  // its source row: clear ones left out, opaque ones copied, the rest blended.
-  static void PaintRuns(Pixel* out, const Pixel* row, const Span& span, int repeat,
-                        std::span<const Bitmap::InkRun> runs) {
-    const int first = span.src;
-    const int end = span.src + (span.n - 1 + span.lead) / repeat + 1;  // the span's source columns
-    auto run =
-        std::partition_point(runs.begin(), runs.end(), [first](const Bitmap::InkRun& r) { return r.end <= first; });
-    for (; run != runs.end() && run->begin < end; ++run) {
-      Span piece{span.dst, first, 0, span.lead};
-      if (run->begin > first) {
-        piece.dst += (run->begin - first) * repeat - span.lead;
-        piece.src = run->begin;
-        piece.lead = 0;
-      }
-      piece.n = std::min(span.n, (run->end - first) * repeat - span.lead) - (piece.dst - span.dst);
-      if (run->opaque)
-        CopySpan(out, row, piece, repeat);
-      else
-        BlendSpan(out, row, piece, repeat, false);
-    }
-  }
-
-  // A row with alpha through one span at full opacity. Where the pixels are
-  // all clear or opaque (the game's pixel art), BlendOver keeps or replaces,
-  // so a select gives its result; any other alpha takes BlendOver itself.
-  static void BlendSpan(Pixel* out, const Pixel* row, const Span& span, int repeat, bool onOff) {
-    Pixel* __restrict to = out + span.dst;
-    const Pixel* __restrict from = row + span.src;
-    const auto put = [](Pixel& dst, Pixel p) { BlendOver(dst, p, p >> 24); };
-    int j = 0;
-    const int head = std::min(span.n, repeat - span.lead);
-    for (; j < head; ++j) put(to[j], *from);
-    if (j == span.n) return;
-    ++from;
-    const int whole = (span.n - j) / repeat;  // source pixels drawn full width
-    to += j;
-    if (onOff && repeat == 1) {
-      for (int k = 0; k < whole; ++k) to[k] = (from[k] >> 24) ? from[k] : to[k];
-    } else if (onOff && repeat == 2) {
-      for (int k = 0; k < whole; ++k) {
-        to[2 * k] = (from[k] >> 24) ? from[k] : to[2 * k];
-        to[2 * k + 1] = (from[k] >> 24) ? from[k] : to[2 * k + 1];
-      }
-    } else if (onOff) {
-      for (int k = 0; k < whole; ++k)
-        if (from[k] >> 24) std::fill_n(to + k * repeat, repeat, from[k]);
-    } else {
-      // Eight source pixels at a time: skipped when all clear.
-      constexpr int kGroup = 8;
-      int k = 0;
-      for (; k + kGroup <= whole; k += kGroup) {
-        unsigned any = 0;
-        for (int g = 0; g < kGroup; ++g) any |= from[k + g] >> 24;
-        if (any == 0) continue;
-        for (int i = k * repeat; i < (k + kGroup) * repeat; ++i) put(to[i], from[i / repeat]);
-      }
-      for (int i = k * repeat; i < whole * repeat; ++i) put(to[i], from[i / repeat]);
-    }
-    from += whole;
-    for (int i = whole * repeat; i < span.n - j; ++i) put(to[i], *from);  // the cut last run
-  }
-
-  // One row of a picture with alpha at full opacity: clear pixels are skipped
-  // and opaque ones stored, eight at a time where they agree.
-  void BlendRow(Pixel* out, const Pixel* row, std::size_t count) {
-    const int* column = columns_.data();
-    std::size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-      Pixel p[8];
-      Pixel all = 0xFFFFFFFFu;
-      Pixel any = 0;
-      for (int k = 0; k < 8; ++k) {
-        p[k] = row[column[i + k]];
-        all &= p[k];
-        any |= p[k];
-      }
-      if ((any >> 24) == 0) continue;  // all clear
-      if ((all >> 24) == 0xFF) {       // all opaque
-        for (int k = 0; k < 8; ++k) out[i + k] = p[k];
-        continue;
-      }
-      for (int k = 0; k < 8; ++k) BlendOver(out[i + k], p[k], p[k] >> 24);
-    }
-    for (; i < count; ++i) {
-      const Pixel p = row[column[i]];
-      BlendOver(out[i], p, p >> 24);
-    }
-  }
-
-  // Calls visit(pixel, u, v) for every window pixel of the bounds, (u, v) being
-  // its centre mapped back into own units.
-  template <class Visit>
-  void ForEachCentre(const Affine& inv, int px0, int py0, int px1, int py1, Visit visit) {
-    const int width = target_.Width();
-    for (int py = py0; py < py1; ++py) {
-      Pixel* out = pixels_ + static_cast<std::size_t>(py) * width;
-      const double cy = py + 0.5;
-      for (int px = px0; px < px1; ++px) {
-        const double cx = px + 0.5;
-        visit(out[px], inv.a * cx + inv.c * cy + inv.tx, inv.b * cx + inv.d * cy + inv.ty);
-      }
-    }
-  }
-
   // Turned boxes (rotating platforms): map every pixel centre back on its own.
   void DrawTurned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
                   int py1) {
-    ForEachCentre(inv, px0, py0, px1, py1, [&](Pixel& out, double u, double v) {
+    ForEachCentre(pixels_, target_.Width(), inv, px0, py0, px1, py1, [&](Pixel& out, double u, double v) {
       if (!box.Contains(u, v)) return;
       const Pixel p = src.bitmap ? src.bitmap->At(src.Column(u), src.Row(v)) : src.color;
       BlendOver(out, p, ScaleAlpha(p >> 24, op));
@@ -1071,7 +670,8 @@ class Painter {
       if (cover <= 0) return;
       BlendOver(out, color, static_cast<unsigned>(std::lround(alpha * cover)));
     };
-    if (!g_fastPaths || hole || !m.AxisAligned()) return ForEachCentre(inv, px0, py0, px1, py1, shade);
+    if (!g_fastPaths || hole || !m.AxisAligned())
+      return ForEachCentre(pixels_, target_.Width(), inv, px0, py0, px1, py1, shade);
     // A filled panel, square to the window: on a row, the pixels deep inside
     // make one stretch (the shape is convex), fully covered; only the rim
     // either side of it needs a distance.
@@ -1125,29 +725,31 @@ ChildIndex& Painter::IndexOf(const Component& parent) {
 
 }  // namespace
 
+}  // namespace compositor
+
 void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   const int width = std::max(0, form.ClientWidth);
   const int height = std::max(0, form.ClientHeight);
   if (target.Width() != width || target.Height() != height) target.SetSize(width, height);
-  IndexCache& cache = Indexes();
+  compositor::IndexCache& cache = compositor::Indexes();
   ++cache.frame;
-  static FrameCache frames;
-  std::vector<Drawing> drawings;
+  static compositor::FrameCache frames;
+  std::vector<compositor::Drawing> drawings;
   drawings.reserve(frames.drawings.size());  // as many as the last frame, give or take
   const auto before = target.Identity();
-  Painter painter(target, text, true);
+  compositor::Painter painter(target, text, true);
   painter.Record(&drawings);
-  painter.DrawTree(form, Affine{}, 1.0);
+  painter.DrawTree(form, compositor::Affine{}, 1.0);
   painter.Play(drawings, frames, before);
   painter.FinishFrame();
   std::erase_if(cache.indexes, [&cache](const auto& entry) { return entry.second.second != cache.frame; });
 }
 
-void SetRenderFastPaths(bool on) { g_fastPaths = on; }
+void SetRenderFastPaths(bool on) { compositor::g_fastPaths = on; }
 
 void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text) {
-  Painter painter(target, text, false);
-  painter.DrawTree(form, Affine{}, 1.0);
+  compositor::Painter painter(target, text, false);
+  painter.DrawTree(form, compositor::Affine{}, 1.0);
 }
 
 }  // namespace vorn
