@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/child_index.h"
+#include "engine/render/canvas.h"
 #include "engine/render/mapping.h"
 #include "engine/render/sampling.h"
 
@@ -88,10 +89,7 @@ struct FrameCache {
 class Painter {
  public:
   // `backdrop`: the frame starts black; otherwise painting goes over what is there.
-  Painter(Bitmap& target, TextRasterizer& text, bool backdrop)
-      : target_(target), text_(text), pixels_(target.Data()), needsBackdrop_(backdrop) {
-    clip_ = {0, 0, target.Width(), target.Height()};
-  }
+  Painter(Bitmap& target, TextRasterizer& text, bool backdrop) : canvas_(target, backdrop), text_(text) {}
 
   void DrawTree(const Component& parent, const Affine& parentMatrix, double parentOpacity) {
     const std::size_t count = parent.ChildCount();
@@ -99,7 +97,7 @@ class Painter {
         std::isfinite(parentMatrix.a) && std::isfinite(parentMatrix.tx)) {
       // Only the children that can reach the frame, in child order.
       const double u0 = (-2 - parentMatrix.tx) / parentMatrix.a;
-      const double u1 = (target_.Width() + 2 - parentMatrix.tx) / parentMatrix.a;
+      const double u1 = (canvas_.Width() + 2 - parentMatrix.tx) / parentMatrix.a;
       for (Component* child : IndexOf(parent).Query(parent, u0, u1, DrawnExtent))
         DrawChild(*child, parentMatrix, parentOpacity);
       return;
@@ -127,8 +125,8 @@ class Painter {
       for (const Bitmap& held : cache.held)
         if (held.Identity() == d.held.Identity()) d.held = held;
     }
-    const int width = target_.Width();
-    const int height = target_.Height();
+    const int width = canvas_.Width();
+    const int height = canvas_.Height();
     const std::size_t size = static_cast<std::size_t>(width) * height;
     std::vector<Drawing::Key> keys;
     keys.reserve(drawings.size());
@@ -143,8 +141,8 @@ class Painter {
     }
     std::size_t from = 0;
     if (cache.keptCount > 0) {
-      std::memcpy(pixels_, cache.kept.data(), size * sizeof(Pixel));
-      needsBackdrop_ = cache.keptBackdrop;
+      std::memcpy(canvas_.Pixels(), cache.kept.data(), size * sizeof(Pixel));
+      canvas_.SetNeedsBackdrop(cache.keptBackdrop);
       from = cache.keptCount;
     }
     // A longer run than the kept one is kept for the next frames.
@@ -172,17 +170,17 @@ class Painter {
     countCovers(from, keepAt > 0 ? keepAt : n);
     for (std::size_t i = from; i <= n; ++i) {
       if (i == keepAt && keepAt > 0) {
-        cache.kept.assign(pixels_, pixels_ + size);
+        cache.kept.assign(canvas_.Pixels(), canvas_.Pixels() + size);
         cache.keptCount = i;
-        cache.keptBackdrop = needsBackdrop_;
+        cache.keptBackdrop = canvas_.NeedsBackdrop();
         countCovers(keepAt, n);
       }
       if (i == n) break;
       if (coverOf[i] >= 0)  // a drawing never hides itself
         for (std::size_t y = 0; y < hidden.size(); ++y) hidden[y] -= covers[static_cast<std::size_t>(coverOf[i])][y];
-      hidden_ = hidden.data();
+      canvas_.HideRows(hidden.data());
       Paint(drawings[i]);
-      hidden_ = nullptr;
+      canvas_.HideRows(nullptr);
     }
     Remember(drawings, std::move(keys), cache);
   }
@@ -194,8 +192,8 @@ class Painter {
   // (nothing painted) when that would be most of the frame anyway.
   bool PaintChangesOnly(const std::vector<Drawing>& drawings, const std::vector<Drawing::Key>& keys,
                         const FrameCache& cache) {
-    const int width = target_.Width();
-    const int height = target_.Height();
+    const int width = canvas_.Width();
+    const int height = canvas_.Height();
     if (cache.width != width || cache.height != height || keys.size() != cache.last.size() ||
         cache.drawings.size() != drawings.size())
       return false;
@@ -207,13 +205,13 @@ class Painter {
       dirty.Add(BoundsOf(drawings[i]));
       if (dirty.Area() > most) return false;  // a scrolling frame: known at its first strip
     }
-    needsBackdrop_ = false;          // the last frame's pixels are the backdrop
-    if (dirty.Empty()) return true;  // the same frame
-    clip_ = dirty;
+    canvas_.SetNeedsBackdrop(false);  // the last frame's pixels are the backdrop
+    if (dirty.Empty()) return true;   // the same frame
+    canvas_.ClipTo(dirty);
     for (int y = dirty.y0; y < dirty.y1; ++y)
-      std::fill_n(pixels_ + static_cast<std::size_t>(y) * width + dirty.x0, dirty.x1 - dirty.x0, kOpaqueBlack);
+      std::fill_n(canvas_.Pixels() + static_cast<std::size_t>(y) * width + dirty.x0, dirty.x1 - dirty.x0, kOpaqueBlack);
     for (const Drawing& d : drawings) Paint(d);
-    clip_ = {0, 0, width, height};
+    canvas_.ClipTo({0, 0, width, height});
     return true;
   }
 
@@ -223,22 +221,22 @@ class Painter {
     cache.held.clear();
     for (const Drawing& d : drawings)
       if (d.holds) cache.held.push_back(d.held);
-    cache.width = target_.Width();
-    cache.height = target_.Height();
+    cache.width = canvas_.Width();
+    cache.height = canvas_.Height();
     cache.drawings = std::move(drawings);
-    cache.shown = target_.Identity();
+    cache.shown = canvas_.Target().Identity();
   }
 
   // Marks the frame rows that `d` paints whole, every pixel opaque, whatever was
   // below: a tiled picture's opaque rows or an opaque colour, at full opacity,
-  // across the whole width. Same sampling as DrawAxisAligned.
+  // across the whole width. Same sampling as Canvas::DrawAxisAligned.
   bool CoveredRows(const Drawing& d, std::vector<std::uint8_t>& rows) const {
     const Source& src = d.src;
     if (d.shape || d.holds || d.op < 256 || d.box.Empty() || !d.m.AxisAligned() || !d.m.Usable()) return false;
     if (src.bitmap ? !src.tile || src.bitmap->IsEmpty() : (src.color >> 24) != 0xFF) return false;
     int px0, py0, px1, py1;
-    const int width = target_.Width();
-    if (!PixelBounds(d.m, d.box, px0, py0, px1, py1) || px0 != 0 || px1 != width) return false;
+    const int width = canvas_.Width();
+    if (!canvas_.PixelBounds(d.m, d.box, px0, py0, px1, py1) || px0 != 0 || px1 != width) return false;
     const Affine inv = d.m.Inverse();
     const double scale = src.bitmap ? src.inv : 1;
     // Columns map monotonically: both ends inside means every column is.
@@ -260,7 +258,7 @@ class Painter {
 
   // Paints black under everything if no opaque picture covering the frame was
   // the first thing drawn (and nothing at all was drawn).
-  void FinishFrame() { Backdrop(); }
+  void FinishFrame() { canvas_.FinishFrame(); }
 
   // Where a child can draw, in its parent's units: its box and outline, with
   // a unit to spare, through its own transform, wherever its sideways motions
@@ -317,13 +315,6 @@ class Painter {
   }
 
   ChildIndex& IndexOf(const Component& parent);
-
-  // The frame starts black, unless the first paint covers it with opaque pixels.
-  void Backdrop() {
-    if (!needsBackdrop_) return;
-    needsBackdrop_ = false;
-    std::fill(pixels_, pixels_ + static_cast<std::size_t>(target_.Width()) * target_.Height(), kOpaqueBlack);
-  }
 
   void DrawControl(const Control& control, const Affine& m, double opacity) {
     const auto op = static_cast<unsigned>(std::lround(std::clamp(opacity, 0.0, 1.0) * 256));
@@ -399,22 +390,17 @@ class Painter {
                &pixels);
   }
 
-  // Window pixels whose centres may fall inside `box` under `m`, clipped to the target.
-  bool PixelBounds(const Affine& m, const Box& box, int& px0, int& py0, int& px1, int& py1) const {
-    return compositor::PixelBounds(m, box, clip_, px0, py0, px1, py1);
-  }
-
   // The window pixels a drawing may touch (empty when none).
   PixelRect BoundsOf(const Drawing& d) const {
     PixelRect r;
-    if (!PixelBounds(d.m, d.box, r.x0, r.y0, r.x1, r.y1)) return {};
+    if (!canvas_.PixelBounds(d.m, d.box, r.x0, r.y0, r.x1, r.y1)) return {};
     return r;
   }
 
   // Recorded, or painted at once when nothing records. `held`: pixels made for
   // this frame only (a label's), kept with the recording.
   void DrawRegion(const Affine& m, const Box& box, const Source& src, unsigned op, const Bitmap* held = nullptr) {
-    if (!record_) return PaintRegion(m, box, src, op);
+    if (!record_) return canvas_.PaintRegion(m, box, src, op);
     Drawing& d = record_->emplace_back();
     d.m = m;
     d.box = box;
@@ -428,7 +414,7 @@ class Painter {
 
   void DrawShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
                  Pixel color, unsigned op) {
-    if (!record_) return PaintShape(m, outer, orx, ory, inner, irx, iry, color, op);
+    if (!record_) return canvas_.PaintShape(m, outer, orx, ory, inner, irx, iry, color, op);
     Drawing& d = record_->emplace_back();
     d.shape = true;
     d.m = m;
@@ -442,267 +428,21 @@ class Painter {
 
   void Paint(const Drawing& d) {
     if (d.shape) {
-      PaintShape(d.m, d.box, d.radii[0], d.radii[1], d.hole ? &d.inner : nullptr, d.radii[2], d.radii[3], d.src.color,
-                 d.op);
+      canvas_.PaintShape(d.m, d.box, d.radii[0], d.radii[1], d.hole ? &d.inner : nullptr, d.radii[2], d.radii[3],
+                         d.src.color, d.op);
     } else if (d.holds) {
       Source src = d.src;
       src.bitmap = &d.held;
-      PaintRegion(d.m, d.box, src, d.op);
+      canvas_.PaintRegion(d.m, d.box, src, d.op);
     } else {
-      PaintRegion(d.m, d.box, d.src, d.op);
+      canvas_.PaintRegion(d.m, d.box, d.src, d.op);
     }
   }
 
-  // Fills the part of `box` (own units) under `m` from `src`: every window pixel
-  // whose centre maps inside the box takes the source pixel it lands on.
-  void PaintRegion(const Affine& m, const Box& given, const Source& src, unsigned op) {
-    if (given.Empty() || op == 0) return;
-    if (!src.bitmap && ScaleAlpha(src.color >> 24, op) == 0) return;
-    Box box = given;
-    if (g_fastPaths && src.bitmap && !src.tile && src.inv > 0) {
-      // Clear columns at the sides of a picture draw nothing (a label's text is
-      // far narrower than its box): leave them out, with a column to spare so
-      // rounding cannot drop one that has ink.
-      const auto [first, end] = src.bitmap->InkColumns();
-      if (first >= end) return;
-      box.x0 = std::max(box.x0, src.ox + (first - 1) / src.inv);
-      box.x1 = std::min(box.x1, src.ox + (end + 1) / src.inv);
-      if (box.Empty()) return;
-    }
-    int px0, py0, px1, py1;
-    if (!PixelBounds(m, box, px0, py0, px1, py1)) return;
-    const Affine inv = m.Inverse();
-    if (m.AxisAligned()) {
-      DrawAxisAligned(inv, box, src, op, px0, py0, px1, py1);
-    } else {
-      Backdrop();
-      DrawTurned(inv, box, src, op, px0, py0, px1, py1);
-    }
-  }
-
-  // No rotation: a column's source column is the same on every row, so map
-  // columns once; a row whose source row is the one before's, drawn with no
-  // blending, is a copy of the row before.
-  void DrawAxisAligned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
-                       int py1) {
-    // Tiles repeat along a row that only moves forward: wrap by stepping a
-    // base rather than dividing at every column.
-    const bool stepWrap = src.bitmap && src.tile && inv.a > 0 && src.inv > 0;
-    const int size = src.bitmap ? src.bitmap->Width() : 1;
-    const AxisMap across(inv.a, inv.tx, box.x0, box.x1, src.ox, src.bitmap ? src.inv : 1, px0, px1);
-    // The columns inside make one unbroken stretch (the mapping is monotonic).
-    // Its far end is a pixel or two within the bounds: looked for from there.
-    int lo = px0;
-    while (lo < px1 && !across.Inside(lo)) ++lo;
-    int hi = lo;
-    if (g_fastPaths) {
-      hi = px1;
-      while (hi > lo && !across.Inside(hi - 1)) --hi;
-    } else {
-      while (hi < px1 && across.Inside(hi)) ++hi;
-    }
-    if (lo >= hi) return;
-    const int first = lo;
-    columns_.resize(static_cast<std::size_t>(hi - lo));
-    int* column = columns_.data();
-    std::int64_t base = 0;
-    for (int px = lo; px < hi; ++px) {
-      if (!src.bitmap) {
-        column[px - lo] = 0;
-      } else if (stepWrap) {
-        const std::int64_t k = across.Unwrapped(px);
-        if (px == lo || k < base || k - base >= 2 * size) {
-          base = k - Source::Wrap(k, size, true);  // the plain way: sets the base
-        }
-        while (k - base >= size) base += size;
-        column[px - lo] = static_cast<int>(k - base);
-      } else {
-        column[px - lo] = Source::Wrap(across.Unwrapped(px), size, src.tile);
-      }
-    }
-    const std::size_t count = columns_.size();
-    int repeat = 0;
-    const bool spanned = g_fastPaths && src.bitmap && FindSpans(columns_, spans_, runs_, repeat);
-    const bool onOff = spanned && src.bitmap->OnOffAlpha();
-    // Strips and tiles live as long as the level: their rows' clear and opaque
-    // stretches, found once, spare the per-pixel test.
-    const bool byRuns = spanned && src.tile;
-    const int width = target_.Width();
-    // Opaque pixels at full opacity replace what is below them: no blending.
-    const bool replaces = op >= 256 && (src.bitmap ? src.bitmap->Opaque() : (src.color >> 24) == 0xFF);
-    const AxisMap down(inv.d, inv.ty, box.y0, box.y1, src.oy, src.bitmap ? src.inv : 1, py0, py1);
-    if (needsBackdrop_) {
-      if (replaces && first == 0 && count == static_cast<std::size_t>(width)) {
-        // Whole rows painted over: black only where this leaves rows untouched.
-        needsBackdrop_ = false;
-        for (int py = 0; py < target_.Height(); ++py) {
-          if (py < py0 || py >= py1 || !down.Inside(py))
-            std::fill(pixels_ + static_cast<std::size_t>(py) * width,
-                      pixels_ + static_cast<std::size_t>(py + 1) * width, kOpaqueBlack);
-        }
-      } else {
-        Backdrop();
-      }
-    }
-    const Pixel* lastOut = nullptr;
-    int lastRow = -1;
-    // Rows wrap like columns: step a base down the picture.
-    const bool stepRows = src.bitmap && src.tile && inv.d > 0 && src.inv > 0;
-    const int rows = src.bitmap ? src.bitmap->Height() : 1;
-    std::int64_t rowBase = 0;
-    bool rowStarted = false;
-    for (int py = py0; py < py1; ++py) {
-      if (hidden_ && hidden_[py] > 0) continue;  // painted over whole later
-      if (!down.Inside(py)) continue;
-      Pixel* out = pixels_ + static_cast<std::size_t>(py) * width + first;
-      if (!src.bitmap) {
-        if (replaces) {
-          std::fill(out, out + count, src.color);
-          continue;
-        }
-        const unsigned alpha = ScaleAlpha(src.color >> 24, op);
-        for (std::size_t i = 0; i < count; ++i) BlendOver(out[i], src.color, alpha);
-        continue;
-      }
-      int sourceRow = 0;
-      if (stepRows) {
-        const std::int64_t k = down.Unwrapped(py);
-        if (!rowStarted || k < rowBase || k - rowBase >= 2 * rows) {
-          rowBase = k - Source::Wrap(k, rows, true);  // the plain way: sets the base
-          rowStarted = true;
-        }
-        while (k - rowBase >= rows) rowBase += rows;
-        sourceRow = static_cast<int>(k - rowBase);
-      } else {
-        sourceRow = Source::Wrap(down.Unwrapped(py), rows, src.tile);
-      }
-      const Pixel* row = src.bitmap->Row(sourceRow);
-      // At full opacity a clear source row changes nothing and an opaque one replaces.
-      const Bitmap::RowKind kind = replaces    ? Bitmap::RowKind::Opaque
-                                   : op >= 256 ? src.bitmap->KindOfRow(sourceRow)
-                                               : Bitmap::RowKind::Mixed;
-      if (kind == Bitmap::RowKind::Clear) continue;
-      if (kind == Bitmap::RowKind::Opaque) {
-        if (lastOut && sourceRow == lastRow) {
-          std::memcpy(out, lastOut, count * sizeof(Pixel));
-        } else if (spanned) {
-          for (const Span& span : spans_) CopySpan(out, row, span, repeat);
-        } else {
-          for (std::size_t i = 0; i < count; ++i) out[i] = row[column[i]];
-        }
-        lastOut = out;
-        lastRow = sourceRow;
-        continue;
-      }
-      lastOut = nullptr;  // a blended row depends on what was below it
-      if (op >= 256) {
-        if (byRuns) {
-          const auto runs = src.bitmap->InkRuns(sourceRow);
-          for (const Span& span : spans_) PaintRuns(out, row, span, repeat, runs);
-        } else if (spanned) {
-          for (const Span& span : spans_) BlendSpan(out, row, span, repeat, onOff);
-        } else {
-          BlendRow(out, row, column, count);
-        }
-      } else {
-        for (std::size_t i = 0; i < count; ++i) {
-          const Pixel p = row[columns_[i]];
-          BlendOver(out[i], p, ScaleAlpha(p >> 24, op));
-        }
-      }
-    }
-  }
-
-  // Turned boxes (rotating platforms): map every pixel centre back on its own.
-  void DrawTurned(const Affine& inv, const Box& box, const Source& src, unsigned op, int px0, int py0, int px1,
-                  int py1) {
-    ForEachCentre(pixels_, target_.Width(), inv, px0, py0, px1, py1, [&](Pixel& out, double u, double v) {
-      if (!box.Contains(u, v)) return;
-      const Pixel p = src.bitmap ? src.bitmap->At(src.Column(u), src.Row(v)) : src.color;
-      BlendOver(out, p, ScaleAlpha(p >> 24, op));
-    });
-  }
-
-  // Signed distance (own units) from (u, v) to a box with elliptic corners; negative inside.
-  static double RoundedDistance(const Box& box, double rx, double ry, double u, double v) {
-    const double hx = (box.x1 - box.x0) / 2;
-    const double hy = (box.y1 - box.y0) / 2;
-    rx = std::min(rx, hx);
-    ry = std::min(ry, hy);
-    // Stretch vertically so the corners are circles of radius rx.
-    const double k = (rx > 0 && ry > 0) ? rx / ry : 1;
-    const double qx = std::abs(u - (box.x0 + hx)) - (hx - rx);
-    const double qy = (std::abs(v - (box.y0 + hy)) - (hy - ry)) * k;
-    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
-    return outside + std::min(std::max(qx, qy), 0.0) - rx;
-  }
-
-  // True when (u, v) is at least `margin` inside the box and clear of its rounded
-  // corners: fully covered, no distance needed (the bulk of a panel).
-  static bool DeepInside(const Box& box, double rx, double ry, double u, double v, double margin) {
-    rx = std::max(std::min(rx, (box.x1 - box.x0) / 2), margin);
-    ry = std::max(std::min(ry, (box.y1 - box.y0) / 2), margin);
-    return (u >= box.x0 + rx && u <= box.x1 - rx && v >= box.y0 + margin && v <= box.y1 - margin) ||
-           (v >= box.y0 + ry && v <= box.y1 - ry && u >= box.x0 + margin && u <= box.x1 - margin);
-  }
-
-  // A solid shape with smooth edges: `outer` with its corner radii, less `inner` if given.
-  void PaintShape(const Affine& m, const Box& outer, double orx, double ory, const Box* inner, double irx, double iry,
-                  Pixel color, unsigned op) {
-    if (outer.Empty()) return;
-    const unsigned alpha = ScaleAlpha(color >> 24, op);
-    if (alpha == 0) return;
-    int px0, py0, px1, py1;
-    if (!PixelBounds(m, outer, px0, py0, px1, py1)) return;
-    const Affine inv = m.Inverse();
-    const double unit = m.UnitSize();
-    const double pixel = 1 / unit;  // one window pixel in own units
-    const bool hole = inner && !inner->Empty();
-    Backdrop();
-    const auto shade = [&](Pixel& out, double u, double v) {
-      if (hole && DeepInside(*inner, irx, iry, u, v, pixel)) return;
-      double cover = DeepInside(outer, orx, ory, u, v, pixel)
-                         ? 1.0
-                         : std::clamp(0.5 - RoundedDistance(outer, orx, ory, u, v) * unit, 0.0, 1.0);
-      if (cover > 0 && hole) {
-        cover *= 1 - std::clamp(0.5 - RoundedDistance(*inner, irx, iry, u, v) * unit, 0.0, 1.0);
-      }
-      if (cover <= 0) return;
-      BlendOver(out, color, static_cast<unsigned>(std::lround(alpha * cover)));
-    };
-    if (!g_fastPaths || hole || !m.AxisAligned())
-      return ForEachCentre(pixels_, target_.Width(), inv, px0, py0, px1, py1, shade);
-    // A filled panel, square to the window: on a row, the pixels deep inside
-    // make one stretch (the shape is convex), fully covered; only the rim
-    // either side of it needs a distance.
-    const int width = target_.Width();
-    for (int py = py0; py < py1; ++py) {
-      Pixel* out = pixels_ + static_cast<std::size_t>(py) * width;
-      const double cy = py + 0.5;
-      const auto u = [&](int px) { return inv.a * (px + 0.5) + inv.c * cy + inv.tx; };
-      const auto v = [&](int px) { return inv.b * (px + 0.5) + inv.d * cy + inv.ty; };
-      int left = px0;
-      for (; left < px1 && !DeepInside(outer, orx, ory, u(left), v(left), pixel); ++left)
-        shade(out[left], u(left), v(left));
-      int right = px1;
-      for (; right > left && !DeepInside(outer, orx, ory, u(right - 1), v(right - 1), pixel); --right)
-        shade(out[right - 1], u(right - 1), v(right - 1));
-      for (int px = left; px < right; ++px) BlendOver(out[px], color, alpha);
-    }
-  }
-
-  Bitmap& target_;
+  Canvas canvas_;
   TextRasterizer& text_;
-  Pixel* pixels_;                          // the target's, rows Width() apart
-  std::vector<int> columns_;               // scratch: source column per destination column
-  std::vector<Span> spans_;                // scratch: columns_ as runs, when it has that shape
-  std::vector<std::pair<int, int>> runs_;  // scratch for FindSpans
-  bool needsBackdrop_;
   std::vector<Drawing>* record_ = nullptr;  // null: paint at once
-  const int* hidden_ = nullptr;             // per frame row: > 0 when a later drawing covers it
-  PixelRect clip_;                          // nothing is painted outside it
 };
-
 // The children indexes of the containers drawn in the last frames. Keyed by the
 // container's address; an index checks its children version before use, and
 // indexes not used by a frame are dropped after it.
