@@ -1,5 +1,5 @@
-// Where things land: the transforms of the scene's controls, pixel bounds, and
-// the test that lets an axis map answer in whole numbers.
+// Where things land, the parts found once a control or a drawing rather than
+// once a pixel: transforms, pixel bounds, whether an axis maps in whole numbers.
 #include "engine/render/mapping.h"
 
 #include <limits>

@@ -42,6 +42,10 @@ struct Span {
   int dst, src, n, lead;
 };
 
+// Spans shorter than this on average (a tiny picture tiled) cost more than a
+// gather through the columns.
+inline constexpr std::size_t kShortestSpan = 8;
+
 // The whole-number scale fast path. Tiled strips and tiles drawn axis-aligned
 // at a whole-number scale map columns in runs: every source column covers
 // `repeat` destination columns, in order, and the run only breaks where the
@@ -49,8 +53,35 @@ struct Span {
 // exactly what `columns` says, so the pixels are the same; false when the
 // columns follow no such pattern (fractional scales), which keeps the gather.
 // `runs` is scratch.
-bool FindSpans(std::span<const int> columns, std::vector<Span>& spans, std::vector<std::pair<int, int>>& runs,
-               int& repeat);
+inline bool FindSpans(std::span<const int> columns, std::vector<Span>& spans, std::vector<std::pair<int, int>>& runs,
+                      int& repeat) {
+  spans.clear();
+  runs.clear();
+  const int count = static_cast<int>(columns.size());
+  const int* column = columns.data();
+  for (int i = 0; i < count;) {  // runs of one source column: (start, length)
+    int end = i + 1;
+    while (end < count && column[end] == column[i]) ++end;
+    runs.emplace_back(i, end - i);
+    i = end;
+  }
+  // Every middle run is `repeat` long; the first and the last may be cut short.
+  const std::size_t last = runs.size() - 1;
+  repeat = runs.size() > 2 ? runs[1].second : std::max(runs.front().second, runs.back().second);
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const int length = runs[k].second;
+    if (length > repeat || (k > 0 && k < last && length != repeat)) return false;
+  }
+  // Runs of consecutive source columns join into one span; a wrap starts a new one.
+  for (const auto& [start, length] : runs) {
+    if (start > 0 && column[start] == column[start - 1] + 1) {
+      spans.back().n += length;
+    } else {
+      spans.push_back({start, column[start], length, start == 0 ? repeat - length : 0});
+    }
+  }
+  return spans.size() * kShortestSpan <= static_cast<std::size_t>(count);  // else the gather is quicker
+}
 
 // An opaque row through one span: each source pixel copied `repeat` times.
 inline void CopySpan(Pixel* out, const Pixel* row, const Span& span, int repeat) {
