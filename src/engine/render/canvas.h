@@ -39,6 +39,7 @@ class Canvas {
 
   // Fills the part of `box` (own units) under `m` from `src`: every window pixel
   // whose centre maps inside the box takes the source pixel it lands on.
+  // `op`, here and below: the opacity in 256ths, 256 being opaque.
   void PaintRegion(const Affine& m, const Box& given, const Source& src, unsigned op);
 
   // A solid shape with smooth edges: `outer` with its corner radii, less `inner` if given.
