@@ -411,14 +411,19 @@ TEST(Settings, ABadFileGivesTheDefaultsAndOneWarningAndSavingIsAtomic) {
 TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   const fs::path root = fs::temp_directory_path() / ("vorn-data-" + std::to_string(getpid()));
   fs::remove_all(root);
-  for (const char* d : {"install/bin", "install/share/vorn-plateformer/levels",
-                        "install/share/vorn-plateformer/sprites", "elsewhere/levels", "elsewhere/sprites", "empty"})
+  for (const char* d :
+       {"install/bin", "install/share/vorn-plateformer/levels", "install/share/vorn-plateformer/sprites", "usr/games",
+        "usr/share/games/vorn-plateformer/levels", "usr/share/games/vorn-plateformer/sprites", "elsewhere/levels",
+        "elsewhere/sprites", "empty"})
     fs::create_directories(root / d);
   const fs::path previous = fs::current_path();
   fs::current_path(root / "empty");
   ::unsetenv("VORN_DATA");
   const std::string exe = (root / "install/bin/vorn-plateformer").string();
   EXPECT_EQ(FindDataFolder("", exe), (root / "install/share/vorn-plateformer").string());
+  EXPECT_EQ(FindDataFolder("", (root / "usr/games/vorn-plateformer").string()),
+            (root / "usr/share/games/vorn-plateformer").string())
+      << "Debian's layout for games";
   EXPECT_EQ(FindDataFolder((root / "elsewhere").string(), exe), (root / "elsewhere").string());
   EXPECT_THROW(FindDataFolder((root / "empty").string(), exe), EVornError) << "an explicit folder is final";
   ::setenv("VORN_DATA", (root / "elsewhere").c_str(), 1);
@@ -432,7 +437,7 @@ TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   }
   int places = 0;  // one indented line each
   for (auto at = message.find("\n  "); at != std::string::npos; at = message.find("\n  ", at + 1)) ++places;
-  EXPECT_EQ(places, 3) << "the working directory, the build tree, the installed folder: " << message;
+  EXPECT_EQ(places, 4) << "the working directory, the build tree, the two installed folders: " << message;
   fs::current_path(previous);
   fs::remove_all(root);
 

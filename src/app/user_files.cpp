@@ -49,6 +49,8 @@ std::string FindDataFolder(const std::string& given, const std::string& executab
     const fs::path folder = fs::path(executable).parent_path();
     candidates.push_back(folder.parent_path() / "data");
     candidates.push_back(folder.parent_path() / "share" / kProgramName);
+    // Debian keeps games in /usr/games and their data in /usr/share/games.
+    candidates.push_back(folder.parent_path() / "share" / "games" / kProgramName);
   }
   for (const fs::path& candidate : candidates) {
     looked.push_back(candidate.lexically_normal().string());
