@@ -1,3 +1,5 @@
+// The two sessions: games one after another on one clock, and the window's
+// fixed-step loop with its pause, restart, fullscreen, screenshots and pad.
 #include "app/session.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading and writing the settings file, line by line, forgiving what it cannot read.
 #include "app/settings.h"
 
 #include <charconv>

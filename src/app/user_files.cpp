@@ -1,3 +1,4 @@
+// The data folder's search and the per-user folders, by the XDG rules.
 #include "app/user_files.h"
 
 #include <cstdlib>
