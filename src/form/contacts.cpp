@@ -51,10 +51,10 @@ ResultatCollision TForm1::collisionPlateformes(TPoint position) {
   const double h = joueur->Height;
   const double x = position.X;
   // Only platforms meeting the player's narrowed width can pass the first test below.
-  const double gauche = x + kSideMargin;
-  const double droite = x + w - kSideMargin;
-  const auto& nearby = nearPlatforms_.Query(*recPlateforme, std::min(gauche, droite), std::max(gauche, droite),
-                                            ContactExtent<Rectangle>);
+  const double left = x + kSideMargin;
+  const double right = x + w - kSideMargin;
+  const auto& nearby =
+      nearPlatforms_.Query(*recPlateforme, std::min(left, right), std::max(left, right), ContactExtent<Rectangle>);
   for (Component* child : nearby) {
     auto* p = dynamic_cast<Rectangle*>(child);
     if (!p) continue;
