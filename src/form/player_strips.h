@@ -30,6 +30,14 @@ inline constexpr std::array<PlayerStripFacts, 9> kPlayerStrips{{
     {PlayerStrip::Hurt, "player-hurt.png", &TForm1::playerToucher, 2},
 }};
 
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < kPlayerStrips.size(); ++i)
+        if (static_cast<std::size_t>(kPlayerStrips[i].strip) != i) return false;
+      return true;
+    }(),
+    "kPlayerStrips follows the order of PlayerStrip");
+
 constexpr const PlayerStripFacts& FactsOf(PlayerStrip strip) { return kPlayerStrips[static_cast<std::size_t>(strip)]; }
 
 // The strip read from `file` (a name as `shownStrip` gives it), or null.
