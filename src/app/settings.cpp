@@ -38,6 +38,32 @@ bool ReadBool(const std::string& text, bool& out) {
   return false;
 }
 
+// A key or pad binding line; false when its value is no key or button. Unknown
+// names are a newer version's.
+bool ReadBinding(const std::string& name, const std::string& value, Bindings& bindings) {
+  for (Action action : kActions) {
+    if (name == KeySettingName(action)) {
+      const std::optional<GameKey> key = ParseKeySetting(value);
+      if (key) bindings.Key(action) = *key;
+      return key.has_value();
+    }
+    if (name == ButtonSettingName(action)) {
+      const std::optional<PadButton> button = ParseButtonSetting(value);
+      if (button) bindings.Button(action) = *button;
+      return button.has_value();
+    }
+  }
+  return true;
+}
+
+// True when no key and no button serves two actions.
+bool Distinct(const Bindings& b) {
+  for (std::size_t i = 0; i < kActions.size(); ++i)
+    for (std::size_t j = i + 1; j < kActions.size(); ++j)
+      if (b.keys[i] == b.keys[j] || b.buttons[i] == b.buttons[j]) return false;
+  return true;
+}
+
 }  // namespace
 
 Warned<Settings> LoadSettings(const std::string& path) {
@@ -71,8 +97,14 @@ Warned<Settings> LoadSettings(const std::string& path) {
       ok = ReadInt(value, 0, 100, settings.effectsVolume);
     } else if (key == "music_volume") {
       ok = ReadInt(value, 0, 100, settings.musicVolume);
+    } else if (key.rfind("key_", 0) == 0 || key.rfind("pad_", 0) == 0) {
+      ok = ReadBinding(key, value, settings.bindings);
     }  // unknown keys: a newer version's, left alone
     if (!ok && bad.empty()) bad = std::to_string(number);
+  }
+  if (!Distinct(settings.bindings)) {
+    settings.bindings = Bindings();
+    return {settings, path + " : une touche sert à deux actions ; touches par défaut"};
   }
   // One warning for the whole file: the lines that were read still count.
   return {settings, bad.empty() ? "" : path + ":" + bad + ": réglage illisible ignoré"};
@@ -86,6 +118,10 @@ std::string DescribeSettings(const Settings& s) {
       << "muted = " << (s.muted ? 1 : 0) << "\n"
       << "effects_volume = " << s.effectsVolume << "\n"
       << "music_volume = " << s.musicVolume << "\n";
+  for (Action action : kActions)
+    out << KeySettingName(action) << " = " << KeySettingValue(s.bindings.Key(action)) << "\n";
+  for (Action action : kActions)
+    out << ButtonSettingName(action) << " = " << ButtonSettingValue(s.bindings.Button(action)) << "\n";
   return out.str();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bindings.h"
 #include "base/errors.h"
 
 namespace vorn {
@@ -14,6 +15,7 @@ struct Settings {
   bool muted = false;
   int effectsVolume = 80;  // percent
   int musicVolume = 50;    // percent
+  Bindings bindings;       // keys and pad buttons of the game's actions
 
   static constexpr int kMinScale = 1;
   static constexpr int kMaxScale = 8;
