@@ -34,7 +34,7 @@ fi
 work=$(mktemp -d)
 echo "$test_name: working in $work"
 source "$src/tests/support/x_helpers.sh"
-export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
+export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures" XDG_DATA_HOME="$work/share"
 mkdir -p "$XDG_PICTURES_DIR"
 openbox > /dev/null 2>&1 &
 wm=$!
@@ -69,8 +69,8 @@ wait_until "a 1600x896 window" 60 geometry_is 1600x896
 quit
 grep -q '"tick":' "$work/scale.json" || fail "Ctrl+Q did not write the state"
 
-# Escape pauses: nothing moves, the panel shows; F12 writes that frame; Escape resumes.
-windowed --scale 1 --state "$work/pause.json" &
+# Escape opens the pause menu: nothing moves, the panel shows; F12 writes that frame; Escape resumes.
+windowed --scale 1 --level "$src/data/levels/niveau-foret.json" --state "$work/pause.json" &
 pid=$!
 wid=$(find_window) || fail "no window"
 wait_until "an 800x448 window" 60 geometry_is 800x448

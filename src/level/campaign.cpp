@@ -104,6 +104,15 @@ std::string AbsoluteNative(const std::string& path) {
   return ec ? GamePathToNative(path) : absolute.lexically_normal().string();
 }
 
+// A campaign is UTF-8, as JSON is; a byte-order mark (UTF-8 or UTF-16) is
+// honoured as the level files' is.
+std::string ReadCampaignText(const std::string& path) {
+  std::string bytes = ReadRegularFile(path, kMaxCampaignBytes);
+  const bool marked =
+      bytes.rfind("\xEF\xBB\xBF", 0) == 0 || bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0;
+  return marked ? DecodeText(bytes) : bytes;
+}
+
 }  // namespace
 
 CampaignCheck CheckCampaign(const std::string& path) {
@@ -111,7 +120,7 @@ CampaignCheck CheckCampaign(const std::string& path) {
   check.campaign.path = AbsoluteNative(path);
   std::string text;
   try {
-    text = ReadTextFile(check.campaign.path, kMaxCampaignBytes);
+    text = ReadCampaignText(check.campaign.path);
   } catch (const EVornError& e) {
     check.problems.push_back({1, 1, e.what()});
     return check;
@@ -137,7 +146,7 @@ Campaign ReadCampaign(const std::string& path) {
 
 bool IsCampaignFile(const std::string& path) {
   try {
-    const std::string text = ReadTextFile(AbsoluteNative(path), kMaxCampaignBytes);
+    const std::string text = ReadCampaignText(AbsoluteNative(path));
     const json::Value root = json::Parse(text, path);
     bool campaign = false;
     for (const auto& member : root.members) {
