@@ -4,11 +4,13 @@
 // problems in one file; warnings; the shipped levels' summaries; and the map.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -174,15 +176,18 @@ TEST_F(VerificationDeNiveau, LesLimitesDesImagesSontDesErreursALEntree) {
                               ": error: L'image du type de plateforme 1 est trop grande (1100 tuiles de 16 pixels).";
   EXPECT_NE(sortie.texte.find(attendu), std::string::npos) << attendu << "\n" << sortie.texte;
 
-  // 87381 decor pictures of 32 x 24 fill the 64 Mi pixels; the next one is too many.
+  // The level's pictures fill the 16 Mi pixels of its budget: the decor
+  // picture and the tile sheet (13568 pixels), then one decor picture of
+  // 32 x 24 per entry, 21827 of them; the next one is too many.
   std::string carte;
-  for (int i = 0; i < 87381; ++i) carte += "0:1:1;";
-  carte += "0:2:2;0:3:3";
+  for (int i = 0; i < 22000; ++i) carte += "0:1:1;";
+  carte += "0:2:2";
   const std::string lourd = Remplacer(kNiveauExemple, R"("decor": "0:10:3;t45:12:7")", "\"decor\": \"" + carte + "\"");
   const Sortie budget = Lancer(kFixtures, "--check-level " + Guillemets(Ecrire(lourd, "lourd.json")));
   EXPECT_EQ(budget.statut, 1);
-  const std::string message = ":" + Ou(lourd, "0:2:2") +
-                              ": error: Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée 87381 "
+  const json::LineColumn entree = json::LineColumnOf(lourd, lourd.find("0:1:1;") + 21827 * 6);
+  const std::string message = ":" + std::to_string(entree.line) + ":" + std::to_string(entree.column) +
+                              ": error: Le niveau demande trop d'images : plus de 64 Mio de pixels à l'entrée 21827 "
                               "de la carte 'niveau.decor'.";
   EXPECT_NE(budget.texte.find(message), std::string::npos) << message << "\n" << budget.texte.substr(0, 2000);
   // The game says the same.
@@ -194,6 +199,80 @@ TEST_F(VerificationDeNiveau, UnFichierAbsentEstUneErreur) {
   const Sortie sortie = Lancer(kFixtures, "--check-level " + Guillemets((dossier_ / "nulle-part.json").string()));
   EXPECT_EQ(sortie.statut, 1);
   EXPECT_NE(sortie.texte.find("nulle-part.json:1:1: error: Le fichier de niveau "), std::string::npos) << sortie.texte;
+}
+
+// What follows `marker` in `text`, to the end of its line; "" when absent.
+std::string LineAfter(const std::string& text, const std::string& marker) {
+  const std::size_t start = text.find(marker);
+  if (start == std::string::npos) return "";
+  const std::size_t from = start + marker.size();
+  return text.substr(from, text.find('\n', from) - from);
+}
+
+// The check and the start-up on the same file: the same verdict and, where
+// they refuse it, the same message.
+TEST_F(VerificationDeNiveau, RefusesWhatTheStartUpRefuses) {
+  // A data folder of its own, with one large picture.
+  const fs::path data = dossier_ / "data";
+  fs::copy(kFixtures, data, fs::copy_options::recursive);
+  ASSERT_TRUE(SaveBitmapToPng(Bitmap(512, 512), (data / "img" / "grande.png").string()));
+  auto decorMap = [](int entries) {
+    std::string map;
+    for (int i = 0; i < entries; ++i) map += (i ? ";" : "") + std::string("0:1:1");
+    return Remplacer(kNiveauExemple, R"("decor": "0:10:3;t45:12:7")", "\"decor\": \"" + map + "\"");
+  };
+  std::string largePictures;
+  for (int i = 0; i < 70; ++i) largePictures += (i ? ", " : "") + std::string(R"({ "image": "grande.png" })");
+
+  const struct {
+    const char* name;
+    std::function<std::string()> make;  // writes the level, gives its path
+    bool refused;
+    const char* sameUpTo;  // the messages are compared up to this text; null: whole
+  } cases[] = {
+      {"a level file past 4 MiB",
+       [&] { return Ecrire(kNiveauExemple + std::string(4 * 1024 * 1024, ' '), "large.json"); }, true, nullptr},
+      {"a folder",
+       [&] {
+         fs::create_directory(dossier_ / "folder.json");
+         return (dossier_ / "folder.json").string();
+       },
+       true, nullptr},
+      {"a FIFO",
+       [&] {
+         const fs::path fifo = dossier_ / "fifo.json";
+         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         return fifo.string();
+       },
+       true, nullptr},
+      {"pictures past the budget, counted at a map entry", [&] { return Ecrire(decorMap(22000), "entries.json"); },
+       true, " à l'entrée "},
+      {"pictures past the budget, counted as the file is read",
+       [&] {
+         return Ecrire(Remplacer(kNiveauExemple, R"("decorElement": [ { "image": "decor.png" } ])",
+                                 "\"decorElement\": [" + largePictures + "]"),
+                       "pictures.json");
+       },
+       true, nullptr},
+      {"pictures just within the budget", [&] { return Ecrire(decorMap(21000), "within.json"); }, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.make();
+    const Sortie check = Lancer(data, "--check-level " + Guillemets(path));
+    const Sortie game = Lancer(data, "--headless --ticks 0 --level " + Guillemets(path));
+    EXPECT_EQ(check.statut, c.refused ? 1 : 0) << check.texte.substr(0, 2000);
+    EXPECT_EQ(game.statut, c.refused ? 1 : 0) << game.texte;
+    if (!c.refused) continue;
+    std::string checkMessage = LineAfter(check.texte, ": error: ");
+    std::string gameMessage = LineAfter(game.texte, "Erreur d'application: ");
+    ASSERT_FALSE(gameMessage.empty()) << game.texte;
+    if (c.sameUpTo != nullptr) {
+      checkMessage = checkMessage.substr(0, checkMessage.find(c.sameUpTo));
+      gameMessage = gameMessage.substr(0, gameMessage.find(c.sameUpTo));
+    }
+    EXPECT_EQ(checkMessage, gameMessage) << check.texte.substr(0, 2000);
+  }
 }
 
 TEST_F(VerificationDeNiveau, ListeToutesLesErreursIndependantesDUnFichier) {

@@ -77,10 +77,6 @@ std::uint64_t Pixels(const Bitmap& image) {
   return static_cast<std::uint64_t>(image.Width()) * static_cast<std::uint64_t>(image.Height());
 }
 
-std::string AEntree(std::size_t i, const char* carte) {
-  return "à l'entrée " + std::to_string(i) + " de la carte '" + carte + "'";
-}
-
 // The entries of a map string, counted before they are split.
 std::vector<std::string> Entrees(const std::string& carte, const char* nom) {
   const std::size_t nombre =
@@ -96,16 +92,12 @@ std::vector<std::string> Entrees(const std::string& carte, const char* nom) {
 
 void TForm1::compterPixels(std::uint64_t pixels, const std::string& ou) {
   pixelsDuNiveau_ += pixels;
-  if (pixelsDuNiveau_ > kPixelsDuNiveauMax) {
-    throw EVornError("Le niveau demande trop d'images : plus de " +
-                     std::to_string(kPixelsDuNiveauMax * 4 / (1024 * 1024)) + " Mio de pixels " + ou + ".");
-  }
+  if (pixelsDuNiveau_ > kPixelsDuNiveauMax) throw TooManyPixels(ou);
 }
 
 PixelCheck TForm1::budgetPixels(const std::string& image) {
   return [this, image](int width, int height) {
-    compterPixels(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height),
-                  "pour l'image « " + image + " »");
+    compterPixels(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height), ForPicture(image));
   };
 }
 
@@ -117,11 +109,11 @@ void TForm1::construireDecor(const std::string& carte) {
     const std::string& reference = entree.reference;
     if (!reference.empty() && (reference[0] == 't' || reference[0] == 'T')) {
       compterPixels(static_cast<std::uint64_t>(std::max(TileSize, 0)) * std::max(TileSize, 0),
-                    AEntree(i, "niveau.decor"));
+                    AtMapEntry(i, "niveau.decor"));
       rectangle->Fill.Bitmap = extraireTuile(StrToIntDef(std::string_view(reference).substr(1), 0));
     } else {
       const Bitmap& image = Element(*listeDecor, StrToIntDef(reference, 0));
-      compterPixels(Pixels(image), AEntree(i, "niveau.decor"));
+      compterPixels(Pixels(image), AtMapEntry(i, "niveau.decor"));
       rectangle->Fill.Bitmap = image;
     }
     TailleDeImage(rectangle);
@@ -155,7 +147,7 @@ void TForm1::construirePlateformes(const std::string& carte) {
         throw EVornError("L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" +
                          std::to_string(nbTuiles) + " tuiles de " + std::to_string(TileSize) + " pixels).");
       }
-      compterPixels(largeur * static_cast<std::uint64_t>(TileSize), AEntree(i, "niveau.plateformes"));
+      compterPixels(largeur * static_cast<std::uint64_t>(TileSize), AtMapEntry(i, "niveau.plateformes"));
       rangee.emplace(static_cast<int>(largeur), TileSize);
       const std::vector<std::string> tuiles = Split(plateforme.image, ':');
       for (std::size_t j = 0; j < tuiles.size(); ++j) {
@@ -163,7 +155,7 @@ void TForm1::construirePlateformes(const std::string& carte) {
                          static_cast<int>(j) * TileSize, 0);
       }
     }
-    compterPixels(Pixels(*rangee), AEntree(i, "niveau.plateformes"));
+    compterPixels(Pixels(*rangee), AtMapEntry(i, "niveau.plateformes"));
     rectangle->Fill.Bitmap = *rangee;
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::Solid;
@@ -190,7 +182,7 @@ void TForm1::construireBonus(const std::string& carte) {
 
     const TBonus& sorte = Element(*listeBonus, genre);
     strip->AnimationBitmap = LoadBitmapFromFile(sorte.image, [&](int w, int h) {
-      compterPixels(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), AEntree(i, "niveau.bonus"));
+      compterPixels(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), AtMapEntry(i, "niveau.bonus"));
     });
     strip->AnimationCount = sorte.count;
     strip->Loop = true;
@@ -217,7 +209,7 @@ void TForm1::construireEnnemis(const std::string& carte) {
 
     const TEnnemi& ennemi = Element(*listeEnnemis, StrToIntDef(entree.reference, 0));
     strip->AnimationBitmap = LoadBitmapFromFile(ennemi.image1, [&](int w, int h) {
-      compterPixels(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), AEntree(i, "niveau.ennemis"));
+      compterPixels(static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h), AtMapEntry(i, "niveau.ennemis"));
     });
     strip->AnimationCount = ennemi.count;
     strip->Loop = true;

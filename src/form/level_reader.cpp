@@ -2,7 +2,6 @@
 // catalogues, creates the parallax strips, orders the planes of the play area
 // and hands the four map strings to the builders.
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "base/errors.h"
@@ -62,27 +61,13 @@ void TForm1::chargerNiveau(const std::string& path) {
   // A missing level used to give an empty level, won at the first tick: now it
   // stops the start-up with a message that says which file is missing.
   // Its size is checked before a byte is read; a folder, a FIFO or a device is not read at all.
-  std::optional<std::string> texte;
-  try {
-    texte = ReadTextFile(path, kFichierNiveauMax);
-  } catch (const FileError& e) {
-    switch (e.kind) {
-      case FileError::Kind::Missing: throw EVornError("Le fichier de niveau " + path + " est introuvable.");
-      case FileError::Kind::NotRegular:
-        throw EVornError("Le fichier de niveau " + path + " n'est pas un fichier ordinaire.");
-      case FileError::Kind::TooBig:
-        throw EVornError("Le fichier de niveau " + path + " est trop grand (au plus " +
-                         std::to_string(kFichierNiveauMax / (1024 * 1024)) + " Mio).");
-      case FileError::Kind::Failed: break;
-    }
-    throw EVornError("Le fichier de niveau " + path + " ne peut pas être lu.");
-  }
+  const std::string texte = ReadLevelText(path);
 
   std::string carteDecor, cartePlateformes, carteBonus, carteEnnemis;
   {
     // The tree lives only in this block; the builders see copies of the map strings.
-    const json::Value racine = json::Parse(*texte, path);
-    json::RequireObjectRoot(racine, *texte, path);
+    const json::Value racine = json::Parse(texte, path);
+    json::RequireObjectRoot(racine, texte, path);
 
     nbLine = json::GetInt(racine, "height");
     nbCol = json::GetInt(racine, "width");

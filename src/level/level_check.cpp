@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -51,12 +50,6 @@ std::string TextePlateforme(std::int32_t genre, std::size_t tuiles, std::int32_t
   return "L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" + std::to_string(tuiles) +
          " tuiles de " + std::to_string(tileSize) + " pixels).";
 }
-// The builders' budget for the pictures of one level, in pixels.
-constexpr std::uint64_t kBudgetPixels = 64ull * 1024 * 1024;
-std::string TexteBudget(std::size_t entree, const char* carte) {
-  return "Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée " + std::to_string(entree) +
-         " de la carte '" + carte + "'.";
-}
 
 const char* const kNomsStyles[] = {"vide", "bloc",  "blocHaut", "blocGauche", "blocDroit", "blocBas",
                                    "eau",  "sable", "ressort",  "trou",       "bonusVie",  "bonus"};
@@ -69,6 +62,12 @@ const std::set<std::string> kClesRacine = {
 struct Taille {
   int largeur = 0;
   int hauteur = 0;
+};
+
+// A picture as the loader gave it: its size, or why it failed.
+struct Chargement {
+  std::optional<Taille> taille;
+  std::string message;
 };
 
 // A catalogue entry as far as it could be read: what the map entries need.
@@ -135,9 +134,8 @@ class Verification {
     return false;
   }
 
-  // Loads a picture once; its error is reported at `valeur`.
-  std::optional<Taille> Image(const std::string& chemin, const json::Value& valeur, bool erreur = true) {
-    if (std::find(r_.images.begin(), r_.images.end(), chemin) == r_.images.end()) r_.images.push_back(chemin);
+  // Loads a picture once.
+  const Chargement& Charger(const std::string& chemin) {
     auto trouve = images_.find(chemin);
     if (trouve == images_.end()) {
       Chargement chargement;
@@ -149,13 +147,27 @@ class Verification {
       }
       trouve = images_.emplace(chemin, chargement).first;
     }
-    if (!trouve->second.taille) {
+    return trouve->second;
+  }
+
+  // A picture the level names; its error is reported at `valeur`.
+  std::optional<Taille> Image(const std::string& chemin, const json::Value& valeur, bool erreur = true) {
+    if (std::find(r_.images.begin(), r_.images.end(), chemin) == r_.images.end()) r_.images.push_back(chemin);
+    const Chargement& chargement = Charger(chemin);
+    if (!chargement.taille) {
       if (erreur)
-        Erreur(valeur.offset, trouve->second.message);
+        Erreur(valeur.offset, chargement.message);
       else
-        Avertir(valeur.offset, "L'ennemi ne pourra pas faire demi-tour : " + trouve->second.message);
+        Avertir(valeur.offset, "L'ennemi ne pourra pas faire demi-tour : " + chargement.message);
     }
-    return trouve->second.taille;
+    return chargement.taille;
+  }
+
+  // A picture the reader loads as it reads the file: counted in the budget there.
+  std::optional<Taille> ImageLue(const std::string& chemin, const json::Value& valeur) {
+    const std::optional<Taille> taille = Image(chemin, valeur);
+    if (taille) Pixels(*taille, ForPicture(chemin), valeur.offset);
+    return taille;
   }
 
   void ClesInconnues(const json::Value& objet, const std::set<std::string>& connues, const std::string& ou) {
@@ -188,12 +200,11 @@ class Verification {
                                       const std::vector<std::size_t>&)>& entree);
   void Place(std::int64_t x, std::int64_t y, std::int64_t largeur, std::int64_t hauteur, std::size_t offset,
              const std::string& quoi);
-  void Pixels(std::uint64_t pixels, std::size_t i, const char* carte, std::size_t offset);
-
-  struct Chargement {
-    std::optional<Taille> taille;
-    std::string message;
-  };
+  // Counts a picture in the level's pixel budget, as the game does at the same point.
+  void Pixels(std::uint64_t pixels, const std::string& ou, std::size_t offset);
+  void Pixels(const Taille& taille, const std::string& ou, std::size_t offset) {
+    Pixels(static_cast<std::uint64_t>(taille.largeur) * static_cast<std::uint64_t>(taille.hauteur), ou, offset);
+  }
 
   std::string_view texte_;
   const OptionsVerification& options_;
@@ -249,7 +260,7 @@ void Verification::Parcourir(const json::Value& racine) {
   if (const json::Value* valeur = Membre(racine, "tileImage")) {
     std::string nom;
     if (Essayer(racine.offset, [&] { nom = json::GetString(racine, "tileImage"); }))
-      feuille_ = Image(kDossierImages + nom, *valeur);
+      feuille_ = ImageLue(kDossierImages + nom, *valeur);
   } else {
     Essayer(racine.offset, [&] { json::GetString(racine, "tileImage"); });
   }
@@ -301,7 +312,7 @@ void Verification::Strips(const json::Value& racine) {
     ok &= Essayer(e.offset, [&] { json::GetFloat(e, "scaleY"); });
     std::string nom;
     if (Essayer(e.offset, [&] { nom = json::GetString(e, "image"); })) {
-      ok &= Image(kDossierImages + nom, *Membre(e, "image")).has_value();
+      ok &= ImageLue(kDossierImages + nom, *Membre(e, "image")).has_value();
     } else {
       ok = false;
     }
@@ -329,7 +340,7 @@ void Verification::Catalogues(const json::Value& racine) {
       std::string nom;
       std::optional<Taille> taille;
       if (Essayer(e.offset, [&] { nom = json::GetString(e, "image"); }))
-        taille = Image(kDossierImages + nom, *Membre(e, "image"));
+        taille = ImageLue(kDossierImages + nom, *Membre(e, "image"));
       decor_.push_back(taille);
       genresDecor_.push_back({taille.has_value(), &e, 0});
     }
@@ -480,11 +491,11 @@ void Verification::Place(std::int64_t x, std::int64_t y, std::int64_t largeur, s
   }
 }
 
-void Verification::Pixels(std::uint64_t pixels, std::size_t i, const char* carte, std::size_t offset) {
+void Verification::Pixels(std::uint64_t pixels, const std::string& ou, std::size_t offset) {
   pixels_ += pixels;
-  if (pixels_ > kBudgetPixels && !pixelsSignales_) {
+  if (pixels_ > kPixelsDuNiveauMax && !pixelsSignales_) {
     pixelsSignales_ = true;
-    Erreur(offset, TexteBudget(i, carte));
+    Erreur(offset, TooManyPixels(ou).what());
   }
 }
 
@@ -562,14 +573,14 @@ void Verification::Cartes(const json::Value& racine) {
               Avertir(o[0], "La tuile " + std::to_string(index) +
                                 " est hors de la feuille de tuiles : elle sera transparente.");
             l = h = t;
-            Pixels(static_cast<std::uint64_t>(t * t), i, "niveau.decor", ou);
+            Pixels(static_cast<std::uint64_t>(t * t), AtMapEntry(i, "niveau.decor"), ou);
           } else {
             const Genre* genre = reference(genresDecor_, decorLu_, c[0], o[0]);
             if (!genre) return;
             const Taille taille = *decor_[static_cast<std::size_t>(genre - genresDecor_.data())];
             l = taille.largeur;
             h = taille.hauteur;
-            Pixels(static_cast<std::uint64_t>(l * h), i, "niveau.decor", ou);
+            Pixels(static_cast<std::uint64_t>(l * h), AtMapEntry(i, "niveau.decor"), ou);
           }
           Place(kDecalageDecor + colonne * t + 1, ligne * t - h + 2, l, h, ou,
                 "La pièce de décor " + std::to_string(i));
@@ -606,7 +617,10 @@ void Verification::Cartes(const json::Value& racine) {
                             " est hors de la feuille de tuiles : elle sera transparente.");
             }
           }
-          Pixels(largeur * static_cast<std::uint64_t>(t), i, "niveau.plateformes", ou);
+          // The row is cut once, at its kind's first entry, and each entry holds a copy.
+          const int copies = genre->utilisations == 1 ? 2 : 1;
+          for (int k = 0; k < copies; ++k)
+            Pixels(largeur * static_cast<std::uint64_t>(t), AtMapEntry(i, "niveau.plateformes"), ou);
           Place(colonne * t, ligne * t - t + 1, static_cast<std::int64_t>(largeur), t, ou,
                 "La plateforme " + std::to_string(i));
         });
@@ -640,8 +654,7 @@ void Verification::Cartes(const json::Value& racine) {
           if (!genre) return;
           const auto taille = strip(*genre);
           if (!taille) return;
-          Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
-                 "niveau.bonus", ou);
+          Pixels(*taille, AtMapEntry(i, "niveau.bonus"), ou);
           const std::int64_t l = taille->largeur / genre->count;
           Place(kDecalageBonus + colonne * t, ligne * t - taille->hauteur, l, taille->hauteur, ou,
                 "Le bonus " + std::to_string(i));
@@ -656,8 +669,7 @@ void Verification::Cartes(const json::Value& racine) {
           if (!genre) return;
           const auto taille = strip(*genre);
           if (!taille) return;
-          Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
-                 "niveau.ennemis", ou);
+          Pixels(*taille, AtMapEntry(i, "niveau.ennemis"), ou);
           const std::int64_t l = taille->largeur / genre->count;
           Place(kDecalageEnnemis + colonne * t, ligne * t - taille->hauteur + 2, l, taille->hauteur, ou,
                 "L'ennemi " + std::to_string(i));
@@ -700,24 +712,19 @@ std::size_t ResultatVerification::Erreurs() const {
 
 ResultatVerification VerifierNiveau(const std::string& chemin, const OptionsVerification& options) {
   ResultatVerification r;
-  auto erreur = [&](const std::string& message) { r.diagnostics.push_back({true, 1, 1, message}); };
-  if (!FileExists(chemin)) {
-    erreur("Le fichier de niveau " + chemin + " est introuvable.");
-    return r;
-  }
-  std::optional<std::string> texte;
+  std::string texte;
   try {
-    texte = ReadTextFile(chemin, std::numeric_limits<std::uint64_t>::max() / 2);
-  } catch (const FileError&) {
-    erreur("Le fichier de niveau " + chemin + " ne peut pas être lu.");
-    return r;
-  }
-  try {
-    const json::Value racine = json::Parse(*texte, chemin);
-    json::RequireObjectRoot(racine, *texte, chemin);
-    Verification(*texte, options, r).Parcourir(racine);
+    texte = ReadLevelText(chemin);
   } catch (const EVornError& e) {
-    const json::LineColumn at = json::LineColumnOf(*texte, e.offset.value_or(0));
+    r.diagnostics.push_back({true, 1, 1, e.what()});
+    return r;
+  }
+  try {
+    const json::Value racine = json::Parse(texte, chemin);
+    json::RequireObjectRoot(racine, texte, chemin);
+    Verification(texte, options, r).Parcourir(racine);
+  } catch (const EVornError& e) {
+    const json::LineColumn at = json::LineColumnOf(texte, e.offset.value_or(0));
     r.diagnostics.push_back({true, at.line, at.column, e.what()});
     return r;
   }
@@ -734,7 +741,7 @@ ResultatVerification VerifierNiveau(const std::string& chemin, const OptionsVeri
     } catch (const std::exception& e) {
       std::size_t offset = 0;
       if (const auto* v = dynamic_cast<const EVornError*>(&e); v && v->offset) offset = *v->offset;
-      const json::LineColumn at = json::LineColumnOf(*texte, offset);
+      const json::LineColumn at = json::LineColumnOf(texte, offset);
       r.diagnostics.push_back({true, at.line, at.column, e.what()});
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/runtime.h"
 #include "engine/bitmap.h"
 
 namespace vorn {
@@ -41,6 +42,35 @@ inline constexpr std::size_t kDescripteurMax = 1024;  // bytes
 inline constexpr float kGraviteMax = 1000;
 inline constexpr float kVitesseBandeMax = 1000;
 inline constexpr float kEchelleMax = 1000;
+
+// The level file as text, within its cap: its size is checked before a byte
+// is read, and a folder, a FIFO or a device is not read at all.
+inline std::string ReadLevelText(const std::string& path) {
+  try {
+    return ReadTextFile(path, kFichierNiveauMax);
+  } catch (const FileError& e) {
+    switch (e.kind) {
+      case FileError::Kind::Missing: throw EVornError("Le fichier de niveau " + path + " est introuvable.");
+      case FileError::Kind::NotRegular:
+        throw EVornError("Le fichier de niveau " + path + " n'est pas un fichier ordinaire.");
+      case FileError::Kind::TooBig:
+        throw EVornError("Le fichier de niveau " + path + " est trop grand (au plus " +
+                         std::to_string(kFichierNiveauMax / (1024 * 1024)) + " Mio).");
+      case FileError::Kind::Failed: break;
+    }
+    throw EVornError("Le fichier de niveau " + path + " ne peut pas être lu.");
+  }
+}
+
+// Where a picture counted in the level's pixel budget comes from.
+inline std::string ForPicture(const std::string& path) { return "pour l'image « " + path + " »"; }
+inline std::string AtMapEntry(std::size_t i, const char* map) {
+  return "à l'entrée " + std::to_string(i) + " de la carte '" + map + "'";
+}
+inline EVornError TooManyPixels(const std::string& where) {
+  return EVornError("Le niveau demande trop d'images : plus de " +
+                    std::to_string(kPixelsDuNiveauMax * 4 / (1024 * 1024)) + " Mio de pixels " + where + ".");
+}
 
 inline EVornError TexteTropLong(const std::string& cle, std::size_t longueur, std::size_t maximum) {
   return EVornError("Le texte de " + cle + " est trop long (" + std::to_string(longueur) + " octets, au plus " +
