@@ -8,6 +8,7 @@
 
 #include "base/errors.h"
 #include "base/runtime.h"
+#include "base/wrapping.h"
 #include "form/game_form.h"
 #include "level/image_utils.h"
 #include "level/level_limits.h"
@@ -118,7 +119,8 @@ void TForm1::construireDecor(const std::string& carte) {
     }
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::Solid;
-    Placer(rectangle, Somme32(Produit32(entree.colonne, TileSize), 1), Produit32(entree.ligne, TileSize), 2);
+    Placer(rectangle, WrappingAdd(WrappingMultiply(entree.colonne, TileSize), 1),
+           WrappingMultiply(entree.ligne, TileSize), 2);
     TraitInvisible(rectangle);
   }
 }
@@ -160,7 +162,7 @@ void TForm1::construirePlateformes(const std::string& carte) {
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::Solid;
     TraitInvisible(rectangle);
-    Placer(rectangle, Produit32(entree.colonne, TileSize), Produit32(entree.ligne, TileSize), 1);
+    Placer(rectangle, WrappingMultiply(entree.colonne, TileSize), WrappingMultiply(entree.ligne, TileSize), 1);
     if (plateforme.style <= TTileStyle::bonus) rectangle->Tag = plateforme.style;
     creerAnimation(plateforme.animation, rectangle, false);
   }
@@ -194,7 +196,7 @@ void TForm1::construireBonus(const std::string& carte) {
 
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::None;
-    Placer(rectangle, Produit32(entree.colonne, TileSize), Produit32(entree.ligne, TileSize), 0);
+    Placer(rectangle, WrappingMultiply(entree.colonne, TileSize), WrappingMultiply(entree.ligne, TileSize), 0);
     TraitInvisible(rectangle);
   }
 }
@@ -224,7 +226,7 @@ void TForm1::construireEnnemis(const std::string& carte) {
     rectangle->Hint = ennemi.image1 + ";" + ennemi.image2;
     TailleDeImage(rectangle);
     rectangle->Stroke.Kind = BrushKind::Solid;
-    Placer(rectangle, Produit32(entree.colonne, TileSize), Produit32(entree.ligne, TileSize), 2);
+    Placer(rectangle, WrappingMultiply(entree.colonne, TileSize), WrappingMultiply(entree.ligne, TileSize), 2);
     TraitInvisible(rectangle);
     creerAnimation(ennemi.deplacement, rectangle, true);
   }
@@ -238,8 +240,8 @@ Bitmap TForm1::extraireTuile(std::int32_t index) {
   if (nbTilePerLine < 1) throw ValeurTropPetite("'nbTilePerLine'", nbTilePerLine);
   if (TileSize < 1) throw ValeurTropPetite("'tileSize'", TileSize);
   if (TileSize > kTileSizeMax) throw TuileTropGrande(TileSize);
-  return decouperBitmap(tileSet, Produit32(index % nbTilePerLine, TileSize), Produit32(index / nbTilePerLine, TileSize),
-                        TileSize, TileSize);
+  return decouperBitmap(tileSet, WrappingMultiply(index % nbTilePerLine, TileSize),
+                        WrappingMultiply(index / nbTilePerLine, TileSize), TileSize, TileSize);
 }
 
 }  // namespace vorn

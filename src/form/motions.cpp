@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/runtime.h"
+#include "base/wrapping.h"
 #include "form/game_form.h"
-#include "level/level_limits.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -62,7 +62,7 @@ void TForm1::creerAnimation(const std::string& descripteur, Rectangle* rectangle
   // Distances are whole tiles: a 32-bit product added to the float position.
   const std::int32_t montant = StrToIntDef(champ(2), 0);
   auto decale = [this, montant](float depart) {
-    return static_cast<float>(static_cast<double>(Produit32(montant, TileSize)) + depart);
+    return static_cast<float>(static_cast<double>(WrappingMultiply(montant, TileSize)) + depart);
   };
   if (genre == "x") {
     mouvement->PropertyName = "position.X";

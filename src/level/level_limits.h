@@ -1,5 +1,5 @@
-// The arithmetic and the limits the level reader, the builders and the
-// motions share: wrapping 32-bit products and the largest tile the game cuts.
+// The limits the level reader, the builders and the level check share, and
+// the messages that refuse what passes them.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -10,15 +10,6 @@
 #include "engine/bitmap.h"
 
 namespace vorn {
-
-// A 32-bit product that wraps like the game's integer arithmetic, without the
-// undefined behaviour of a signed overflow (map rows and columns are any integer).
-inline std::int32_t Produit32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-inline std::int32_t Somme32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 // A tile is a picture of its own: TileSize x TileSize must stay within the
 // bitmap limits (4096 x 4096 x 4 bytes = 64 MB).
