@@ -210,68 +210,133 @@ std::string LineAfter(const std::string& text, const std::string& marker) {
 }
 
 // The check and the start-up on the same file: the same verdict and, where
-// they refuse it, the same message.
+// they refuse it, the same message, which the check puts at the value at fault.
 TEST_F(VerificationDeNiveau, RefusesWhatTheStartUpRefuses) {
   // A data folder of its own, with one large picture.
   const fs::path data = dossier_ / "data";
   fs::copy(kFixtures, data, fs::copy_options::recursive);
   ASSERT_TRUE(SaveBitmapToPng(Bitmap(512, 512), (data / "img" / "grande.png").string()));
-  auto decorMap = [](int entries) {
-    std::string map;
-    for (int i = 0; i < entries; ++i) map += (i ? ";" : "") + std::string("0:1:1");
-    return Remplacer(kNiveauExemple, R"("decor": "0:10:3;t45:12:7")", "\"decor\": \"" + map + "\"");
+  auto repeat = [](const std::string& piece, int times, const char* separator) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += (i ? separator : "") + piece;
+    return text;
   };
-  std::string largePictures;
-  for (int i = 0; i < 70; ++i) largePictures += (i ? ", " : "") + std::string(R"({ "image": "grande.png" })");
+  auto decorMap = [&](int entries) {
+    return Remplacer(kNiveauExemple, R"("decor": "0:10:3;t45:12:7")",
+                     "\"decor\": \"" + repeat("0:1:1", entries, ";") + "\"");
+  };
+  const std::string strip =
+      R"({ "height": 8, "posY": 0, "scaleX": 1, "scaleY": 1, "image": "fond.png", "zorder": 0, "vitesse": 0 })";
 
+  struct Level {
+    std::string path;
+    std::string at;  // "LINE:COLUMN" of the check's error; "" where it is not looked at
+  };
+  // A level file written from `text`, its error expected at the first `marker` after `after`.
+  auto level = [&](const std::string& text, const std::string& marker = "", const std::string& after = "") {
+    return Level{Ecrire(text, "level.json"), marker.empty() ? "" : Ou(text, marker, after)};
+  };
   const struct {
     const char* name;
-    std::function<std::string()> make;  // writes the level, gives its path
+    std::function<Level()> make;
     bool refused;
     const char* sameUpTo;  // the messages are compared up to this text; null: whole
   } cases[] = {
       {"a level file past 4 MiB",
-       [&] { return Ecrire(kNiveauExemple + std::string(4 * 1024 * 1024, ' '), "large.json"); }, true, nullptr},
+       [&] {
+         return Level{Ecrire(kNiveauExemple + std::string(4 * 1024 * 1024, ' '), "large.json"), "1:1"};
+       },
+       true, nullptr},
       {"a folder",
        [&] {
          fs::create_directory(dossier_ / "folder.json");
-         return (dossier_ / "folder.json").string();
+         return Level{(dossier_ / "folder.json").string(), "1:1"};
        },
        true, nullptr},
       {"a FIFO",
        [&] {
          const fs::path fifo = dossier_ / "fifo.json";
          EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-         return fifo.string();
+         return Level{fifo.string(), "1:1"};
        },
        true, nullptr},
-      {"pictures past the budget, counted at a map entry", [&] { return Ecrire(decorMap(22000), "entries.json"); },
-       true, " à l'entrée "},
+      {"pictures past the budget, counted at a map entry", [&] { return level(decorMap(22000)); }, true,
+       " à l'entrée "},
       {"pictures past the budget, counted as the file is read",
        [&] {
-         return Ecrire(Remplacer(kNiveauExemple, R"("decorElement": [ { "image": "decor.png" } ])",
-                                 "\"decorElement\": [" + largePictures + "]"),
-                       "pictures.json");
+         return level(Remplacer(kNiveauExemple, R"("decorElement": [ { "image": "decor.png" } ])",
+                                "\"decorElement\": [" + repeat(R"({ "image": "grande.png" })", 70, ", ") + "]"));
        },
        true, nullptr},
-      {"pictures just within the budget", [&] { return Ecrire(decorMap(21000), "within.json"); }, false, nullptr},
+      {"pictures just within the budget", [&] { return level(decorMap(21000)); }, false, nullptr},
+      {"gravity past its range",
+       [&] { return level(Remplacer(kNiveauExemple, R"("gravite": 0.5)", R"("gravite": -1e30)"), "-1e30"); }, true,
+       nullptr},
+      {"a strip's scale past its range",
+       [&] {
+         return level(Remplacer(kNiveauExemple, R"("scrollings": [])",
+                                "\"scrollings\": [" + strip + ", " +
+                                    Remplacer(strip, R"("scaleY": 1)", R"("scaleY": 2e3)") + "]"),
+                      "2e3");
+       },
+       true, nullptr},
+      {"a picture's name past 4096 bytes",
+       [&] {
+         return level(Remplacer(kNiveauExemple, R"("tileImage": "tuiles.png")",
+                                R"("tileImage": ")" + std::string(5000, 'a') + "\""),
+                      "\"aaa");
+       },
+       true, nullptr},
+      {"a motion descriptor past 1024 bytes",
+       [&] {
+         return level(Remplacer(kNiveauExemple, R"("style": 1, "animation": "")",
+                                R"("style": 1, "animation": ")" + std::string(1025, 'x') + "\""),
+                      "\"xxx");
+       },
+       true, nullptr},
+      {"more strips than 256",
+       [&] {
+         return level(
+             Remplacer(kNiveauExemple, R"("scrollings": [])", "\"scrollings\": [" + repeat(strip, 257, ", ") + "]"),
+             "[", "\"scrollings\"");
+       },
+       true, nullptr},
+      {"more decor pictures than 4096",
+       [&] {
+         return level(Remplacer(kNiveauExemple, R"("decorElement": [ { "image": "decor.png" } ])",
+                                "\"decorElement\": [" + repeat(R"({ "image": "decor.png" })", 4097, ", ") + "]"),
+                      "[", "\"decorElement\"");
+       },
+       true, nullptr},
+      {"more map entries than 100000",
+       [&] {
+         return level(
+             Remplacer(kNiveauExemple, R"("bonus": "1:8:14")", "\"bonus\": \"" + repeat("0:1:1", 100001, ";") + "\""),
+             "\"0:1:1", "\"bonus\": ");
+       },
+       true, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = c.make();
-    const Sortie check = Lancer(data, "--check-level " + Guillemets(path));
-    const Sortie game = Lancer(data, "--headless --ticks 0 --level " + Guillemets(path));
+    const Level made = c.make();
+    const Sortie check = Lancer(data, "--check-level " + Guillemets(made.path));
+    const Sortie game = Lancer(data, "--headless --ticks 0 --level " + Guillemets(made.path));
     EXPECT_EQ(check.statut, c.refused ? 1 : 0) << check.texte.substr(0, 2000);
-    EXPECT_EQ(game.statut, c.refused ? 1 : 0) << game.texte;
+    EXPECT_EQ(game.statut, c.refused ? 1 : 0) << game.texte.substr(0, 2000);
     if (!c.refused) continue;
     std::string checkMessage = LineAfter(check.texte, ": error: ");
     std::string gameMessage = LineAfter(game.texte, "Erreur d'application: ");
-    ASSERT_FALSE(gameMessage.empty()) << game.texte;
+    ASSERT_FALSE(gameMessage.empty()) << game.texte.substr(0, 2000);
     if (c.sameUpTo != nullptr) {
       checkMessage = checkMessage.substr(0, checkMessage.find(c.sameUpTo));
       gameMessage = gameMessage.substr(0, gameMessage.find(c.sameUpTo));
     }
     EXPECT_EQ(checkMessage, gameMessage) << check.texte.substr(0, 2000);
+    if (!made.at.empty()) {
+      EXPECT_NE(check.texte.find(made.path + ":" + made.at + ": error: "), std::string::npos)
+          << made.at << "\n"
+          << check.texte.substr(0, 2000);
+    }
   }
 }
 
@@ -341,6 +406,8 @@ TEST_F(VerificationDeNiveau, LeNiveauDeLaForetEstCorrectEtResume) {
   const Sortie sortie = Lancer(fs::path(VORN_SOURCE_DIR) / "data", "--check-level");
   EXPECT_EQ(sortie.statut, 0) << sortie.texte;
   EXPECT_EQ(sortie.texte.find(": error: "), std::string::npos) << sortie.texte;
+  // Every key the level holds is one the level format knows.
+  EXPECT_EQ(sortie.texte.find(": warning: Clé"), std::string::npos) << sortie.texte;
   for (const char* attendu : {"levels/niveau-foret.json : niveau « La Forêt » correct.",
                               "taille : 185 × 14 tuiles de 16 pixels, soit 2960 × 224 pixels", "rubis à récupérer : 7",
                               "ennemis : 5", "bandes : 5 (4 derrière, 1 devant)", "départ du joueur : x 40, y 146"}) {

@@ -195,7 +195,7 @@ class TForm1 : public Form {
   void CreerScene();  // the scene description (scene_description.cpp)
 
   // Every picture the form loads or makes is counted, so that no level file
-  // can ask for more memory than kPixelsDuNiveauMax; `ou` says where the
+  // can ask for more memory than kLevelPixelsMax; `ou` says where the
   // picture comes from ("à l'entrée 4 de la carte 'niveau.decor'").
   void compterPixels(std::uint64_t pixels, const std::string& ou);
   // For the picture loader: counts a picture before it is decoded or copied.
