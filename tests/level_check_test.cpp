@@ -466,11 +466,11 @@ TEST(VerificationHostile, UnFichierMutileDonneDesDiagnosticsJamaisUnPlantage) {
         texte.insert(i, morceaux[hasard() % std::size(morceaux)]);
     }
     std::ofstream(fichier, std::ios::binary) << texte;
-    const ResultatVerification r = CheckLevelAndBuild(fichier.string());
+    const LevelCheckResult r = CheckLevelAndBuild(fichier.string());
     const std::size_t lignes = static_cast<std::size_t>(std::count(texte.begin(), texte.end(), '\n')) + 1;
     for (const Diagnostic& d : r.diagnostics) {
-      EXPECT_GE(d.ligne, 1u);
-      EXPECT_LE(d.ligne, lignes) << d.message;
+      EXPECT_GE(d.line, 1u);
+      EXPECT_LE(d.line, lignes) << d.message;
       EXPECT_FALSE(d.message.empty());
     }
     bool joue = true;
@@ -479,7 +479,7 @@ TEST(VerificationHostile, UnFichierMutileDonneDesDiagnosticsJamaisUnPlantage) {
     } catch (const std::exception&) {
       joue = false;
     }
-    EXPECT_EQ(r.Correct(), joue) << texte << "\n" << FormaterDiagnostics("f", r);
+    EXPECT_EQ(r.Passed(), joue) << texte << "\n" << FormatDiagnostics("f", r);
   }
   fs::remove(fichier);
   fs::current_path(ici);

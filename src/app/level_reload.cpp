@@ -97,10 +97,10 @@ RechargementNiveau::RechargementNiveau(FormEnvironment environnement, std::strin
 }
 
 bool RechargementNiveau::Verifier() {
-  OptionsVerification options;
-  ResultatVerification resultat;
+  LevelCheckOptions options;
+  LevelCheckResult resultat;
   try {
-    resultat = VerifierNiveau(environnement_.fichierNiveau, options);
+    resultat = CheckLevel(environnement_.fichierNiveau, options);
   } catch (const std::exception& e) {
     erreur_ = nom_ + ":1:1: " + e.what();
     return false;
@@ -108,11 +108,11 @@ bool RechargementNiveau::Verifier() {
   // Watch the pictures the level names now, found or not, so that adding a
   // missing one brings the level back too.
   std::vector<std::string> chemins{GamePathToNative(environnement_.fichierNiveau)};
-  for (const std::string& image : resultat.images) chemins.push_back(GamePathToNative(image));
+  for (const std::string& image : resultat.pictures) chemins.push_back(GamePathToNative(image));
   surveillance_.Surveiller(std::move(chemins));
-  carteEnCours_ = resultat.carteBonus;
-  if (!resultat.Correct()) {
-    erreur_ = PremiereErreur(nom_, resultat);
+  carteEnCours_ = resultat.bonusMap;
+  if (!resultat.Passed()) {
+    erreur_ = FirstError(nom_, resultat);
     return false;
   }
   erreur_.clear();

@@ -24,17 +24,17 @@ constexpr std::uint64_t kPixelsCarteMax = 64ull * 1024 * 1024;  // 256 MiB of RG
 
 }  // namespace
 
-ResultatVerification CheckLevelAndBuild(const std::string& chemin) {
-  OptionsVerification options;
-  options.construire = [&chemin] { TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 0u, chemin}); };
-  return VerifierNiveau(chemin, options);
+LevelCheckResult CheckLevelAndBuild(const std::string& chemin) {
+  LevelCheckOptions options;
+  options.build = [&chemin] { TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 0u, chemin}); };
+  return CheckLevel(chemin, options);
 }
 
 int RunCheckLevel(const std::string& chemin, const std::string& nom) {
-  const ResultatVerification resultat = CheckLevelAndBuild(chemin);
-  std::cerr << FormaterDiagnostics(nom, resultat);
-  if (!resultat.Correct()) return 1;
-  std::cout << FormaterResume(nom, resultat);
+  const LevelCheckResult resultat = CheckLevelAndBuild(chemin);
+  std::cerr << FormatDiagnostics(nom, resultat);
+  if (!resultat.Passed()) return 1;
+  std::cout << FormatSummary(nom, resultat);
   return 0;
 }
 

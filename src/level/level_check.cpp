@@ -88,7 +88,7 @@ std::string InElement(std::size_t i, const LevelKey& array) {
 
 class LevelWalk {
  public:
-  LevelWalk(std::string_view text, const OptionsVerification& options, ResultatVerification& result)
+  LevelWalk(std::string_view text, const LevelCheckOptions& options, LevelCheckResult& result)
       : text_(text), options_(options), result_(result) {}
 
   void Walk(const json::Value& root);
@@ -96,8 +96,8 @@ class LevelWalk {
  private:
   // ---- Diagnostics ----
   void Report(bool error, std::size_t offset, std::string message) {
-    if (error && errors_ >= options_.erreursMax) {
-      result_.tronque = true;
+    if (error && errors_ >= options_.maxErrors) {
+      result_.truncated = true;
       return;
     }
     errors_ += error;
@@ -200,8 +200,8 @@ class LevelWalk {
 
   // A picture the level names; its error is reported at `value`.
   std::optional<PictureSize> Picture(const std::string& path, const json::Value& value, bool isError = true) {
-    if (std::find(result_.images.begin(), result_.images.end(), path) == result_.images.end())
-      result_.images.push_back(path);
+    if (std::find(result_.pictures.begin(), result_.pictures.end(), path) == result_.pictures.end())
+      result_.pictures.push_back(path);
     const LoadedPicture& loaded = Load(path);
     if (!loaded.size) {
       if (isError)
@@ -245,8 +245,8 @@ class LevelWalk {
              const std::string& what);
 
   std::string_view text_;
-  const OptionsVerification& options_;
-  ResultatVerification& result_;
+  const LevelCheckOptions& options_;
+  LevelCheckResult& result_;
   std::map<std::string, LoadedPicture> pictures_;
   std::size_t errors_ = 0;
   std::uint64_t pixelsSpent_ = 0;
@@ -263,7 +263,7 @@ class LevelWalk {
 
 void LevelWalk::Walk(const json::Value& root) {
   namespace key = keys::root;
-  ResumeNiveau& summary = result_.resume;
+  LevelSummary& summary = result_.summary;
   UnknownKeys(root, kRootKeys, "à la racine du niveau");
 
   std::int32_t n = 0;
@@ -273,7 +273,7 @@ void LevelWalk::Walk(const json::Value& root) {
     tileSize_ = n;
     if (nbCol_ && !Try(root.offset, [&] { LevelWidth(root, n, *nbCol_); })) nbCol_.reset();
   }
-  Try(root.offset, [&] { summary.titre = ReadText(root, key::nom); });
+  Try(root.offset, [&] { summary.title = ReadText(root, key::nom); });
   if (nbCol_ && *nbCol_ < 1)
     Warn(FindValue(root, key::width)->offset, "Le niveau n'a aucune colonne : il est gagné dès le départ.");
 
@@ -288,13 +288,13 @@ void LevelWalk::Walk(const json::Value& root) {
   if (Try(root.offset, [&] { gravity = ReadNumber(root, key::gravite); }) && !(gravity > 0))
     Warn(FindValue(root, key::gravite)->offset,
          "La gravité n'est pas positive : le joueur ne retombe jamais d'un saut.");
-  const bool startX = Try(root.offset, [&] { summary.departX = ReadInteger(root, key::playerStartPosX); });
-  const bool startY = Try(root.offset, [&] { summary.departY = ReadInteger(root, key::playerStartPosY); });
+  const bool startX = Try(root.offset, [&] { summary.startX = ReadInteger(root, key::playerStartPosX); });
+  const bool startY = Try(root.offset, [&] { summary.startY = ReadInteger(root, key::playerStartPosY); });
   if (startX && startY &&
-      (summary.departX < 0 || summary.departX >= kPlayFieldWidth || summary.departY < 0 ||
-       summary.departY >= kPlayFieldHeight)) {
+      (summary.startX < 0 || summary.startX >= kPlayFieldWidth || summary.startY < 0 ||
+       summary.startY >= kPlayFieldHeight)) {
     Warn(FindValue(root, key::playerStartPosX)->offset,
-         "Le départ du joueur (" + std::to_string(summary.departX) + ", " + std::to_string(summary.departY) +
+         "Le départ du joueur (" + std::to_string(summary.startX) + ", " + std::to_string(summary.startY) +
              ") est hors de l'aire de jeu de " + std::to_string(kPlayFieldWidth) + " × " +
              std::to_string(kPlayFieldHeight) + " pixels.");
   }
@@ -303,11 +303,11 @@ void LevelWalk::Walk(const json::Value& root) {
 
   if (tileSize_) {
     summary.tileSize = *tileSize_;
-    summary.hauteurPixels = nbLine_ ? std::int64_t{*tileSize_} * *nbLine_ : 0;
-    summary.largeurPixels = nbCol_ ? std::int64_t{*tileSize_} * *nbCol_ : 0;
+    summary.heightPixels = nbLine_ ? std::int64_t{*tileSize_} * *nbLine_ : 0;
+    summary.widthPixels = nbCol_ ? std::int64_t{*tileSize_} * *nbCol_ : 0;
   }
-  summary.colonnes = nbCol_.value_or(0);
-  summary.lignes = nbLine_.value_or(0);
+  summary.columns = nbCol_.value_or(0);
+  summary.rows = nbLine_.value_or(0);
 }
 
 void LevelWalk::Strips(const json::Value& root) {
@@ -318,7 +318,7 @@ void LevelWalk::Strips(const json::Value& root) {
       read = PictureRead(ImagePath(*image), *FindValue(e, key::image)).has_value() && read;
     if (!read) return;
     if (ReadInteger(e, key::zorder, i) < 0) levelPlaced = true;
-    ++(levelPlaced ? result_.resume.bandesDevant : result_.resume.bandesDerriere);
+    ++(levelPlaced ? result_.summary.stripsInFront : result_.summary.stripsBehind);
   });
 }
 
@@ -437,7 +437,7 @@ void LevelWalk::Place(const PiecePlace& place, const MapEntry& entry, std::int64
 void LevelWalk::Map(const json::Value& root, const LevelKey& map, const EntryWalk& walk) {
   std::string text;
   if (!Try(root.offset, [&] { text = ReadText(root, map); })) return;
-  if (&map == &keys::niveau::bonus) result_.carteBonus = text;
+  if (&map == &keys::niveau::bonus) result_.bonusMap = text;
   const json::Value& value = *FindValue(root, map);
   std::vector<std::string> entries;
   if (!Try(value.offset, [&] { entries = MapEntries(text, map); })) return;
@@ -460,7 +460,7 @@ void LevelWalk::Map(const json::Value& root, const LevelKey& map, const EntryWal
 }
 
 void LevelWalk::Maps(const json::Value& root) {
-  ResumeNiveau& summary = result_.resume;
+  LevelSummary& summary = result_.summary;
   const std::int64_t t = tileSize_.value_or(0);
   // A field the game reads as 0, said so.
   auto number = [&](const std::string& field, std::size_t at, const char* what) {
@@ -495,7 +495,7 @@ void LevelWalk::Maps(const json::Value& root) {
   Map(root, keys::niveau::decor,
       [&](std::size_t i, const MapEntry& entry, const std::vector<std::string>& fields, std::size_t at,
           const std::vector<std::size_t>& fieldsAt) {
-        ++summary.decor;
+        ++summary.decorPieces;
         rowAndColumn(fields, fieldsAt);
         std::int64_t width = 0, height = 0;
         if (IsTileReference(entry.reference)) {
@@ -520,12 +520,12 @@ void LevelWalk::Maps(const json::Value& root) {
   Map(root, keys::niveau::plateformes,
       [&](std::size_t i, const MapEntry& entry, const std::vector<std::string>& fields, std::size_t at,
           const std::vector<std::size_t>& fieldsAt) {
-        ++summary.plateformes;
+        ++summary.platforms;
         rowAndColumn(fields, fieldsAt);
         PlatformKind* kind = reference(platforms_, platformsRead_, entry.reference, fieldsAt[0]);
         if (!kind || !kind->read) return;
-        ++summary.plateformesParStyle[TileStyleName(BehaviourOf(kind->style))];
-        if (kind->moving) ++summary.plateformesMobiles;
+        ++summary.platformsByStyle[TileStyleName(BehaviourOf(kind->style))];
+        if (kind->moving) ++summary.movingPlatforms;
         if (!tileSize_) return;
         std::uint64_t width = 0;
         try {
@@ -585,28 +585,28 @@ void LevelWalk::Maps(const json::Value& root) {
           const std::vector<std::size_t>& fieldsAt) {
         const std::int32_t n = StrToIntDef(entry.reference, 0);
         if (n == 0)
-          ++summary.cerises;
+          ++summary.cherries;
         else if (n == 1)
           ++gems;
         else
-          ++summary.autresBonus;
+          ++summary.otherBonuses;
         rowAndColumn(fields, fieldsAt);
         animated(bonuses_, bonusesRead_, kBonusPlace, keys::niveau::bonus, i, entry, at, fieldsAt[0],
                  "Le bonus " + std::to_string(i));
       });
-  summary.rubis = gems;
+  summary.gems = gems;
 
   Map(root, keys::niveau::ennemis,
       [&](std::size_t i, const MapEntry& entry, const std::vector<std::string>& fields, std::size_t at,
           const std::vector<std::size_t>& fieldsAt) {
-        ++summary.ennemis;
+        ++summary.enemies;
         rowAndColumn(fields, fieldsAt);
         animated(enemies_, enemiesRead_, kEnemyPlace, keys::niveau::ennemis, i, entry, at, fieldsAt[0],
                  "L'ennemi " + std::to_string(i));
       });
 
   // Mistakes that only the whole level shows.
-  if (const json::Value* niveau = FindValue(root, keys::root::niveau); niveau && result_.Erreurs() == 0) {
+  if (const json::Value* niveau = FindValue(root, keys::root::niveau); niveau && result_.ErrorCount() == 0) {
     if (gems == 0) {
       const json::Value* bonus = FindValue(root, keys::niveau::bonus);
       Warn(bonus ? bonus->offset : niveau->offset, "Le niveau n'a aucun rubis (référence 1 de '" +
@@ -636,64 +636,64 @@ std::string ShownPath(const std::string& path) {
 
 }  // namespace
 
-std::size_t ResultatVerification::Erreurs() const {
+std::size_t LevelCheckResult::ErrorCount() const {
   return static_cast<std::size_t>(
-      std::count_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.erreur; }));
+      std::count_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.isError; }));
 }
 
-ResultatVerification VerifierNiveau(const std::string& chemin, const OptionsVerification& options) {
-  ResultatVerification r;
+LevelCheckResult CheckLevel(const std::string& path, const LevelCheckOptions& options) {
+  LevelCheckResult result;
   std::string text;
   try {
-    text = ReadLevelText(chemin);
+    text = ReadLevelText(path);
   } catch (const EVornError& e) {
-    r.diagnostics.push_back({true, 1, 1, e.what()});
-    return r;
+    result.diagnostics.push_back({true, 1, 1, e.what()});
+    return result;
   }
   try {
-    const json::Value root = json::Parse(text, chemin);
-    json::RequireObjectRoot(root, text, chemin);
-    LevelWalk(text, options, r).Walk(root);
+    const json::Value root = json::Parse(text, path);
+    json::RequireObjectRoot(root, text, path);
+    LevelWalk(text, options, result).Walk(root);
   } catch (const EVornError& e) {
     const json::LineColumn at = json::LineColumnOf(text, e.offset.value_or(0));
-    r.diagnostics.push_back({true, at.line, at.column, e.what()});
-    return r;
+    result.diagnostics.push_back({true, at.line, at.column, e.what()});
+    return result;
   }
 
   // In file order, as a compiler lists them.
-  std::stable_sort(r.diagnostics.begin(), r.diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
-    return a.ligne != b.ligne ? a.ligne < b.ligne : a.colonne < b.colonne;
+  std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
   });
 
-  if (r.Correct() && options.construire) {
+  if (result.Passed() && options.build) {
     // The game itself has the last word: what it refuses, the check refuses.
     try {
-      options.construire();
+      options.build();
     } catch (const std::exception& e) {
       std::size_t offset = 0;
       if (const auto* v = dynamic_cast<const EVornError*>(&e); v && v->offset) offset = *v->offset;
       const json::LineColumn at = json::LineColumnOf(text, offset);
-      r.diagnostics.push_back({true, at.line, at.column, e.what()});
+      result.diagnostics.push_back({true, at.line, at.column, e.what()});
     }
   }
-  return r;
+  return result;
 }
 
-std::string FormaterDiagnostics(const std::string& nom, const ResultatVerification& r) {
+std::string FormatDiagnostics(const std::string& name, const LevelCheckResult& result) {
   std::ostringstream out;
-  for (const Diagnostic& d : r.diagnostics) {
-    out << nom << ':' << d.ligne << ':' << d.colonne << ": " << (d.erreur ? "error" : "warning") << ": " << d.message
+  for (const Diagnostic& d : result.diagnostics) {
+    out << name << ':' << d.line << ':' << d.column << ": " << (d.isError ? "error" : "warning") << ": " << d.message
         << '\n';
   }
-  if (r.tronque) out << nom << ": note: trop d'erreurs, la vérification s'arrête là.\n";
+  if (result.truncated) out << name << ": note: trop d'erreurs, la vérification s'arrête là.\n";
   return out.str();
 }
 
-std::string PremiereErreur(const std::string& nom, const ResultatVerification& r) {
-  for (const Diagnostic& d : r.diagnostics) {
-    if (!d.erreur) continue;
-    std::string text = nom + ":" + std::to_string(d.ligne) + ":" + std::to_string(d.colonne) + ": " + d.message;
-    const std::size_t others = r.Erreurs() - 1;
+std::string FirstError(const std::string& name, const LevelCheckResult& result) {
+  for (const Diagnostic& d : result.diagnostics) {
+    if (!d.isError) continue;
+    std::string text = name + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.message;
+    const std::size_t others = result.ErrorCount() - 1;
     if (others > 0) text += " (+" + std::to_string(others) + (others > 1 ? " autres erreurs)" : " autre erreur)");
     return text;
   }
@@ -707,36 +707,36 @@ std::string Counted(std::size_t n, const char* word) { return std::to_string(n) 
 
 }  // namespace
 
-std::string FormaterResume(const std::string& nom, const ResultatVerification& r) {
-  const ResumeNiveau& s = r.resume;
+std::string FormatSummary(const std::string& name, const LevelCheckResult& result) {
+  const LevelSummary& s = result.summary;
   std::ostringstream out;
-  out << nom << " : niveau « " << s.titre << " » correct.\n";
-  out << "  taille : " << s.colonnes << " × " << s.lignes << " tuiles de " << s.tileSize << " pixels, soit "
-      << s.largeurPixels << " × " << s.hauteurPixels << " pixels\n";
-  out << "  décor : " << Counted(s.decor, "pièce") << "\n";
-  out << "  plateformes : " << s.plateformes;
-  if (!s.plateformesParStyle.empty()) {
+  out << name << " : niveau « " << s.title << " » correct.\n";
+  out << "  taille : " << s.columns << " × " << s.rows << " tuiles de " << s.tileSize << " pixels, soit "
+      << s.widthPixels << " × " << s.heightPixels << " pixels\n";
+  out << "  décor : " << Counted(s.decorPieces, "pièce") << "\n";
+  out << "  plateformes : " << s.platforms;
+  if (!s.platformsByStyle.empty()) {
     out << " (";
     bool first = true;
-    for (const auto& [style, n] : s.plateformesParStyle) {
+    for (const auto& [style, n] : s.platformsByStyle) {
       out << (first ? "" : ", ") << style << ' ' << n;
       first = false;
     }
     out << ")";
   }
-  out << ", dont " << s.plateformesMobiles << (s.plateformesMobiles > 1 ? " mobiles" : " mobile") << "\n";
-  out << "  bonus : " << s.cerises + s.rubis + s.autresBonus << " (" << Counted(s.cerises, "cerise") << ", " << s.rubis
+  out << ", dont " << s.movingPlatforms << (s.movingPlatforms > 1 ? " mobiles" : " mobile") << "\n";
+  out << "  bonus : " << s.cherries + s.gems + s.otherBonuses << " (" << Counted(s.cherries, "cerise") << ", " << s.gems
       << " rubis";
-  if (s.autresBonus) out << ", " << Counted(s.autresBonus, "autre");
+  if (s.otherBonuses) out << ", " << Counted(s.otherBonuses, "autre");
   out << ")\n";
-  out << "  rubis à récupérer : " << s.rubis << "\n";
-  out << "  ennemis : " << s.ennemis << "\n";
-  out << "  bandes : " << s.bandesDerriere + s.bandesDevant << " (" << s.bandesDerriere << " derrière, "
-      << s.bandesDevant << " devant)\n";
-  out << "  images : " << r.images.size();
-  for (std::size_t i = 0; i < r.images.size(); ++i) out << (i ? ", " : " (") << ShownPath(r.images[i]);
-  out << (r.images.empty() ? "" : ")") << "\n";
-  out << "  départ du joueur : x " << s.departX << ", y " << s.departY << "\n";
+  out << "  rubis à récupérer : " << s.gems << "\n";
+  out << "  ennemis : " << s.enemies << "\n";
+  out << "  bandes : " << s.stripsBehind + s.stripsInFront << " (" << s.stripsBehind << " derrière, " << s.stripsInFront
+      << " devant)\n";
+  out << "  images : " << result.pictures.size();
+  for (std::size_t i = 0; i < result.pictures.size(); ++i) out << (i ? ", " : " (") << ShownPath(result.pictures[i]);
+  out << (result.pictures.empty() ? "" : ")") << "\n";
+  out << "  départ du joueur : x " << s.startX << ", y " << s.startY << "\n";
   return out.str();
 }
 
