@@ -76,9 +76,9 @@ PixelCheck TForm1::budgetPixels(const std::string& image) {
   return [this, image](int width, int height) { compterPixels(Pixels(width, height), ForPicture(image)); };
 }
 
-void TForm1::construireDecor(const std::string& mapString) {
+void TForm1::construireDecor(const std::string& text) {
   const LevelKey& map = keys::niveau::decor;
-  BuildEntries(mapString, map, recDecor, "decor", [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
+  BuildEntries(text, map, recDecor, "decor", [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
     if (IsTileReference(entry.reference)) {
       compterPixels(Pixels(std::max(TileSize, 0), std::max(TileSize, 0)), AtMapEntry(i, map));
       rectangle->Fill.Bitmap = extraireTuile(StrToIntDef(std::string_view(entry.reference).substr(1), 0));
@@ -91,40 +91,39 @@ void TForm1::construireDecor(const std::string& mapString) {
   });
 }
 
-void TForm1::construirePlateformes(const std::string& mapString) {
+void TForm1::construirePlateformes(const std::string& text) {
   const LevelKey& map = keys::niveau::plateformes;
   std::vector<std::optional<Bitmap>> rows(listePlateforme->size());
-  BuildEntries(mapString, map, recPlateforme, "plateforme",
-               [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
-                 const std::int32_t kind = StrToIntDef(entry.reference, 0);
-                 const TPlateforme& plateforme = CatalogueEntry(*listePlateforme, kind);
+  BuildEntries(text, map, recPlateforme, "plateforme", [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
+    const std::int32_t kind = StrToIntDef(entry.reference, 0);
+    const TPlateforme& platform = CatalogueEntry(*listePlateforme, kind);
 
-                 // Every platform of a kind shows the same tiles: the row is cut once, and
-                 // its tile list is measured (before it is split) only then.
-                 std::optional<Bitmap>& row = rows[static_cast<std::size_t>(kind)];
-                 if (!row) {
-                   const std::uint64_t width = PlatformRowWidth(kind, TileCount(plateforme.image), TileSize);
-                   compterPixels(width * static_cast<std::uint64_t>(TileSize), AtMapEntry(i, map));
-                   row.emplace(static_cast<int>(width), TileSize);
-                   const std::vector<std::string> tiles = Split(plateforme.image, kTileSeparator);
-                   for (std::size_t j = 0; j < tiles.size(); ++j) {
-                     row->CopyRect(extraireTuile(StrToIntDef(tiles[j], 0)), 0, 0, TileSize, TileSize,
-                                   static_cast<int>(j) * TileSize, 0);
-                   }
-                 }
-                 compterPixels(Pixels(*row), AtMapEntry(i, map));
-                 rectangle->Fill.Bitmap = *row;
-                 Settle(rectangle, BrushKind::Solid, kPlatformPlace, entry, TileSize);
-                 // A style past the last behaviour leaves the Tag at vide.
-                 rectangle->Tag = BehaviourOf(plateforme.style);
-                 creerAnimation(plateforme.animation, rectangle, false);
-               });
+    // Every platform of a kind shows the same tiles: the row is cut once, and
+    // its tile list is measured (before it is split) only then.
+    std::optional<Bitmap>& row = rows[static_cast<std::size_t>(kind)];
+    if (!row) {
+      const std::uint64_t width = PlatformRowWidth(kind, TileCount(platform.image), TileSize);
+      compterPixels(width * static_cast<std::uint64_t>(TileSize), AtMapEntry(i, map));
+      row.emplace(static_cast<int>(width), TileSize);
+      const std::vector<std::string> tiles = Split(platform.image, kTileSeparator);
+      for (std::size_t j = 0; j < tiles.size(); ++j) {
+        const int x = static_cast<int>(j) * TileSize;
+        row->CopyRect(extraireTuile(StrToIntDef(tiles[j], 0)), 0, 0, TileSize, TileSize, x, 0);
+      }
+    }
+    compterPixels(Pixels(*row), AtMapEntry(i, map));
+    rectangle->Fill.Bitmap = *row;
+    Settle(rectangle, BrushKind::Solid, kPlatformPlace, entry, TileSize);
+    // A style past the last behaviour leaves the Tag at vide.
+    rectangle->Tag = BehaviourOf(platform.style);
+    creerAnimation(platform.animation, rectangle, false);
+  });
 }
 
-void TForm1::construireBonus(const std::string& mapString) {
+void TForm1::construireBonus(const std::string& text) {
   nbPierreMax = 0;
   const LevelKey& map = keys::niveau::bonus;
-  BuildEntries(mapString, map, recBonus, "bonus", [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
+  BuildEntries(text, map, recBonus, "bonus", [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
     auto* strip = rectangle->AddChild(std::make_unique<BitmapListAnimation>());
     strip->Interpolation = Interpolation::Sinusoidal;
     strip->AnimationType = AnimationType::InOut;
@@ -148,18 +147,18 @@ void TForm1::construireBonus(const std::string& mapString) {
   });
 }
 
-void TForm1::construireEnnemis(const std::string& mapString) {
+void TForm1::construireEnnemis(const std::string& text) {
   const LevelKey& map = keys::niveau::ennemis;
-  BuildEntries(mapString, map, recEnnemi, "ennemi", [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
+  BuildEntries(text, map, recEnnemi, "ennemi", [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
     auto* strip = rectangle->AddChild(std::make_unique<BitmapListAnimation>());
     rectangle->Tag = 0;
 
-    const TEnnemi& ennemi = CatalogueEntry(*listeEnnemis, StrToIntDef(entry.reference, 0));
+    const TEnnemi& enemy = CatalogueEntry(*listeEnnemis, StrToIntDef(entry.reference, 0));
     strip->AnimationBitmap =
-        LoadBitmapFromFile(ennemi.image1, [&](int w, int h) { compterPixels(Pixels(w, h), AtMapEntry(i, map)); });
-    strip->AnimationCount = ennemi.count;
+        LoadBitmapFromFile(enemy.image1, [&](int w, int h) { compterPixels(Pixels(w, h), AtMapEntry(i, map)); });
+    strip->AnimationCount = enemy.count;
     strip->Loop = true;
-    strip->Duration = ennemi.duration;
+    strip->Duration = enemy.duration;
     strip->AutoReverse = false;
     strip->AnimationType = AnimationType::InOut;
     strip->PropertyName = kFrameTarget;
@@ -167,9 +166,9 @@ void TForm1::construireEnnemis(const std::string& mapString) {
     strip->Start();
 
     // The patrol finds both strips here when it turns the enemy round.
-    rectangle->Hint = ennemi.image1 + ";" + ennemi.image2;
+    rectangle->Hint = enemy.image1 + ";" + enemy.image2;
     Settle(rectangle, BrushKind::Solid, kEnemyPlace, entry, TileSize);
-    creerAnimation(ennemi.deplacement, rectangle, true);
+    creerAnimation(enemy.deplacement, rectangle, true);
   });
 }
 

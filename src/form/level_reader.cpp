@@ -72,11 +72,11 @@ void TForm1::chargerNiveau(const std::string& path) {
 
     ReadCatalogue(root, keys::root::plateformElement, *listePlateforme, [](const json::Value& e, std::size_t i) {
       namespace key = keys::plateformElement;
-      TPlateforme plateforme;
-      plateforme.image = ReadText(e, key::image, i);
-      plateforme.style = StoredStyle(ReadInteger(e, key::style, i));
-      plateforme.animation = LowerCase(ReadText(e, key::animation, i));
-      return plateforme;
+      TPlateforme platform;
+      platform.image = ReadText(e, key::image, i);
+      platform.style = StoredStyle(ReadInteger(e, key::style, i));
+      platform.animation = LowerCase(ReadText(e, key::animation, i));
+      return platform;
     });
 
     ReadCatalogue(root, keys::root::bonusElement, *listeBonus, [](const json::Value& e, std::size_t i) {
@@ -90,14 +90,14 @@ void TForm1::chargerNiveau(const std::string& path) {
 
     ReadCatalogue(root, keys::root::ennemiElement, *listeEnnemis, [](const json::Value& e, std::size_t i) {
       namespace key = keys::ennemiElement;
-      TEnnemi ennemi;
-      ennemi.image1 = SpritePath(ReadText(e, key::image1, i));
-      ennemi.image2 = SpritePath(ReadText(e, key::image2, i));
-      ennemi.count = ReadInteger(e, key::count, i);
-      ennemi.duration = ReadNumber(e, key::duration, i);
+      TEnnemi enemy;
+      enemy.image1 = SpritePath(ReadText(e, key::image1, i));
+      enemy.image2 = SpritePath(ReadText(e, key::image2, i));
+      enemy.count = ReadInteger(e, key::count, i);
+      enemy.duration = ReadNumber(e, key::duration, i);
       // Not lower-cased: an enemy's motion kind must already be written in lower case.
-      ennemi.deplacement = ReadText(e, key::deplacement, i);
-      return ennemi;
+      enemy.deplacement = ReadText(e, key::deplacement, i);
+      return enemy;
     });
 
     const std::string sheet = ImagePath(ReadText(root, keys::root::tileImage));
