@@ -127,6 +127,7 @@ class Game {
     const double width = static_cast<double>(f.tailleNiveau);
     const bool atRightEnd = !(double{o.layX} > -width);
     o.atLevelEnd = !(o.layX < 0) || atRightEnd;
+    o.tileSize = f.TileSize;
 
     // The leftmost gem left, as the contact test sees it: the player's left
     // edge within the gem's width, its top less than half its height above.
@@ -140,6 +141,8 @@ class Game {
       const double left = gem->Position.X, right = left + gem->Width;
       const double top = gem->Position.Y - half + 1, bottom = gem->Position.Y + gem->Height - 1;
       o.targetDistance = std::max({0.0, left - o.x, o.x - right}) + std::max({0.0, top - o.y, o.y - bottom});
+      o.gemX = left;
+      o.gemY = gem->Position.Y;
     } else {
       const double finish = static_cast<double>(f.TileSize) * 20 + 1;
       o.targetDistance = atRightEnd ? std::max(0.0, finish - o.playerX) : width + finish - o.x;
@@ -263,8 +266,8 @@ class ForkPlayer : public Player {
       if (pid < 0) throw EVornError(std::string("tape search: cannot fork: ") + std::strerror(errno));
       if (pid == 0) {
         PlayParent(beam[tries[first].parent], tries, first, last, slots);
-        const char done = 1;
-        [[maybe_unused]] const auto written = write(wake_[1], &done, 1);
+        const pid_t self = getpid();
+        [[maybe_unused]] const auto written = write(wake_[1], &self, sizeof self);
         _exit(0);
       }
       running.push_back(pid);
@@ -308,19 +311,29 @@ class ForkPlayer : public Player {
 
   // Waits until one of `running` ends and forgets it.
   void Reap(std::vector<pid_t>& running) {
+    auto forget = [&running](pid_t pid) {
+      const auto it = std::find(running.begin(), running.end(), pid);
+      if (it == running.end()) return false;
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+      running.erase(it);
+      return true;
+    };
     for (;;) {
-      for (std::size_t i = 0; i < running.size(); ++i) {
+      // A child writes its pid on the pipe as it ends (a write that small is
+      // never split); one that crashed writes nothing, hence the time-out.
+      pollfd p{wake_[0], POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        pid_t pid = 0;
+        if (read(wake_[0], &pid, sizeof pid) == static_cast<ssize_t>(sizeof pid) && forget(pid)) return;
+        continue;
+      }
+      for (const pid_t pid : running) {
         int status = 0;
-        if (waitpid(running[i], &status, WNOHANG) == running[i]) {
-          running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+          running.erase(std::find(running.begin(), running.end(), pid));
           return;
         }
-      }
-      // A child says it is done on the pipe; a crashed one says nothing, hence the time-out.
-      pollfd p{wake_[0], POLLIN, 0};
-      if (poll(&p, 1, 20) > 0) {
-        char buffer[64];
-        [[maybe_unused]] const auto got = read(wake_[0], buffer, sizeof buffer);
       }
     }
   }
@@ -358,6 +371,67 @@ std::size_t CommonLength(const std::vector<Move>& a, const std::vector<Move>& b,
   const std::size_t n = std::min(a.size(), b.size());
   while (from < n && a[from] == b[from]) ++from;
   return from;
+}
+
+// A tape a person could play: each jump and each change of the held key
+// that the win does without goes, as long as the game still wins as well
+// (lives, hits) and no later. `outcome` becomes the tidied game's.
+std::vector<Move> Tidy(std::vector<Move> moves, Outcome& outcome, const Options& options, std::int64_t& games) {
+  const Outcome bound = outcome;
+  const std::size_t needed = static_cast<std::size_t>((bound.endedAtTick + options.moveTicks - 1) / options.moveTicks);
+  moves.resize(std::min(moves.size(), needed));
+  auto winsAsWell = [&](const std::vector<Move>& candidate) {
+    ++games;
+    const Outcome o =
+        Replay(options.levelPath, options.seed, EventsOf(candidate, options.moveTicks), bound.endedAtTick + 1);
+    if (!o.won || o.lives < bound.lives || o.hits > bound.hits || o.endedAtTick > bound.endedAtTick) return false;
+    outcome = o;
+    return true;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      std::vector<Move> candidate = moves;
+      if (moves[i].jump) {
+        candidate[i].jump = false;
+        if (winsAsWell(candidate)) {
+          moves = candidate;
+          changed = true;
+          continue;
+        }
+        candidate[i].jump = true;
+      }
+      // The key held before kept on through this move, or let go: a wait
+      // reads better than a tap the other way.
+      const Run before = i > 0 ? moves[i - 1].run : Run::kStay;
+      if (moves[i].run == before) continue;
+      // A tap back and the run forward again that undoes it: a wait as long.
+      std::size_t tap = 0;
+      while (i + tap < moves.size() && moves[i + tap] == Move{moves[i].run, false}) ++tap;
+      std::size_t undo = 0;
+      while (undo < tap && i + tap + undo < moves.size() && moves[i + tap + undo] == Move{before, false}) ++undo;
+      if (before != Run::kStay && moves[i].run != Run::kStay && tap > 0 && undo == tap) {
+        std::fill(candidate.begin() + static_cast<std::ptrdiff_t>(i),
+                  candidate.begin() + static_cast<std::ptrdiff_t>(i + 2 * tap), Move{});
+        if (winsAsWell(candidate)) {
+          moves = candidate;
+          changed = true;
+          continue;
+        }
+        candidate = moves;
+      }
+      for (const Run instead : {before, Run::kStay}) {
+        if (instead == moves[i].run || (instead == Run::kStay && instead == before)) continue;
+        candidate[i].run = instead;
+        if (winsAsWell(candidate)) {
+          moves = candidate;
+          changed = true;
+          break;
+        }
+      }
+    }
+  }
+  return moves;
 }
 
 }  // namespace
@@ -477,13 +551,14 @@ Result Search(const Options& options) {
     result.found = true;
     result.moves = winner->moves;
     result.outcome = winner->outcome;
+    if (options.tidy) result.moves = Tidy(result.moves, result.outcome, options, result.gamesPlayed);
     result.events = EventsOf(result.moves, options.moveTicks);
-    const std::int64_t end = winner->outcome.endedAtTick;
+    const std::int64_t end = result.outcome.endedAtTick;
     std::erase_if(result.events, [end](const TapeEvent& e) { return e.tick >= end; });
     // The tape alone, on a fresh game, must win the same way.
     const Outcome again = Replay(options.levelPath, options.seed, result.events, end + 1);
-    if (!again.won || again.endedAtTick != end || again.gems != winner->outcome.gems ||
-        again.lives != winner->outcome.lives)
+    if (!again.won || again.endedAtTick != end || again.gems != result.outcome.gems ||
+        again.lives != result.outcome.lives)
       throw EVornError("tape search: the tape found does not replay to the same win (tick " + std::to_string(end) +
                        ", replayed: " + (again.won ? "won at " + std::to_string(again.endedAtTick) : "not won") + ")");
   } else {

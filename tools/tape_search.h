@@ -31,6 +31,7 @@ struct Options {
   int moveTicks = 6;              // clock events per move (at least 5: a jump key is held 4)
   int jobs = 4;                   // games played at once; 0: no fork, every game replayed in this process
   int maxDivergenceTicks = 2000;  // games that parted from the best one longer ago are dropped
+  bool tidy = true;               // drop the jumps and key changes the win does without
   // Told after each move of the beam (the search's own figures).
   std::function<void(const struct Progress&)> onProgress;
 };
@@ -52,6 +53,8 @@ struct Outcome {
   bool facingLeft = false;
   bool atLevelEnd = false;    // the level stands at its left or right end (a fall there never ends)
   double targetDistance = 0;  // to the leftmost gem left, or to the finish once all are taken
+  double gemX = 0, gemY = 0;  // that gem, in its container (as the contact test sees it)
+  std::int32_t tileSize = 0;
 };
 
 struct Progress {

@@ -161,6 +161,12 @@ int main(int argc, char** argv) {
       std::cerr << "vorn-tape-search: no win found on " << shownName << " within " << options.maxTicks << " ticks ("
                 << result.gamesPlayed << " games tried in " << static_cast<long>(result.seconds)
                 << " s); the best game: " << Describe(result.outcome) << "\n";
+      const Outcome& best = result.outcome;
+      if (best.gems < best.gemsMax) {
+        std::cerr << "  the next gem it did not take lies at x " << best.gemX << ", y " << best.gemY;
+        if (best.tileSize > 0) std::cerr << " (column " << static_cast<long>(best.gemX) / best.tileSize << ")";
+        std::cerr << "\n";
+      }
       return 1;
     }
     const std::string text = vorn::tapesearch::TapeText(result, options, shownName);
