@@ -149,8 +149,9 @@ int main(int argc, char** argv) {
 
     options.seed = seed.value_or(1);
     if (!quiet) {
-      options.onProgress = [](const vorn::tapesearch::Progress& p) {
-        if (p.tick % 600 != 0) return;
+      options.onProgress = [shown = std::int64_t{0}](const vorn::tapesearch::Progress& p) mutable {
+        if (p.tick / 600 == shown) return;  // a line for every 6 s of play
+        shown = p.tick / 600;
         std::cerr << "  " << Clock(p.tick) << " of play: " << p.beam << " games in the beam, best " << p.best.gems
                   << "/" << p.best.gemsMax << " gems at x " << static_cast<long>(p.best.x) << ", " << p.gamesPlayed
                   << " tried\n";
