@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -36,7 +37,13 @@ class TapeSearch : public ::testing::Test {
     o.beamWidth = 8;
     o.jobs = 2;
     o.maxTicks = 3000;
+    o.attempts = 1;
     return o;
+  }
+  // The search on the short course, made once for the tests that look at its tape.
+  static const Result& Found() {
+    static const Result found = Search(Small());
+    return found;
   }
 };
 
@@ -64,7 +71,7 @@ TEST_F(TapeSearch, MovesBecomeTheKeysAPersonWouldPress) {
 }
 
 TEST_F(TapeSearch, FindsAWinWithEveryGemOnAShortCourse) {
-  const Result r = Search(Small());
+  const Result& r = Found();
   ASSERT_TRUE(r.found);
   EXPECT_TRUE(r.outcome.won);
   EXPECT_EQ(r.outcome.gems, 2);
@@ -80,6 +87,40 @@ TEST_F(TapeSearch, FindsAWinWithEveryGemOnAShortCourse) {
   EXPECT_EQ(again.gems, 2);
   // Running the course flat out takes about 400 ticks: no dawdling.
   EXPECT_LT(r.outcome.endedAtTick, 600);
+  // Nothing on this course asks for a press at one exact tick.
+  EXPECT_GT(r.timing.decisions, 0);
+  EXPECT_EQ(r.timing.exact, 0);
+  EXPECT_GE(r.timing.leastTicks, 1);
+}
+
+TEST_F(TapeSearch, TheTapeIsKeysHeldAsAKeyboardSendsThem) {
+  const Result& r = Found();
+  ASSERT_TRUE(r.found);
+  // A held arrow is sent again every 3 ticks until let go; space is held 4 ticks; nothing else.
+  std::map<std::pair<std::uint16_t, char16_t>, std::int64_t> downSince, lastSent;
+  int jumps = 0;
+  for (const TapeEvent& e : r.events) {
+    const auto key = std::make_pair(e.key, e.keyChar);
+    const std::string line = TapeLine(e);
+    ASSERT_TRUE(e.keyChar == u' ' || e.key == 37 || e.key == 39) << line;
+    if (e.down && downSince.count(key)) {
+      EXPECT_NE(e.keyChar, u' ') << line;
+      EXPECT_EQ(e.tick, lastSent[key] + 3) << line;
+    } else if (e.down) {
+      downSince[key] = e.tick;
+      jumps += e.keyChar == u' ';
+    } else {
+      ASSERT_TRUE(downSince.count(key)) << line;
+      if (e.keyChar == u' ') {
+        EXPECT_EQ(e.tick, downSince[key] + 4) << line;
+      }
+      downSince.erase(key);
+    }
+    lastSent[key] = e.tick;
+  }
+  // The gap, the ledge and the enemy: a jump each, maybe one more, no mashing.
+  EXPECT_GE(jumps, 3);
+  EXPECT_LE(jumps, 4);
 }
 
 TEST_F(TapeSearch, ForkedTriesPlayAsFreshGames) {
@@ -196,8 +237,9 @@ TEST_F(TapeSearchTool, SaysWhichGemItCouldNotReach) {
   ASSERT_NE(gem, std::string::npos);
   level.replace(gem, 7, "1:11:30");
   std::ofstream(In("low-gem.json")) << level;
-  const Exit r = Program(VORN_TAPE_SEARCH, "--data " + kFixture + " --level " + In("low-gem.json") + " --out " +
-                                               In("none.tape") + " --beam 8 --max-ticks 450 --jobs 2 --quiet");
+  const Exit r =
+      Program(VORN_TAPE_SEARCH, "--data " + kFixture + " --level " + In("low-gem.json") + " --out " + In("none.tape") +
+                                    " --beam 8 --max-ticks 450 --attempts 1 --jobs 2 --quiet");
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_TRUE(Holds(r.output, "no win found")) << r.output;
   EXPECT_TRUE(Holds(r.output, "1/2 gems")) << r.output;

@@ -434,6 +434,158 @@ std::vector<Move> Tidy(std::vector<Move> moves, Outcome& outcome, const Options&
   return moves;
 }
 
+// A key held down from one tick to another; `up` -1: still held when the tape ends.
+struct Hold {
+  std::uint16_t key = 0;
+  char16_t keyChar = 0;
+  std::int64_t down = 0, up = -1;
+  bool Repeats() const { return keyChar == 0; }  // the arrows; the space bar is let go before it would
+};
+
+std::vector<Hold> HoldsOf(const std::vector<TapeEvent>& events) {
+  std::vector<Hold> holds;
+  for (const TapeEvent& e : events) {
+    auto open = std::find_if(holds.begin(), holds.end(),
+                             [&e](const Hold& h) { return h.up < 0 && h.key == e.key && h.keyChar == e.keyChar; });
+    if (e.down && open == holds.end()) holds.push_back({e.key, e.keyChar, e.tick, -1});
+    if (!e.down && open != holds.end()) open->up = e.tick;
+  }
+  return holds;
+}
+
+// The events of `holds` up to tick `end` (excluded), in the order the key writer gives them.
+std::vector<TapeEvent> EventsOfHolds(const std::vector<Hold>& holds, std::int64_t end) {
+  std::vector<TapeEvent> events;
+  for (const Hold& h : holds) {
+    const std::int64_t last = h.up < 0 ? end : std::min(h.up, end);
+    for (std::int64_t t = h.down; t < last; t += h.Repeats() ? kRepeatTicks : last)
+      events.push_back({t, true, h.key, h.keyChar});
+    if (h.up >= 0 && h.up < end) events.push_back({h.up, false, h.key, h.keyChar});
+  }
+  // At one tick: arrows before the space bar, a key let go before one pressed.
+  std::stable_sort(events.begin(), events.end(), [](const TapeEvent& a, const TapeEvent& b) {
+    if (a.tick != b.tick) return a.tick < b.tick;
+    if ((a.keyChar == u' ') != (b.keyChar == u' ')) return b.keyChar == u' ';
+    return !a.down && b.down;
+  });
+  return events;
+}
+
+// One thing a player times: a press (for the space bar, the whole short hold) or a release.
+struct Decision {
+  std::size_t hold;
+  bool release;
+};
+
+std::vector<Decision> DecisionsOf(const std::vector<Hold>& holds) {
+  std::vector<Decision> decisions;
+  for (std::size_t i = 0; i < holds.size(); ++i) {
+    decisions.push_back({i, false});
+    if (holds[i].up >= 0 && holds[i].Repeats()) decisions.push_back({i, true});
+  }
+  std::stable_sort(decisions.begin(), decisions.end(), [&holds](const Decision& a, const Decision& b) {
+    auto at = [&holds](const Decision& d) { return d.release ? holds[d.hold].up : holds[d.hold].down; };
+    return at(a) < at(b);
+  });
+  return decisions;
+}
+
+// `holds` with one decision come `shift` ticks late (early when negative); false when that cannot be.
+bool Shifted(std::vector<Hold>& holds, const Decision& d, std::int64_t shift) {
+  Hold& h = holds[d.hold];
+  if (d.release) {
+    if (h.up + shift <= h.down) return false;
+    h.up += shift;
+    return true;
+  }
+  if (h.Repeats() && h.up >= 0 && h.down + shift >= h.up) return false;
+  // A key pressed before the game starts is a key held when it starts.
+  const std::int64_t down = std::max<std::int64_t>(0, h.down + shift);
+  if (!h.Repeats() && h.up >= 0) h.up += down - h.down;
+  h.down = down;
+  return true;
+}
+
+// How early and late each decision alone may come, the tape still winning as well.
+class TimingCheck {
+ public:
+  TimingCheck(const Options& options, const Outcome& bound, std::int64_t& games)
+      : options_(options), bound_(bound), games_(games) {}
+
+  static constexpr std::int64_t kReach = 8;  // ticks looked at on either side
+
+  bool Wins(const std::vector<Hold>& holds) {
+    ++games_;
+    const std::int64_t end = bound_.endedAtTick + kSlack;
+    const Outcome o = Replay(options_.levelPath, options_.seed, EventsOfHolds(holds, end), end + 1);
+    if (o.won && o.lives >= bound_.lives && o.hits <= bound_.hits) last_ = o;
+    return o.won && o.lives >= bound_.lives && o.hits <= bound_.hits;
+  }
+
+  // The shifts from `early` (<= 0) to `late` (>= 0) that all win.
+  void Window(const std::vector<Hold>& holds, const Decision& d, std::int64_t& early, std::int64_t& late) {
+    early = late = 0;
+    for (int side : {-1, 1}) {
+      std::int64_t& edge = side < 0 ? early : late;
+      for (std::int64_t s = side; std::abs(s) <= kReach; s += side) {
+        std::vector<Hold> moved = holds;
+        if (!Shifted(moved, d, s) || !Wins(moved)) break;
+        edge = s;
+      }
+    }
+  }
+  const Outcome& Last() const { return last_; }
+
+ private:
+  static constexpr std::int64_t kSlack = 200;  // a loosened tape may win this much later
+  const Options& options_;
+  Outcome bound_;
+  std::int64_t& games_;
+  Outcome last_;
+};
+
+// Moves each press and release to the middle of the ticks at which it still
+// wins, one after the other, so that no timing is tighter than it must be;
+// then measures how far each may stray on its own.
+std::vector<TapeEvent> Loosen(const std::vector<TapeEvent>& events, Outcome& outcome, const Options& options,
+                              Timing& timing, std::int64_t& games) {
+  std::vector<Hold> holds = HoldsOf(events);
+  const std::int64_t end = outcome.endedAtTick;
+  const auto same = [](const TapeEvent& a, const TapeEvent& b) {
+    return a.tick == b.tick && a.down == b.down && a.key == b.key && a.keyChar == b.keyChar && a.restart == b.restart;
+  };
+  const std::vector<TapeEvent> again = EventsOfHolds(holds, end);
+  if (!std::equal(again.begin(), again.end(), events.begin(), events.end(), same))
+    return events;  // not a tape of held keys alone: left as it is
+  TimingCheck check(options, outcome, games);
+  const std::vector<Decision> decisions = DecisionsOf(holds);
+  for (const Decision& d : decisions) {
+    std::int64_t early = 0, late = 0;
+    check.Window(holds, d, early, late);
+    const std::int64_t middle = (early + late) / 2;
+    if (middle != 0) Shifted(holds, d, middle);
+  }
+  if (!check.Wins(holds)) return events;  // the shifts together lost what each kept alone
+  outcome = check.Last();
+  timing = {};
+  timing.decisions = static_cast<std::int32_t>(decisions.size());
+  timing.leastTicks = static_cast<std::int32_t>(TimingCheck::kReach);
+  for (const Decision& d : decisions) {
+    std::int64_t early = 0, late = 0;
+    check.Window(holds, d, early, late);
+    const auto slack = static_cast<std::int32_t>(std::min(-early, late));
+    timing.leastTicks = std::min(timing.leastTicks, slack);
+    if (slack == 0) {
+      ++timing.exact;
+      const Hold& h = holds[d.hold];
+      timing.exactOnes.push_back(TapeLine({d.release ? h.up : h.down, !d.release, h.key, h.keyChar}));
+    }
+    if (slack >= 3) ++timing.easy;
+  }
+  std::vector<TapeEvent> loosened = EventsOfHolds(holds, outcome.endedAtTick);
+  return loosened;
+}
+
 }  // namespace
 
 std::vector<TapeEvent> EventsOf(const std::vector<Move>& moves, int moveTicks) {
@@ -451,10 +603,11 @@ Outcome Replay(const std::string& levelPath, std::uint32_t seed, const std::vect
   return game.Observe();
 }
 
-Result Search(const Options& options) {
-  if (options.moveTicks <= kJumpHoldTicks) throw EVornError("tape search: a move lasts at least 5 clock events");
-  if (options.beamWidth < 1) throw EVornError("tape search: the beam holds at least one game");
-  const auto started = std::chrono::steady_clock::now();
+namespace {
+
+// One beam search with the options' move length. The checkpoint game is gone
+// when it returns, so that the next game may be built.
+Result SearchOnce(const Options& options) {
   std::unique_ptr<Player> player;
   if (options.jobs > 0)
     player = std::make_unique<ForkPlayer>(options);
@@ -547,14 +700,17 @@ Result Search(const Options& options) {
     }
   }
 
+  player.reset();
   if (winner) {
     result.found = true;
     result.moves = winner->moves;
     result.outcome = winner->outcome;
     if (options.tidy) result.moves = Tidy(result.moves, result.outcome, options, result.gamesPlayed);
     result.events = EventsOf(result.moves, options.moveTicks);
+    std::erase_if(result.events, [&result](const TapeEvent& e) { return e.tick >= result.outcome.endedAtTick; });
+    if (options.loosen)
+      result.events = Loosen(result.events, result.outcome, options, result.timing, result.gamesPlayed);
     const std::int64_t end = result.outcome.endedAtTick;
-    std::erase_if(result.events, [end](const TapeEvent& e) { return e.tick >= end; });
     // The tape alone, on a fresh game, must win the same way.
     const Outcome again = Replay(options.levelPath, options.seed, result.events, end + 1);
     if (!again.won || again.endedAtTick != end || again.gems != result.outcome.gems ||
@@ -564,8 +720,49 @@ Result Search(const Options& options) {
   } else {
     result.events = EventsOf(result.moves, options.moveTicks);
   }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.moveTicks = options.moveTicks;
   return result;
+}
+
+// A tape that asks less of the player is better; then one that wins sooner.
+bool EasierToPlay(const Result& a, const Result& b) {
+  if (a.found != b.found) return a.found;
+  if (!a.found) return Score(a.outcome) > Score(b.outcome);
+  if (a.outcome.lives != b.outcome.lives) return a.outcome.lives > b.outcome.lives;
+  if (a.outcome.hits != b.outcome.hits) return a.outcome.hits < b.outcome.hits;
+  if (a.timing.exact != b.timing.exact) return a.timing.exact < b.timing.exact;
+  if (a.timing.leastTicks != b.timing.leastTicks) return a.timing.leastTicks > b.timing.leastTicks;
+  return a.outcome.endedAtTick < b.outcome.endedAtTick;
+}
+
+}  // namespace
+
+Result Search(const Options& options) {
+  if (options.moveTicks <= kJumpHoldTicks) throw EVornError("tape search: a move lasts at least 5 clock events");
+  if (options.beamWidth < 1) throw EVornError("tape search: the beam holds at least one game");
+  if (options.attempts < 1) throw EVornError("tape search: at least one attempt");
+  const auto started = std::chrono::steady_clock::now();
+  // Moves of another length reach other ticks: a tight press in one attempt
+  // is often an easy one in the next.
+  static constexpr int kLengths[] = {0, 1, 2, -1, 3, 4, 5, 6, 7, 8};
+  Result best;
+  std::int64_t games = 0;
+  int made = 0;
+  for (const int change : kLengths) {
+    if (made == options.attempts) break;
+    Options attempt = options;
+    attempt.moveTicks = options.moveTicks + change;
+    if (attempt.moveTicks <= kJumpHoldTicks) continue;
+    ++made;
+    Result r = SearchOnce(attempt);
+    games += r.gamesPlayed;
+    if (made == 1 || EasierToPlay(r, best)) best = std::move(r);
+    if (best.found && best.timing.exact == 0 && best.outcome.lives >= 3 && best.outcome.hits == 0) break;
+  }
+  best.gamesPlayed = games;
+  best.attempts = made;
+  best.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return best;
 }
 
 std::string TapeText(const Result& result, const Options& options, const std::string& levelName) {
@@ -576,8 +773,22 @@ std::string TapeText(const Result& result, const Options& options, const std::st
           std::to_string(o.lives) + " lives left, won at tick " + std::to_string(won) + " (" +
           FormatMinutesSeconds(won * kClockPeriodUs / 1000) + ").\n";
   text += "# Machine-found by vorn-tape-search (beam " + std::to_string(options.beamWidth) + ", moves of " +
-          std::to_string(options.moveTicks) + " ticks, " + std::to_string(result.gamesPlayed) +
+          std::to_string(result.moveTicks) + " ticks, " + std::to_string(result.attempts) +
+          (result.attempts == 1 ? " search, " : " searches, ") + std::to_string(result.gamesPlayed) +
           " games tried), not played by hand.\n";
+  const Timing& t = result.timing;
+  if (t.decisions > 0 && t.leastTicks >= 0) {
+    const std::string least = std::to_string(t.leastTicks);
+    text += "# Timing: each of its " + std::to_string(t.decisions) + " presses and releases, alone, still wins up to " +
+            least + (t.leastTicks == 1 ? " tick (" : " ticks (") + std::to_string(t.leastTicks * 10) +
+            " ms) early or late; " + std::to_string(t.easy) + " of them 3 ticks or more; ";
+    if (t.exact == 0)
+      text += "none needs one exact tick.\n";
+    else
+      text += std::to_string(t.exact) + (t.exact == 1 ? " needs" : " need") + " one exact tick:";
+    for (std::size_t i = 0; i < t.exactOnes.size(); ++i)
+      text += (i > 0 ? ", " : " ") + t.exactOnes[i] + (i + 1 < t.exactOnes.size() ? "" : ".\n");
+  }
   text += "# Held arrow keys repeat every 3 ticks, as a keyboard repeats them; a jump holds space 4 ticks.\n";
   text += "# Check: vorn-tape-search --level " + levelName + " --verify THIS_TAPE\n";
   text += "seed " + std::to_string(options.seed) + "\n";

@@ -36,6 +36,8 @@ const char* const kUsage =
     "  --max-ticks N     give up after N clock events of play (default 60000, 10 minutes)\n"
     "  --beam W          games kept side by side (default 48; larger finds more, slower)\n"
     "  --move-ticks N    clock events per move, at least 5 (default 6)\n"
+    "  --attempts N      searches with moves of other lengths, until a tape asks no press at an exact tick\n"
+    "                    (default 3)\n"
     "  --jobs N          games played at once (default 4; 0 replays every try in one process)\n"
     "  --ticks N         --verify: play at most N clock events (default: the tape's last tick + 30000)\n"
     "  --quiet           no progress lines\n";
@@ -101,6 +103,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--move-ticks") {
       if (!value(v) || !ParseWhole(v, options.moveTicks) || options.moveTicks < 5 || options.moveTicks > 1000)
         return Usage("--move-ticks needs a number from 5 to 1000");
+    } else if (arg == "--attempts") {
+      if (!value(v) || !ParseWhole(v, options.attempts) || options.attempts < 1 || options.attempts > 10)
+        return Usage("--attempts needs a number from 1 to 10");
     } else if (arg == "--jobs") {
       if (!value(v) || !ParseWhole(v, options.jobs) || options.jobs < 0 || options.jobs > 256)
         return Usage("--jobs needs a number from 0 to 256");
@@ -176,7 +181,7 @@ int main(int argc, char** argv) {
     else
       vorn::WriteFileAtomically(outPath, text);
     std::cerr << shownName << ": " << Describe(result.outcome) << "; " << result.events.size() << " key events, "
-              << result.gamesPlayed << " games tried in " << result.seconds << " s"
+              << result.gamesPlayed << " games tried in " << static_cast<long>(result.seconds + 0.5) << " s"
               << (outPath.empty() ? "" : "; tape written to " + outPath) << "\n";
     return 0;
   } catch (const vorn::TapeError& e) {
