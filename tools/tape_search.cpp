@@ -608,6 +608,7 @@ namespace {
 // One beam search with the options' move length. The checkpoint game is gone
 // when it returns, so that the next game may be built.
 Result SearchOnce(const Options& options) {
+  const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<Player> player;
   if (options.jobs > 0)
     player = std::make_unique<ForkPlayer>(options);
@@ -692,6 +693,8 @@ Result SearchOnce(const Options& options) {
       p.beam = beam.size();
       p.gamesPlayed = result.gamesPlayed;
       p.best = beam.front().outcome;
+      p.moveTicks = options.moveTicks;
+      p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       options.onProgress(p);
     }
     if (!result.found && (result.moves.empty() || Score(beam.front().outcome) > Score(result.outcome))) {

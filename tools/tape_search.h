@@ -64,6 +64,8 @@ struct Progress {
   std::size_t beam = 0;
   std::int64_t gamesPlayed = 0;
   Outcome best;
+  int moveTicks = 0;   // of this search
+  double seconds = 0;  // since this search began
 };
 
 // How exactly the tape must be played: each press or release alone moved

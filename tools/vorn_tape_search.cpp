@@ -155,11 +155,13 @@ int main(int argc, char** argv) {
     options.seed = seed.value_or(1);
     if (!quiet) {
       options.onProgress = [shown = std::int64_t{0}](const vorn::tapesearch::Progress& p) mutable {
-        if (p.tick / 600 == shown) return;  // a line for every 6 s of play
+        // A line as each search begins, then one for every 6 s of play.
+        if (p.tick / 600 == shown && p.tick > p.moveTicks) return;
         shown = p.tick / 600;
-        std::cerr << "  " << Clock(p.tick) << " of play: " << p.beam << " games in the beam, best " << p.best.gems
-                  << "/" << p.best.gemsMax << " gems at x " << static_cast<long>(p.best.x) << ", " << p.gamesPlayed
-                  << " tried\n";
+        std::cerr << "  moves of " << p.moveTicks << " ticks, " << Clock(p.tick) << " of play after "
+                  << static_cast<long>(p.seconds) << " s: best " << p.best.gems << "/" << p.best.gemsMax
+                  << " gems at x " << static_cast<long>(p.best.x) << ", " << p.beam << " games in the beam, "
+                  << p.gamesPlayed << " tried\n";
       };
     }
     const vorn::tapesearch::Result result = vorn::tapesearch::Search(options);
