@@ -15,7 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from level_builder import Level  # noqa: E402
 
-WIDTH = 236          # scrolled width in columns; 25 more columns show at the right end
+WIDTH = 262          # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 24
 GROUND = 12
 
@@ -113,23 +113,30 @@ ledge(7, 174, 3)
 ledge(9, 178, 3)
 ledge(11, 182, 2)
 
-# --- The last meadow and the finish (186-260) ------------------------------------
-level.ground(186, 212)
+# --- A meadow, then two planks sliding across a wide pond (186-214) -------------
+level.ground(186, 196)
 on_ground("dusk-tree.png", 188)
 level.cherry(192, GROUND - 1)
-level.enemy(OPOSSUM, 196, GROUND - 1)
-level.gem(202, GROUND - 1)
-on_ground("dusk-bush.png", 207)
-# A plank bridge over a last narrow gap.
-level.platform(PLANK, GROUND, 213)
-level.ground(216, LAST_COLUMN)
-on_ground("dusk-rock.png", 219)
-level.enemy(OPOSSUM_SLOW, 224, GROUND - 1)
+level.platform(PLANK, GROUND, 198, "x:4:5:sinusoidal:inout:loop:autoreverse")
+level.platform(PLANK, 11, 211, "x:3:-4:sinusoidal:inout:loop:autoreverse")
+level.gem(209, 9)                          # over the second plank's far end
+
+# --- The last meadows and the finish (215-286) -----------------------------------
+level.ground(215, 240)
+on_ground(TUFT, 217)
+level.enemy(OPOSSUM, 222, GROUND - 1)
 level.gem(229, GROUND - 1)
-on_ground("dusk-tree.png", 238)
-on_ground(TUFT, 243)
-on_ground("dusk-bush.png", 248)
-on_ground("dusk-sign.png", 256)
+on_ground("dusk-bush.png", 234)
+# A plank bridge over a last narrow gap.
+level.platform(PLANK, GROUND, 241)
+level.ground(244, LAST_COLUMN)
+on_ground("dusk-rock.png", 246)
+level.enemy(OPOSSUM_SLOW, 250, GROUND - 1)
+level.gem(256, GROUND - 1)
+on_ground("dusk-tree.png", 264)
+on_ground(TUFT, 269)
+on_ground("dusk-bush.png", 274)
+on_ground("dusk-sign.png", 282)
 
 HEAD = {
     "height": 14,

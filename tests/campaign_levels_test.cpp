@@ -1,0 +1,89 @@
+// The campaign's levels, each played headless by the program from the data folder: its
+// committed tape wins it with every gem, and the level check passes without a warning.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "base/json.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = VORN_SOURCE_DIR;
+
+struct CampaignLevel {
+  const char* file;   // under data/levels/
+  const char* tape;   // under tests/tapes/
+  int ticks;          // a little past the tape's win
+  const char* title;  // the level's "nom"
+};
+
+const CampaignLevel kLevels[] = {
+    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule"},
+};
+
+// For the shell; the paths of this checkout hold no quote.
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string InData(const std::string& arguments) {
+  return "cd " + Quoted(kSource / "data") + " && " + Quoted(VORN_BINARY) + " " + arguments;
+}
+
+// Runs the command and returns what it printed on both streams; status gets its exit status.
+std::string Output(const std::string& command, int& status) {
+  std::string text;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return text;
+  std::array<char, 4096> buffer;
+  for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) text.append(buffer.data(), n);
+  status = pclose(pipe);
+  return text;
+}
+
+class CampaignLevelTest : public testing::TestWithParam<CampaignLevel> {};
+
+TEST_P(CampaignLevelTest, ChecksWithoutAWarning) {
+  int status = -1;
+  const std::string output = Output(InData("--check-level levels/" + std::string(GetParam().file)), status);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_EQ(output.find("warning:"), std::string::npos) << output;
+  EXPECT_EQ(output.find("error:"), std::string::npos) << output;
+}
+
+TEST_P(CampaignLevelTest, ItsTapeWinsWithEveryGem) {
+  const CampaignLevel& level = GetParam();
+  const fs::path state = fs::temp_directory_path() / ("vorn-campaign-" + std::to_string(getpid()) + ".json");
+  const std::string command =
+      InData("--level levels/" + std::string(level.file) + " --headless --ticks " + std::to_string(level.ticks) +
+             " --input " + Quoted(kSource / "tests/tapes" / level.tape) + " --state " + Quoted(state));
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(state, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  fs::remove(state);
+  const vorn::json::Value game = vorn::json::Parse(text, state.string());
+  EXPECT_EQ(vorn::json::GetString(game, "titreNiveau"), level.title);
+  EXPECT_EQ(vorn::json::GetString(game, "layMessage.visible"), "true");
+  EXPECT_EQ(vorn::json::GetString(game, "layZoneJeu.visible"), "false");
+  const std::string message = vorn::json::GetString(game, "labels.lblInfo");
+  EXPECT_EQ(message.rfind("Félicitations !!!", 0), 0u) << message;
+  EXPECT_GT(vorn::json::GetInt(game, "nbPierreMax"), 0);
+  EXPECT_EQ(vorn::json::GetInt(game, "nbPierre"), vorn::json::GetInt(game, "nbPierreMax"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest, testing::ValuesIn(kLevels),
+                         [](const testing::TestParamInfo<CampaignLevel>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(name.find('-') + 1);
+                           return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
