@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "base/json.h"
@@ -29,7 +30,11 @@ struct CampaignLevel {
 
 const CampaignLevel kLevels[] = {
     {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule"},
+    {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte"},
 };
+
+// Test names show the level, not the bytes of the row.
+void PrintTo(const CampaignLevel& level, std::ostream* out) { *out << level.file; }
 
 // For the shell; the paths of this checkout hold no quote.
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
