@@ -31,6 +31,7 @@ struct CampaignLevel {
 const CampaignLevel kLevels[] = {
     {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule"},
     {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte"},
+    {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages"},
 };
 
 // Test names show the level, not the bytes of the row.

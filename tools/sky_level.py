@@ -22,7 +22,7 @@ GROUND = 12
 TOP = (0, 1, 2, 3)
 CLOUD = {1: [4], 2: [0, 3], 3: [0, 1, 3], 4: [0, 1, 2, 3], 5: [0, 1, 2, 1, 3], 6: [0, 1, 2, 1, 2, 3]}
 PLANK = [5, 6, 7]
-STAR = [8]
+STAR = [8, 8]
 
 level = Level(WIDTH, {"top": TOP, "body": ("sky-ground-left.png", "sky-ground-middle.png",
                                            "sky-ground-right.png", 48)})
@@ -53,8 +53,8 @@ cloud(7, 26, 2)
 cloud(7, 30, 5)
 level.gem(32, 6)
 level.enemy(HAWK_SWEEP, 29, 4)
-level.platform(PLANK, 8, 36, "x:4:6:sinusoidal:inout:loop:autoreverse")
-cloud(10, 45, 3)
+level.platform(PLANK, 8, 36, "x:3:6:sinusoidal:inout:loop:autoreverse")
+cloud(10, 46, 3)
 
 # --- A bank with a diving hawk (49-66) ----------------------------------------------
 level.ground(49, 66)
@@ -63,12 +63,14 @@ level.enemy(HAWK_DIVE, 55, 6)
 level.gem(58, GROUND - 1)
 level.enemy(HAWK_DIVE, 62, 6)
 
-# --- The long chasm: a lift, a fading cloud, a bouncing plank (67-100) --------------
+# --- The long chasm: a lift, a fading cloud, a sliding plank (67-100) ---------------
+# The lift, the cloud and the plank keep one beat of 3 seconds: the lift tops out as the
+# cloud shows fully and the plank comes in beside it.
 level.platform(PLANK, GROUND, 68, "y:3:-5:quadratic:inout:loop:autoreverse")
 cloud(7, 72, 3, "o:3:1:sinusoidal:inout:loop:autoreverse")
 level.gem(73, 5)
-level.platform(PLANK, 8, 77, "x:4:8:bounce:out:loop:autoreverse")
-cloud(9, 89, 2, "o:2:1:sinusoidal:inout:loop:autoreverse")
+level.platform(PLANK, 8, 85, "x:3:-8:sinusoidal:inout:loop:autoreverse")
+cloud(9, 89, 2, "r:2:10:back:inout:loop:autoreverse")
 cloud(11, 93, 3)
 level.platform(PLANK, 11, 97, "x:2:2:sinusoidal:inout:loop:autoreverse")
 
@@ -86,16 +88,16 @@ level.gem(129, 6)
 cloud(11, 133, 4, "r:3:-20:sinusoidal:inout:loop:autoreverse")
 level.platform(STAR, 9, 139, "r:4:360:linear:in:loop")
 cloud(11, 142, 3, "o:3:1:sinusoidal:inout:loop:autoreverse")
-cloud(10, 147, 2, "x:3:3:sinusoidal:inout:loop:autoreverse")
+cloud(10, 150, 2, "x:3:-3:sinusoidal:inout:loop:autoreverse")
 
 # --- A small bank, then the high road of planks (153-190) ---------------------------
 level.ground(153, 162)
 level.gem(157, GROUND - 1)
-level.platform(PLANK, GROUND, 164, "y:4:-7:sinusoidal:inout:loop:autoreverse")
-level.platform(PLANK + [], 5, 168, "x:5:7:sinusoidal:inout:loop:autoreverse")
+level.platform(PLANK, 5, 164, "y:3:7:sinusoidal:inout:loop:autoreverse")
+level.platform(PLANK, 5, 168, "x:3:7:sinusoidal:inout:loop:autoreverse")
 level.gem(172, 3)
 level.enemy(HAWK_SWEEP, 170, 7)
-cloud(6, 180, 2, "o:4:1:sinusoidal:inout:loop:autoreverse")
+cloud(6, 180, 2, "o:3:1:sinusoidal:inout:loop:autoreverse")
 cloud(8, 184, 2)
 cloud(10, 187, 3, "o:3:1:quadratic:inout:loop:autoreverse")
 
@@ -108,15 +110,16 @@ level.gem(202, GROUND - 1)
 level.enemy(HAWK_DIVE, 206, 6)
 
 # --- The great chasm: four sliding planks over the sea of clouds (213-262) -------
-level.platform(PLANK, 11, 214, "x:4:7:sinusoidal:inout:loop:autoreverse")
+# Every motion here takes 3 seconds each way, so each plank meets the next one on time.
+level.platform(PLANK, 11, 214, "x:3:6:sinusoidal:inout:loop:autoreverse")
 level.gem(220, 9)
-level.platform(PLANK, 10, 229, "x:3:-5:sinusoidal:inout:loop:autoreverse")
-level.platform(PLANK, 9, 233, "y:3:3:sinusoidal:inout:loop:autoreverse")
-level.gem(234, 7)
-level.platform(PLANK, 10, 238, "x:5:9:quadratic:inout:loop:autoreverse")
+level.platform(PLANK, 11, 229, "x:3:-4:sinusoidal:inout:loop:autoreverse")
+level.platform(PLANK, 11, 234, "y:3:-3:sinusoidal:inout:loop:autoreverse")
+level.gem(235, 7)
+level.platform(PLANK, 8, 244, "x:3:-6:quadratic:inout:loop:autoreverse")
 level.enemy(HAWK_WIDE, 240, 5)
-level.platform(PLANK, 11, 252, "x:3:-3:elastic:out:loop:autoreverse")
-cloud(11, 258, 3)
+cloud(10, 249, 3)
+level.platform(PLANK, 11, 253, "x:3:5:sinusoidal:inout:loop:autoreverse")
 
 # --- A bank to breathe (263-280) -----------------------------------------------------
 level.ground(263, 280)
@@ -125,9 +128,9 @@ level.gem(271, GROUND - 1)
 level.enemy(HAWK_SWEEP, 273, 8)
 
 # --- Fading stairs up and the star wheel (281-312) ---------------------------------
-cloud(11, 282, 2, "o:2:1:sinusoidal:inout:loop:autoreverse")
+cloud(11, 282, 2, "o:3:1:sinusoidal:inout:loop:autoreverse")
 cloud(9, 286, 2, "o:3:1:sinusoidal:inout:loop:autoreverse")
-cloud(7, 290, 2, "o:4:1:sinusoidal:inout:loop:autoreverse")
+cloud(7, 290, 2, "o:3:1:sinusoidal:inout:loop:autoreverse")
 level.gem(291, 5)
 cloud(7, 294, 4, "r:2:12:back:inout:loop:autoreverse")
 level.platform(STAR, 9, 300, "r:3:360:linear:in:loop")
@@ -142,11 +145,11 @@ level.enemy(HAWK_DIVE, 325, 6)
 
 # --- The climb to the sun: lifts and the highest bridge (331-370) ------------------
 level.platform(PLANK, GROUND, 332, "y:3:-4:sinusoidal:inout:loop:autoreverse")
-level.platform(PLANK, 8, 336, "y:3:-4:sinusoidal:inout:loop:autoreverse")
+level.platform(PLANK, 4, 336, "y:3:4:sinusoidal:inout:loop:autoreverse")
 cloud(4, 340, 6)
 level.gem(343, 3)
 level.enemy(HAWK_SWEEP, 341, 2)
-level.platform(PLANK, 5, 347, "x:4:6:sinusoidal:inout:loop:autoreverse")
+level.platform(PLANK, 5, 347, "x:3:6:sinusoidal:inout:loop:autoreverse")
 cloud(7, 357, 2, "o:3:1:sinusoidal:inout:loop:autoreverse")
 cloud(9, 361, 2)
 cloud(11, 365, 3, "x:3:2:bounce:out:loop:autoreverse")
@@ -161,6 +164,10 @@ level.gem(398, GROUND - 1)
 flag(436)
 flag(441)
 
+# Every chain of moving platforms keeps one beat: each motion takes 3 seconds each way
+# (fades too), and one platform hands the player on to the next at a whole or a half
+# beat, when the next one is there and a fading cloud shows fully.
+
 HEAD = {
     "height": 14,
     "tileSize": 16,
@@ -170,7 +177,7 @@ HEAD = {
          "vitesse": 0.05},
         {"height": 96, "posY": 104, "scaleX": 1, "scaleY": 1, "image": "sky-cloudsea-far.png", "zorder": 0,
          "vitesse": 0.15},
-        {"height": 64, "posY": 176, "scaleX": 1, "scaleY": 1, "image": "sky-cloudsea.png", "zorder": 0,
+        {"height": 64, "posY": 172, "scaleX": 1, "scaleY": 1, "image": "sky-cloudsea.png", "zorder": 0,
          "vitesse": 0.4},
         # In front: its negative plane key puts the level and the player just behind it.
         # Twice as large as it is drawn, being nearer; wide enough to reach the finish.
