@@ -26,12 +26,13 @@ struct CampaignLevel {
   const char* tape;   // under tests/tapes/
   int ticks;          // a little past the tape's win
   const char* title;  // the level's "nom"
+  int walkers;        // enemies that walk on platforms (the others fly)
 };
 
 const CampaignLevel kLevels[] = {
-    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule"},
-    {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte"},
-    {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages"},
+    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule", 5},
+    {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte", 16},
+    {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages", 0},
 };
 
 // Test names show the level, not the bytes of the row.
@@ -83,6 +84,34 @@ TEST_P(CampaignLevelTest, ItsTapeWinsWithEveryGem) {
   EXPECT_EQ(message.rfind("Félicitations !!!", 0), 0u) << message;
   EXPECT_GT(vorn::json::GetInt(game, "nbPierreMax"), 0);
   EXPECT_EQ(vorn::json::GetInt(game, "nbPierre"), vorn::json::GetInt(game, "nbPierreMax"));
+}
+
+// An enemy that stands near a platform's top stands on it, as the player does: its bottom
+// edge one pixel inside (not sunk into the ground, nor hovering over it). Enemies are drawn
+// 24 pixels right of their place in their container.
+TEST_P(CampaignLevelTest, ItsEnemiesStandOnWhatTheyWalkOn) {
+  const fs::path state = fs::temp_directory_path() / ("vorn-campaign-start-" + std::to_string(getpid()) + ".json");
+  const std::string command =
+      InData("--level levels/" + std::string(GetParam().file) + " --headless --ticks 0 --state " + Quoted(state));
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(state, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  fs::remove(state);
+  const vorn::json::Value game = vorn::json::Parse(text, state.string());
+  int standing = 0;
+  for (const vorn::json::Value& enemy : vorn::json::GetArray(game, "ennemis")) {
+    const double centre = vorn::json::GetFloat(enemy, "x") + 24 + vorn::json::GetFloat(enemy, "width") / 2;
+    const double bottom = vorn::json::GetFloat(enemy, "y") + vorn::json::GetFloat(enemy, "height");
+    for (const vorn::json::Value& platform : vorn::json::GetArray(game, "plateformes")) {
+      const double left = vorn::json::GetFloat(platform, "x"), top = vorn::json::GetFloat(platform, "y");
+      if (centre < left || centre > left + vorn::json::GetFloat(platform, "width")) continue;
+      if (top < bottom - 24 || top > bottom + 4) continue;  // well above a platform, it flies
+      EXPECT_EQ(top + 1, bottom) << vorn::json::GetString(enemy, "name") << " over "
+                                 << vorn::json::GetString(platform, "name");
+      ++standing;
+    }
+  }
+  EXPECT_EQ(standing, GetParam().walkers);
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest, testing::ValuesIn(kLevels),
