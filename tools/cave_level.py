@@ -12,7 +12,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from level_builder import Level  # noqa: E402
+from level_layout import Level  # noqa: E402
 
 WIDTH = 396          # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 24

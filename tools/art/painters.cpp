@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "art/painters_dusk_cave_sky.h"
 #include "art/pixel_art.h"
-#include "art/theme_painters.h"
 
 namespace vorn::art {
 namespace {

@@ -1,4 +1,4 @@
-// The themed levels' brushes, each theme in its own file, added to the art tool's table.
+// The brushes of the dusk, cave and sky levels, each theme in its own file, added to the art tool's table.
 #pragma once
 #include <map>
 #include <string>
