@@ -74,15 +74,17 @@ void PaintGroundBody(Bitmap& b, const Palette& pal, const std::vector<std::strin
     }
 }
 
-// valley TREE TREE-LIT base crown spacing floor MIST1 row1 MIST2 row2 MIST3 row3 seed:
-// rounded crowns on a solid band down to `floor`, then bands of mist, lighter going down.
+// valley TREE TREE-LIT TREE-SHADE base crown spacing floor MIST1 row1 MIST2 row2 MIST3 row3 seed:
+// rounded crowns on a solid band down to `floor`, darker in its lower half (a crisp, wavy
+// edge, no dither), then bands of mist, lighter going down.
 void PaintValley(Bitmap& b, const Palette& pal, const std::vector<std::string>& words) {
   const Args a{pal, words};
-  const Pixel tree = a.Key(0), lit = a.Key(1);
-  const int base = a.Int(2), crown = a.Int(3), spacing = a.Int(4), floor = a.Int(5);
-  const std::vector<Pixel> mist = {a.Key(6), a.Key(8), a.Key(10)};
-  const std::vector<int> rows = {a.Int(7), a.Int(9), a.Int(11)};
-  kit::Rng rng(static_cast<unsigned>(a.Int(12)));
+  const Pixel tree = a.Key(0), lit = a.Key(1), shade = a.Key(2);
+  const int base = a.Int(3), crown = a.Int(4), spacing = a.Int(5), floor = a.Int(6);
+  const std::vector<Pixel> mist = {a.Key(7), a.Key(9), a.Key(11)};
+  const std::vector<int> rows = {a.Int(8), a.Int(10), a.Int(12)};
+  const unsigned seed = static_cast<unsigned>(a.Int(13));
+  kit::Rng rng(seed);
   const int w = b.Width();
   for (int y = base; y < floor; ++y)
     for (int x = 0; x < w; ++x) b.Set(x, y, tree);
@@ -100,8 +102,13 @@ void PaintValley(Bitmap& b, const Palette& pal, const std::vector<std::string>& 
     for (int x = 0; x < w; ++x)
       if (kit::Opaque(before, x, y) && !kit::Opaque(before, x, y - 1) && kit::Opaque(before, x + 1, y))
         b.Set(x, y, lit);
+  Bitmap dark(w, b.Height());
+  kit::Bands(dark, {shade}, {(base + floor) / 2}, 4, seed + 1);
+  for (int y = 0; y < floor; ++y)
+    for (int x = 0; x < w; ++x)
+      if (kit::Opaque(dark, x, y) && kit::Opaque(b, x, y)) b.Set(x, y, shade);
   Bitmap haze(w, b.Height());
-  kit::Bands(haze, mist, rows, 2, static_cast<unsigned>(a.Int(12)));
+  kit::Bands(haze, mist, rows, 2, seed);
   for (int y = floor; y < b.Height(); ++y)
     for (int x = 0; x < w; ++x)
       if (kit::Opaque(haze, x, y)) b.Set(x, y, haze.At(x, y));
