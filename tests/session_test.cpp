@@ -412,8 +412,10 @@ TEST(Settings, ABadFileGivesTheDefaultsAndOneWarningAndSavingIsAtomic) {
 TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   const fs::path root = fs::temp_directory_path() / ("vorn-data-" + std::to_string(getpid()));
   fs::remove_all(root);
-  for (const char* d : {"install/bin", "install/share/vorn-plateformer/levels",
-                        "install/share/vorn-plateformer/sprites", "elsewhere/levels", "elsewhere/sprites", "empty"})
+  for (const char* d :
+       {"install/bin", "install/share/vorn-plateformer/levels", "install/share/vorn-plateformer/sprites", "usr/games",
+        "usr/share/games/vorn-plateformer/levels", "usr/share/games/vorn-plateformer/sprites", "elsewhere/levels",
+        "elsewhere/sprites", "empty"})
     fs::create_directories(root / d);
   const fs::path previous = fs::current_path();
   fs::current_path(root / "empty");
@@ -421,13 +423,16 @@ TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   std::vector<std::string> looked;
   const std::string exe = (root / "install/bin/vorn-plateformer").string();
   EXPECT_EQ(FindDataFolder("", exe, looked), (root / "install/share/vorn-plateformer").string());
+  EXPECT_EQ(FindDataFolder("", (root / "usr/games/vorn-plateformer").string(), looked),
+            (root / "usr/share/games/vorn-plateformer").string())
+      << "Debian's layout for games";
   EXPECT_EQ(FindDataFolder((root / "elsewhere").string(), exe, looked), (root / "elsewhere").string());
   EXPECT_EQ(FindDataFolder((root / "empty").string(), exe, looked), "") << "an explicit folder is final";
   ::setenv("VORN_DATA", (root / "elsewhere").c_str(), 1);
   EXPECT_EQ(FindDataFolder("", exe, looked), (root / "elsewhere").string());
   ::unsetenv("VORN_DATA");
   EXPECT_EQ(FindDataFolder("", (root / "empty/vorn").string(), looked), "");
-  EXPECT_EQ(looked.size(), 3u) << "the working directory, the build tree, the installed folder";
+  EXPECT_EQ(looked.size(), 4u) << "the working directory, the build tree, the two installed folders";
   fs::current_path(previous);
   fs::remove_all(root);
 

@@ -38,6 +38,8 @@ std::string FindDataFolder(const std::string& given, const std::string& executab
     const fs::path folder = fs::path(executable).parent_path();
     candidates.push_back(folder.parent_path() / "data");
     candidates.push_back(folder.parent_path() / "share" / "vorn-plateformer");
+    // Debian keeps games in /usr/games and their data in /usr/share/games.
+    candidates.push_back(folder.parent_path() / "share" / "games" / "vorn-plateformer");
   }
   for (const fs::path& candidate : candidates) {
     looked.push_back(candidate.lexically_normal().string());

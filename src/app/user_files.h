@@ -10,8 +10,9 @@ namespace vorn {
 // The data folder (it holds levels/, sprites/ and img/), looked for in this
 // order: `given` (--data), $VORN_DATA, the working directory when it holds
 // levels/ and sprites/, the build tree's data/ beside the executable, the
-// installed share/vorn-plateformer/. Gives "" when none holds the game's data,
-// and lists every place looked in into `looked`.
+// installed share/vorn-plateformer/ or share/games/vorn-plateformer/ (Debian's
+// layout for games). Gives "" when none holds the game's data, and lists every
+// place looked in into `looked`.
 std::string FindDataFolder(const std::string& given, const std::string& executable, std::vector<std::string>& looked);
 
 // $XDG_CONFIG_HOME/vorn-plateformer, else ~/.config/vorn-plateformer.
