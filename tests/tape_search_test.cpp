@@ -261,7 +261,7 @@ TEST_F(TapeSearchTool, RefusesWhatItCannotUse) {
       {"--verify " + In("broken.tape"), 2, "ligne 2"},
       {"--verify " + In("absent.tape"), 2, "absent.tape"},
       {"--level " + In("absent.json") + " --quiet", 1, "absent.json"},
-      {"--data " + In("nowhere"), 1, "no game data"},
+      {"--data " + In("nowhere"), 1, "sont introuvables"},
   };
   for (const Case& c : cases) {
     const std::string data = Holds(c.arguments, "--data") ? "" : "--data " + kFixture + " ";

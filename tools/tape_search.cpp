@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "app/runner.h"
 #include "app/session.h"
 #include "base/errors.h"
 #include "base/runtime.h"
@@ -168,7 +169,7 @@ struct Try {
 };
 
 std::string LevelOf(const Options& options) {
-  return options.levelPath.empty() ? std::string(kNiveauParDefaut) : options.levelPath;
+  return options.levelPath.empty() ? vorn::DefaultLevelName() : options.levelPath;
 }
 
 // Plays the tries of one move of the beam.
@@ -597,7 +598,7 @@ std::vector<TapeEvent> EventsOf(const std::vector<Move>& moves, int moveTicks) {
 
 Outcome Replay(const std::string& levelPath, std::uint32_t seed, const std::vector<TapeEvent>& tape,
                std::int64_t maxTicks) {
-  Game game(levelPath.empty() ? std::string(kNiveauParDefaut) : levelPath, seed);
+  Game game(levelPath.empty() ? vorn::DefaultLevelName() : levelPath, seed);
   std::size_t next = 0;
   game.PlayTo(tape, next, maxTicks);
   return game.Observe();

@@ -122,12 +122,11 @@ int main(int argc, char** argv) {
 
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  std::vector<std::string> looked;
-  const std::string found = vorn::FindDataFolder(dataFolder, error ? std::string(argv[0]) : self.string(), looked);
-  if (found.empty()) {
-    std::cerr << "vorn-tape-search: no game data (levels/, sprites/, img/) in";
-    for (const std::string& place : looked) std::cerr << " " << place;
-    std::cerr << "\n";
+  std::string found;
+  try {
+    found = vorn::FindDataFolder(dataFolder, error ? std::string(argv[0]) : self.string());
+  } catch (const std::exception& e) {
+    std::cerr << "vorn-tape-search: " << e.what() << "\n";
     return 1;
   }
   vorn::SetDataFolder(found);
