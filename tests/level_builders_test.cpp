@@ -149,7 +149,7 @@ TEST_F(Constructeurs, PierresDuNiveau) {
 }
 
 TEST_F(Constructeurs, ChaqueBonusTireSonSens) {
-  Random tirages = forme->Hasard();  // the draws the builder is about to make
+  Random tirages = forme->Rng();  // the draws the builder is about to make
   forme->construireBonus("1:1:1;1:1:2;1:1:3;1:1:4;1:1:5;1:1:6;1:1:7;1:1:8");
   int inverses = 0;
   for (std::size_t i = 1; i <= 8; ++i) {

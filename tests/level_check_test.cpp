@@ -215,7 +215,7 @@ TEST_F(VerificationDeNiveau, RefusesWhatTheStartUpRefuses) {
   // A data folder of its own, with one large picture.
   const fs::path data = dossier_ / "data";
   fs::copy(kFixtures, data, fs::copy_options::recursive);
-  ASSERT_TRUE(SaveBitmapToPng(Bitmap(512, 512), (data / "img" / "grande.png").string()));
+  ASSERT_NO_THROW(SaveBitmapToPng(Bitmap(512, 512), (data / "img" / "grande.png").string()));
   auto repeat = [](const std::string& piece, int times, const char* separator) {
     std::string text;
     for (int i = 0; i < times; ++i) text += (i ? separator : "") + piece;

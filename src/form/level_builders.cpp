@@ -68,23 +68,23 @@ void BuildEntries(const std::string& mapString, const LevelKey& map, Rectangle* 
 
 }  // namespace
 
-void TForm1::compterPixels(std::uint64_t pixels, const std::string& where) {
-  SpendLevelPixels(pixelsDuNiveau_, pixels, where);
+void TForm1::CountPixels(std::uint64_t pixels, const std::string& where) {
+  SpendLevelPixels(levelPixels_, pixels, where);
 }
 
-PixelCheck TForm1::budgetPixels(const std::string& image) {
-  return [this, image](int width, int height) { compterPixels(Pixels(width, height), ForPicture(image)); };
+PixelCheck TForm1::PixelBudget(const std::string& image) {
+  return [this, image](int width, int height) { CountPixels(Pixels(width, height), ForPicture(image)); };
 }
 
 void TForm1::construireDecor(const std::string& text) {
   const LevelKey& map = keys::niveau::decor;
   BuildEntries(text, map, recDecor, "decor", [&](std::size_t i, const MapEntry& entry, Rectangle* rectangle) {
     if (IsTileReference(entry.reference)) {
-      compterPixels(Pixels(std::max(TileSize, 0), std::max(TileSize, 0)), AtMapEntry(i, map));
+      CountPixels(Pixels(std::max(TileSize, 0), std::max(TileSize, 0)), AtMapEntry(i, map));
       rectangle->Fill.Bitmap = extraireTuile(StrToIntDef(std::string_view(entry.reference).substr(1), 0));
     } else {
       const Bitmap& picture = CatalogueEntry(*listeDecor, StrToIntDef(entry.reference, 0));
-      compterPixels(Pixels(picture), AtMapEntry(i, map));
+      CountPixels(Pixels(picture), AtMapEntry(i, map));
       rectangle->Fill.Bitmap = picture;
     }
     Settle(rectangle, BrushKind::Solid, kDecorPlace, entry, TileSize);
@@ -103,7 +103,7 @@ void TForm1::construirePlateformes(const std::string& text) {
     std::optional<Bitmap>& row = rows[static_cast<std::size_t>(kind)];
     if (!row) {
       const std::uint64_t width = PlatformRowWidth(kind, TileCount(platform.image), TileSize);
-      compterPixels(width * static_cast<std::uint64_t>(TileSize), AtMapEntry(i, map));
+      CountPixels(width * static_cast<std::uint64_t>(TileSize), AtMapEntry(i, map));
       row.emplace(static_cast<int>(width), TileSize);
       const std::vector<std::string> tiles = Split(platform.image, kTileSeparator);
       for (std::size_t j = 0; j < tiles.size(); ++j) {
@@ -111,7 +111,7 @@ void TForm1::construirePlateformes(const std::string& text) {
         row->CopyRect(extraireTuile(StrToIntDef(tiles[j], 0)), 0, 0, TileSize, TileSize, x, 0);
       }
     }
-    compterPixels(Pixels(*row), AtMapEntry(i, map));
+    CountPixels(Pixels(*row), AtMapEntry(i, map));
     rectangle->Fill.Bitmap = *row;
     Settle(rectangle, BrushKind::Solid, kPlatformPlace, entry, TileSize);
     // A style past the last behaviour leaves the Tag at vide.
@@ -134,10 +134,10 @@ void TForm1::construireBonus(const std::string& text) {
 
     const TBonus& bonus = CatalogueEntry(*listeBonus, kind);
     strip->AnimationBitmap =
-        LoadBitmapFromFile(bonus.image, [&](int w, int h) { compterPixels(Pixels(w, h), AtMapEntry(i, map)); });
+        LoadBitmapFromFile(bonus.image, [&](int w, int h) { CountPixels(Pixels(w, h), AtMapEntry(i, map)); });
     strip->AnimationCount = bonus.count;
     strip->Loop = true;
-    strip->Inverse = Hasard().Next(2) == 1;  // each bonus starts at either end of its pass
+    strip->Inverse = Rng().Next(2) == 1;  // each bonus starts at either end of its pass
     strip->Duration = bonus.duration;
     strip->AutoReverse = true;
     strip->PropertyName = kFrameTarget;
@@ -155,7 +155,7 @@ void TForm1::construireEnnemis(const std::string& text) {
 
     const TEnnemi& enemy = CatalogueEntry(*listeEnnemis, StrToIntDef(entry.reference, 0));
     strip->AnimationBitmap =
-        LoadBitmapFromFile(enemy.image1, [&](int w, int h) { compterPixels(Pixels(w, h), AtMapEntry(i, map)); });
+        LoadBitmapFromFile(enemy.image1, [&](int w, int h) { CountPixels(Pixels(w, h), AtMapEntry(i, map)); });
     strip->AnimationCount = enemy.count;
     strip->Loop = true;
     strip->Duration = enemy.duration;

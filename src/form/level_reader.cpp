@@ -57,7 +57,7 @@ void TForm1::chargerNiveau(const std::string& path) {
       strip->Rectangle()->Height = static_cast<float>(ReadInteger(element, key::height, i));
       strip->Rectangle()->Width = static_cast<float>(tailleNiveau);
       const std::string image = ImagePath(ReadText(element, key::image, i));
-      strip->Rectangle()->Fill.Bitmap = LoadBitmapFromFile(image, budgetPixels(image));
+      strip->Rectangle()->Fill.Bitmap = LoadBitmapFromFile(image, PixelBudget(image));
       strip->SetZOrder(ReadInteger(element, key::zorder, i));
       strip->SetVitesse(ReadNumber(element, key::vitesse, i));
       listeScrollings->push_back(strip);
@@ -67,7 +67,7 @@ void TForm1::chargerNiveau(const std::string& path) {
 
     ReadCatalogue(root, keys::root::decorElement, *listeDecor, [this](const json::Value& e, std::size_t i) {
       const std::string image = ImagePath(ReadText(e, keys::decorElement::image, i));
-      return LoadBitmapFromFile(image, budgetPixels(image));
+      return LoadBitmapFromFile(image, PixelBudget(image));
     });
 
     ReadCatalogue(root, keys::root::plateformElement, *listePlateforme, [](const json::Value& e, std::size_t i) {
@@ -101,7 +101,7 @@ void TForm1::chargerNiveau(const std::string& path) {
     });
 
     const std::string sheet = ImagePath(ReadText(root, keys::root::tileImage));
-    tileSet = LoadBitmapFromFile(sheet, budgetPixels(sheet));
+    tileSet = LoadBitmapFromFile(sheet, PixelBudget(sheet));
     nbTilePerLine = ReadInteger(root, keys::root::nbTilePerLine);
     gravite = ReadNumber(root, keys::root::gravite);
     playerStartPosX = ReadInteger(root, keys::root::playerStartPosX);

@@ -13,6 +13,7 @@
 
 #include "base/errors.h"
 #include "base/json.h"
+#include "engine/play_field.h"
 
 namespace vorn {
 
@@ -268,10 +269,8 @@ std::string AtMapEntry(std::size_t i, const LevelKey& map);
 
 // ---- Where the pieces stand ----
 
-// The play field, in logical pixels: all the player sees at once. At the
+// The play field (engine/play_field.h) is all the player sees at once: at the
 // right end a whole play field more than the level's width is seen.
-inline constexpr int kPlayFieldWidth = 400;
-inline constexpr int kPlayFieldHeight = 224;
 
 // Each kind of piece stands in a container that lies `container` pixels right
 // of the level's left edge, at (column x TileSize + x, row x TileSize - its
