@@ -15,9 +15,9 @@ int RunCheckCampaign(const std::string& path, const std::string& name) {
   // Each level as its own check sees it, named as the campaign names it.
   bool levelsCorrect = true;
   for (const CampaignLevel& level : check.campaign.levels) {
-    const ResultatVerification result = CheckLevelAndBuild(level.path);
-    std::cerr << FormaterDiagnostics(level.file, result);
-    levelsCorrect = levelsCorrect && result.Correct();
+    const LevelCheckResult result = CheckLevelAndBuild(level.path);
+    std::cerr << FormatDiagnostics(level.file, result);
+    levelsCorrect = levelsCorrect && result.Passed();
   }
   if (!levelsCorrect) return 1;
   std::cout << name << " : campagne de " << check.campaign.levels.size()
