@@ -190,9 +190,9 @@ void WindowSession::RunOwedClockEvents(std::int64_t now) {
       games_.ClockEvent();
       dirty_ = true;
       ran = true;
-      // The results take over from the game's own end message (and freeze the game).
-      if (screens_ && GameOver())
-        screens_->GameEnded(games_.Form(), games_.Environment().now() - games_.Form().dateDebut);
+      // The results take over from the game's own end message (and freeze the game); the
+      // time is the game's own, its clock events, whatever the frames did.
+      if (screens_ && GameOver()) screens_->GameEnded(games_.Form(), games_.GameTicks() * kClockPeriodUs / 1000);
     }
     if (ran && options_.onClockEvents) options_.onClockEvents();
   }

@@ -58,6 +58,8 @@ class ScreenHost {
   virtual void PreviewEffects() = 0;                   // a sound at the effects' new volume
   virtual const std::string& ScenicLevel() const = 0;  // whose strips the backdrops show
   virtual std::int64_t NowMs() const = 0;
+  // The title's item last chosen: coming back to the title finds it again.
+  virtual std::size_t& TitleFocus() = 0;
 };
 
 class Screen {

@@ -77,6 +77,7 @@ class ScreenMachine final : public ScreenHost {
   void PreviewEffects() override { session_.PreviewEffects(); }
   const std::string& ScenicLevel() const override;
   std::int64_t NowMs() const override { return nowMs_; }
+  std::size_t& TitleFocus() override { return titleFocus_; }
 
  private:
   void Play(const std::string& path, std::optional<std::size_t> index);
@@ -95,7 +96,8 @@ class ScreenMachine final : public ScreenHost {
   std::string levelPath_;             // the level under way
   ResultsModel results_;
   std::int64_t nowMs_ = 0;
-  std::int64_t shownSinceMs_ = -1;  // when the screen showing started, for its drift
+  std::int64_t shownSinceMs_ = -1;
+  std::size_t titleFocus_ = 0;  // when the screen showing started, for its drift
 };
 
 }  // namespace vorn

@@ -27,6 +27,7 @@ class TitleScreen final : public Screen {
       menu_.Add(&view_, item, (kWindowWidth - kItemWidth) / 2, y, kItemWidth, kItemHeight);
       y += kItemHeight + kItemGap;
     }
+    menu_.SetFocus(host_.TitleFocus());
     const Campaign& campaign = host_.CampaignLevels();
     if (!campaign.levels.empty()) {
       Layout* next = MenuPanel(&view_, (kWindowWidth - 300) / 2, y + 4, 300, 26);
@@ -53,6 +54,7 @@ class TitleScreen final : public Screen {
 
  private:
   void Choose() {
+    host_.TitleFocus() = menu_.Focus();
     switch (menu_.Focus()) {
       case 0: host_.PlayLevel(host_.FirstNotWon()); break;
       case 1: host_.Go(ScreenId::LevelChoice); break;
