@@ -233,6 +233,14 @@ TEST_F(ScreensTest, AWinByItsTapeShowsItsFiguresKeepsTheRecordAndOpensTheNextLev
   // The tape's keys reached the game as its own, nothing else did (the key-up at the results' freeze).
   EXPECT_EQ(record_.str(), std::to_string(downTick) + " down right\n" + std::to_string(downTick + 306) + " up right\n");
 
+  // The run key still held repeats into the results: its repeats leave the highlight alone.
+  for (int n = 0; n < 5; ++n) {
+    WindowEvent repeat;
+    repeat.down = repeat.repeat = true;
+    repeat.game = kRightArrow;
+    shell_.At(shell_.Now() + 1000 + n * 30'000, repeat);
+  }
+  RunFor(200'000);
   // "Niveau suivant" (focused first) plays the second level.
   Play({Press(NamedKey::Return, S::Playing)}, "next");
   EXPECT_EQ(session_->Games().Form().titreNiveau, "Court deux");

@@ -1,6 +1,8 @@
 // Menu commands from keys, pads and the mouse, and the highlighted list of items.
 #include "app/screens/menu.h"
 
+#include <algorithm>
+
 #include "app/pad_input.h"
 #include "form/panel_style.h"
 #include "platform/keys.h"
@@ -30,8 +32,14 @@ MenuEvent MenuInput::Translate(const WindowEvent& e) {
   MenuEvent m;
   switch (e.kind) {
     case Kind::Key: {
-      if (!e.down || e.ctrl || e.alt) break;
       const GameKey& k = e.game;
+      const auto seen = std::find(pressed_.begin(), pressed_.end(), k);
+      if (!e.down) {
+        if (seen != pressed_.end()) pressed_.erase(seen);
+        break;
+      }
+      if (!e.repeat && seen == pressed_.end()) pressed_.push_back(k);
+      if ((e.repeat && seen == pressed_.end()) || e.ctrl || e.alt) break;
       if (e.named == NamedKey::Escape) {
         if (!e.repeat) m.command = MenuCommand::Back;
       } else if (e.named == NamedKey::Return || Is(k, ' ') || k.keyChar == u' ') {

@@ -27,6 +27,9 @@ class MenuInput {
   MenuEvent Translate(const WindowEvent& e);
 
  private:
+  // Keys pressed while a menu showed: only their repeats move the highlight, not
+  // those of a key held since the game (the run that reached the level's end).
+  std::vector<GameKey> pressed_;
   int stickX_ = 0;  // -1, 0, 1: where the stick was pushed last
   int stickY_ = 0;
 };
