@@ -99,6 +99,16 @@ TEST_F(CampaignTest, EachFaultIsNamedWhereItStands) {
   }
 }
 
+TEST_F(CampaignTest, NamesAreReadAsUtf8WithOrWithoutAByteOrderMark) {
+  for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+    const std::string path = Write(std::string(mark) + R"({"niveaux": [{"fichier": "a.json", "nom": "La Forêt"}]})");
+    const CampaignCheck check = CheckCampaign(path);
+    ASSERT_TRUE(check.Correct());
+    EXPECT_EQ(check.campaign.levels[0].name, "La For\xC3\xAAt");
+    EXPECT_TRUE(IsCampaignFile(path));
+  }
+}
+
 TEST_F(CampaignTest, AFolderOrAHugeFileIsRefusedUnread) {
   EXPECT_FALSE(CheckCampaign((folder_ / "more").string()).Correct());
   const std::string huge = Write(std::string(kMaxCampaignBytes + 1, ' '));

@@ -283,6 +283,22 @@ TEST_F(ScreensTest, ALossOffersToPlayAgainOrGoHome) {
   Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Title)}, "home");
 }
 
+TEST_F(ScreensTest, WithoutMenusEscapeLeavesAnEndedGameItsMessageAlone) {
+  // A tool's run (a tape recorded): the message panel and its hint, no pause panel over them.
+  SessionOptions options;
+  options.environment.seed = 1;
+  options.environment.levelFile = (kCampaign / "court-un.json").string();
+  options.record = &record_;
+  session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
+  ASSERT_EQ(session_->Screens(), nullptr);
+  Do(WinByTape(S::Playing));
+  ASSERT_TRUE(session_->Games().Ended());
+  Do(Press(NamedKey::Escape, S::Playing));
+  EXPECT_EQ(session_->CurrentState(), WindowSession::State::Playing);
+  Do(Press(NamedKey::Return, S::Playing));
+  EXPECT_FALSE(session_->Games().Ended()) << "Enter still starts a new game";
+}
+
 // The texts of a screen's view, for what it says to the player.
 void Texts(const Component& c, std::string& out) {
   if (const auto* label = dynamic_cast<const Label*>(&c)) out += label->Text + "\n";
