@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "art/pixel_art.h"
+#include "art/theme_painters.h"
 
 namespace vorn::art {
 namespace {
@@ -310,9 +311,12 @@ void PaintEarth(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
 }  // namespace
 
 const std::map<std::string, Painter>& Painters() {
-  static const std::map<std::string, Painter> painters = {{"sky", PaintSky},           {"ridge", PaintRidge},
-                                                          {"treeline", PaintTreeline}, {"trunks", PaintTrunks},
-                                                          {"grass", PaintGrass},       {"earth", PaintEarth}};
+  static const std::map<std::string, Painter> painters = {
+      {"sky", PaintSky},           {"ridge", PaintRidge}, {"treeline", PaintTreeline},
+      {"trunks", PaintTrunks},     {"grass", PaintGrass}, {"earth", PaintEarth},
+      {"leaves", PaintLeaves},     {"body", PaintBody},   {"cloudbank", PaintCloudBank},
+      {"snowfall", PaintSnowfall}, {"firs", PaintFirs},
+  };
   return painters;
 }
 
