@@ -13,7 +13,7 @@ import os
 from level_builder import GroundStyle, Level
 
 WIDTH = 360                  # scrolled width in columns; 25 more columns show at the right end
-LAST_COLUMN = WIDTH + 24
+LAST_COLUMN = WIDTH + 25      # the last column seen at the right end, its edge just outside
 GROUND = 12                  # the usual ground row
 
 # Tiles of autumn-tiles.png (legend: art/autumn-tiles.md)

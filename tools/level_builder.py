@@ -78,6 +78,7 @@ class Level:
     def ground(self, first, last, row, style):
         """A stretch of ground from column first to last, its top on row `row`."""
         assert last - first >= 1, "a stretch of ground is at least two columns wide"
+        assert row + BODY_ROWS >= self.height, "the earth under ground this high would not reach the bottom"
         for a, b, r in self.stretches:
             assert last + 1 < a or first > b + 1, f"ground {first}-{last} touches ground {a}-{b}"
         self.stretches.append((first, last, row))

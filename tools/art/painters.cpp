@@ -315,7 +315,7 @@ const std::map<std::string, Painter>& Painters() {
       {"sky", PaintSky},           {"ridge", PaintRidge}, {"treeline", PaintTreeline},
       {"trunks", PaintTrunks},     {"grass", PaintGrass}, {"earth", PaintEarth},
       {"leaves", PaintLeaves},     {"body", PaintBody},   {"cloudbank", PaintCloudBank},
-      {"snowfall", PaintSnowfall}, {"firs", PaintFirs},
+      {"snowfall", PaintSnowfall}, {"peaks", PaintPeaks}, {"firs", PaintFirs},
   };
   return painters;
 }

@@ -32,6 +32,62 @@ void PaintSnowfall(Bitmap& b, const Palette& pal, const std::vector<std::string>
   }
 }
 
+// peaks FILL SHADE LIGHT SNOW SNOW-SHADE base amplitude count seed: a range of sharp peaks
+// standing on row `base`, the face turned to the light (the left) lit, the other in shade, snow
+// down the upper part of each with a ragged lower edge and streaks lower down its gullies.
+void PaintPeaks(Bitmap& b, const Palette& pal, const std::vector<std::string>& words) {
+  const Args a{pal, words};
+  const Pixel fill = a.Key(0), shade = a.Key(1), light = a.Key(2), snow = a.Key(3), snowShade = a.Key(4);
+  const int base = a.Int(5), amp = std::max(4, a.Int(6)), count = std::max(1, a.Int(7));
+  Rng rng(static_cast<unsigned>(a.Int(8)));
+  const int w = b.Width(), h = b.Height();
+  struct Peak {
+    int x, top, half;
+  };
+  std::vector<Peak> peaks;
+  for (int p = 0; p < count; ++p)
+    peaks.push_back({p * w / count + rng.Below(w / count / 2 + 1), base - amp / 2 - rng.Below(amp / 2 + 1), 0});
+  for (Peak& p : peaks) p.half = (base - p.top) * (9 + rng.Below(6)) / 10;
+  // Every column takes the highest of the slopes over it; a small random walk roughens them.
+  std::vector<int> top(static_cast<std::size_t>(w), h), owner(static_cast<std::size_t>(w), -1);
+  // The snow's lower edge wanders slowly; here and there a tongue of snow runs down a gully.
+  std::vector<int> edge(static_cast<std::size_t>(w)), tongue(static_cast<std::size_t>(w));
+  for (int x = 0, e = 0; x < w; ++x) {
+    if (rng.Below(3) == 0) e = std::clamp(e + rng.Below(3) - 1, -3, 3);
+    edge[static_cast<std::size_t>(x)] = e;
+  }
+  for (int g = 0; g < w / 12; ++g) {
+    const int gx = rng.Below(w), length = 4 + rng.Below(9);
+    for (int dx = -2; dx <= 2; ++dx) {
+      int& t = tongue[static_cast<std::size_t>(brush::Wrap(gx + dx, w))];
+      t = std::max(t, length - std::abs(dx) * length / 3);
+    }
+  }
+  for (std::size_t i = 0; i < peaks.size(); ++i)
+    for (int dx = -peaks[i].half * 2; dx <= peaks[i].half * 2; ++dx) {
+      const int y = peaks[i].top + std::abs(dx) * (base - peaks[i].top) / std::max(1, peaks[i].half);
+      const std::size_t x = static_cast<std::size_t>(brush::Wrap(peaks[i].x + dx, w));
+      if (y < top[x]) top[x] = y, owner[x] = static_cast<int>(i);
+    }
+  for (int x = 0; x < w; ++x) {
+    const std::size_t ux = static_cast<std::size_t>(x);
+    if (owner[ux] < 0) continue;
+    const Peak& p = peaks[static_cast<std::size_t>(owner[ux])];
+    int dx = x - p.x;
+    if (dx > w / 2) dx -= w;
+    if (dx < -w / 2) dx += w;
+    const bool lit = dx < 0;
+    const int t = std::max(0, top[ux]);
+    const int snowLine = p.top + (base - p.top) * 2 / 5 + edge[ux] + tongue[ux];
+    for (int y = t; y < h; ++y) {
+      Pixel c = lit ? fill : shade;
+      if (lit && y == t) c = light;
+      if (y < snowLine) c = lit ? snow : snowShade;
+      b.Set(x, y, c);
+    }
+  }
+}
+
 // firs FILL SHADE LIGHT SNOW SNOW-SHADE base tall spacing seed: a row of firs in tiers, lit from
 // the left, snow lying on every tier, standing in snow from row `base` down.
 void PaintFirs(Bitmap& b, const Palette& pal, const std::vector<std::string>& words) {

@@ -15,6 +15,7 @@ void PaintCloudBank(Bitmap& frame, const Palette& palette, const std::vector<std
 
 // painters_snow.cpp
 void PaintSnowfall(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
+void PaintPeaks(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
 void PaintFirs(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
 
 }  // namespace vorn::art
