@@ -111,6 +111,25 @@ class Level:
     def enemy(self, kind, column, row):
         self.enemies.append((kind, row, column))
 
+    def check(self):
+        """Fails on a walker whose round would take it off the stretch of ground it starts on.
+
+        An enemy is drawn 24 pixels right of where the map puts it, and stands on the ground of
+        the row below its own.
+        """
+        for kind, row, column in self.enemies:
+            motion = self.enemy_kinds[kind]["deplacement"].split(":")
+            if motion[0] != "x":
+                continue
+            start = column * 16 + 24
+            under = [(a, b) for a, b, r in self.stretches if r == row + 1 and a * 16 <= start <= b * 16 + 16]
+            if not under:
+                continue  # a flyer
+            amount = int(motion[2]) * 16
+            a, b = under[0]
+            assert a * 16 <= start + min(0, amount) and start + max(0, amount) + 32 <= b * 16 + 16, \
+                f"the enemy at column {column} walks off its ground"
+
     # Output -----------------------------------------------------------------------------------
 
     def gems(self):
@@ -146,6 +165,7 @@ class Level:
         }
 
     def write(self, path):
+        self.check()
         with open(path, "w", encoding="utf-8-sig", newline="\n") as f:
             json.dump(self.to_json(), f, ensure_ascii=False, indent=1)
             f.write("\n")

@@ -58,7 +58,7 @@ void PaintBody(Bitmap& b, const Palette& pal, const std::vector<std::string>& wo
   for (int y = 0; y < h; ++y)
     for (int x = lead; x < w; ++x) {
       const int d = y - kDeep;
-      b.Set(x, y, d >= 8 || (d >= 0 && d * 2 > Bayer(x, y)) ? deep : fill);
+      b.Set(x, y, d >= 4 || (d >= 0 && d * 4 > Bayer(x, y)) ? deep : fill);
     }
   // Specks and pebbles, cell by cell.
   for (int cell = lead; cell < w; cell += 16)
