@@ -332,9 +332,9 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-class EntreesHostiles : public ::testing::TestWithParam<std::size_t> {};
+class HostileInput : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(EntreesHostiles, SArretentClairementEtTot) {
+TEST_P(HostileInput, StopClearlyAndEarly) {
   const Case c = Cases()[GetParam()];
   SCOPED_TRACE(c.name);
   LevelText level;
@@ -384,9 +384,9 @@ TEST_P(EntreesHostiles, SArretentClairementEtTot) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EntreesHostiles, ::testing::Range<std::size_t>(0, Cases().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& cas) {
-                           std::string name = Cases()[cas.param].name;
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, ::testing::Range<std::size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& test) {
+                           std::string name = Cases()[test.param].name;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

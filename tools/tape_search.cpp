@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <unordered_set>
 
+#include "app/runner.h"
 #include "app/session.h"
 #include "base/errors.h"
 #include "base/runtime.h"
@@ -127,6 +128,7 @@ class Game {
     const double width = static_cast<double>(f.tailleNiveau);
     const bool atRightEnd = !(double{o.layX} > -width);
     o.atLevelEnd = !(o.layX < 0) || atRightEnd;
+    o.tileSize = f.TileSize;
 
     // The leftmost gem left, as the contact test sees it: the player's left
     // edge within the gem's width, its top less than half its height above.
@@ -140,6 +142,8 @@ class Game {
       const double left = gem->Position.X, right = left + gem->Width;
       const double top = gem->Position.Y - half + 1, bottom = gem->Position.Y + gem->Height - 1;
       o.targetDistance = std::max({0.0, left - o.x, o.x - right}) + std::max({0.0, top - o.y, o.y - bottom});
+      o.gemX = left;
+      o.gemY = gem->Position.Y;
     } else {
       const double finish = static_cast<double>(f.TileSize) * 20 + 1;
       o.targetDistance = atRightEnd ? std::max(0.0, finish - o.playerX) : width + finish - o.x;
@@ -165,7 +169,7 @@ struct Try {
 };
 
 std::string LevelOf(const Options& options) {
-  return options.levelPath.empty() ? std::string(kNiveauParDefaut) : options.levelPath;
+  return options.levelPath.empty() ? vorn::DefaultLevelName() : options.levelPath;
 }
 
 // Plays the tries of one move of the beam.
@@ -263,8 +267,8 @@ class ForkPlayer : public Player {
       if (pid < 0) throw EVornError(std::string("tape search: cannot fork: ") + std::strerror(errno));
       if (pid == 0) {
         PlayParent(beam[tries[first].parent], tries, first, last, slots);
-        const char done = 1;
-        [[maybe_unused]] const auto written = write(wake_[1], &done, 1);
+        const pid_t self = getpid();
+        [[maybe_unused]] const auto written = write(wake_[1], &self, sizeof self);
         _exit(0);
       }
       running.push_back(pid);
@@ -308,19 +312,29 @@ class ForkPlayer : public Player {
 
   // Waits until one of `running` ends and forgets it.
   void Reap(std::vector<pid_t>& running) {
+    auto forget = [&running](pid_t pid) {
+      const auto it = std::find(running.begin(), running.end(), pid);
+      if (it == running.end()) return false;
+      int status = 0;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+      running.erase(it);
+      return true;
+    };
     for (;;) {
-      for (std::size_t i = 0; i < running.size(); ++i) {
+      // A child writes its pid on the pipe as it ends (a write that small is
+      // never split); one that crashed writes nothing, hence the time-out.
+      pollfd p{wake_[0], POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        pid_t pid = 0;
+        if (read(wake_[0], &pid, sizeof pid) == static_cast<ssize_t>(sizeof pid) && forget(pid)) return;
+        continue;
+      }
+      for (const pid_t pid : running) {
         int status = 0;
-        if (waitpid(running[i], &status, WNOHANG) == running[i]) {
-          running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+          running.erase(std::find(running.begin(), running.end(), pid));
           return;
         }
-      }
-      // A child says it is done on the pipe; a crashed one says nothing, hence the time-out.
-      pollfd p{wake_[0], POLLIN, 0};
-      if (poll(&p, 1, 20) > 0) {
-        char buffer[64];
-        [[maybe_unused]] const auto got = read(wake_[0], buffer, sizeof buffer);
       }
     }
   }
@@ -360,6 +374,219 @@ std::size_t CommonLength(const std::vector<Move>& a, const std::vector<Move>& b,
   return from;
 }
 
+// A tape a person could play: each jump and each change of the held key
+// that the win does without goes, as long as the game still wins as well
+// (lives, hits) and no later. `outcome` becomes the tidied game's.
+std::vector<Move> Tidy(std::vector<Move> moves, Outcome& outcome, const Options& options, std::int64_t& games) {
+  const Outcome bound = outcome;
+  const std::size_t needed = static_cast<std::size_t>((bound.endedAtTick + options.moveTicks - 1) / options.moveTicks);
+  moves.resize(std::min(moves.size(), needed));
+  auto winsAsWell = [&](const std::vector<Move>& candidate) {
+    ++games;
+    const Outcome o =
+        Replay(options.levelPath, options.seed, EventsOf(candidate, options.moveTicks), bound.endedAtTick + 1);
+    if (!o.won || o.lives < bound.lives || o.hits > bound.hits || o.endedAtTick > bound.endedAtTick) return false;
+    outcome = o;
+    return true;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      std::vector<Move> candidate = moves;
+      if (moves[i].jump) {
+        candidate[i].jump = false;
+        if (winsAsWell(candidate)) {
+          moves = candidate;
+          changed = true;
+          continue;
+        }
+        candidate[i].jump = true;
+      }
+      // The key held before kept on through this move, or let go: a wait
+      // reads better than a tap the other way.
+      const Run before = i > 0 ? moves[i - 1].run : Run::kStay;
+      if (moves[i].run == before) continue;
+      // A tap back and the run forward again that undoes it: a wait as long.
+      std::size_t tap = 0;
+      while (i + tap < moves.size() && moves[i + tap] == Move{moves[i].run, false}) ++tap;
+      std::size_t undo = 0;
+      while (undo < tap && i + tap + undo < moves.size() && moves[i + tap + undo] == Move{before, false}) ++undo;
+      if (before != Run::kStay && moves[i].run != Run::kStay && tap > 0 && undo == tap) {
+        std::fill(candidate.begin() + static_cast<std::ptrdiff_t>(i),
+                  candidate.begin() + static_cast<std::ptrdiff_t>(i + 2 * tap), Move{});
+        if (winsAsWell(candidate)) {
+          moves = candidate;
+          changed = true;
+          continue;
+        }
+        candidate = moves;
+      }
+      for (const Run instead : {before, Run::kStay}) {
+        if (instead == moves[i].run || (instead == Run::kStay && instead == before)) continue;
+        candidate[i].run = instead;
+        if (winsAsWell(candidate)) {
+          moves = candidate;
+          changed = true;
+          break;
+        }
+      }
+    }
+  }
+  return moves;
+}
+
+// A key held down from one tick to another; `up` -1: still held when the tape ends.
+struct Hold {
+  std::uint16_t key = 0;
+  char16_t keyChar = 0;
+  std::int64_t down = 0, up = -1;
+  bool Repeats() const { return keyChar == 0; }  // the arrows; the space bar is let go before it would
+};
+
+std::vector<Hold> HoldsOf(const std::vector<TapeEvent>& events) {
+  std::vector<Hold> holds;
+  for (const TapeEvent& e : events) {
+    auto open = std::find_if(holds.begin(), holds.end(),
+                             [&e](const Hold& h) { return h.up < 0 && h.key == e.key && h.keyChar == e.keyChar; });
+    if (e.down && open == holds.end()) holds.push_back({e.key, e.keyChar, e.tick, -1});
+    if (!e.down && open != holds.end()) open->up = e.tick;
+  }
+  return holds;
+}
+
+// The events of `holds` up to tick `end` (excluded), in the order the key writer gives them.
+std::vector<TapeEvent> EventsOfHolds(const std::vector<Hold>& holds, std::int64_t end) {
+  std::vector<TapeEvent> events;
+  for (const Hold& h : holds) {
+    const std::int64_t last = h.up < 0 ? end : std::min(h.up, end);
+    for (std::int64_t t = h.down; t < last; t += h.Repeats() ? kRepeatTicks : last)
+      events.push_back({t, true, h.key, h.keyChar});
+    if (h.up >= 0 && h.up < end) events.push_back({h.up, false, h.key, h.keyChar});
+  }
+  // At one tick: arrows before the space bar, a key let go before one pressed.
+  std::stable_sort(events.begin(), events.end(), [](const TapeEvent& a, const TapeEvent& b) {
+    if (a.tick != b.tick) return a.tick < b.tick;
+    if ((a.keyChar == u' ') != (b.keyChar == u' ')) return b.keyChar == u' ';
+    return !a.down && b.down;
+  });
+  return events;
+}
+
+// One thing a player times: a press (for the space bar, the whole short hold) or a release.
+struct Decision {
+  std::size_t hold;
+  bool release;
+};
+
+std::vector<Decision> DecisionsOf(const std::vector<Hold>& holds) {
+  std::vector<Decision> decisions;
+  for (std::size_t i = 0; i < holds.size(); ++i) {
+    decisions.push_back({i, false});
+    if (holds[i].up >= 0 && holds[i].Repeats()) decisions.push_back({i, true});
+  }
+  std::stable_sort(decisions.begin(), decisions.end(), [&holds](const Decision& a, const Decision& b) {
+    auto at = [&holds](const Decision& d) { return d.release ? holds[d.hold].up : holds[d.hold].down; };
+    return at(a) < at(b);
+  });
+  return decisions;
+}
+
+// `holds` with one decision come `shift` ticks late (early when negative); false when that cannot be.
+bool Shifted(std::vector<Hold>& holds, const Decision& d, std::int64_t shift) {
+  Hold& h = holds[d.hold];
+  if (d.release) {
+    if (h.up + shift <= h.down) return false;
+    h.up += shift;
+    return true;
+  }
+  if (h.Repeats() && h.up >= 0 && h.down + shift >= h.up) return false;
+  // A key pressed before the game starts is a key held when it starts.
+  const std::int64_t down = std::max<std::int64_t>(0, h.down + shift);
+  if (!h.Repeats() && h.up >= 0) h.up += down - h.down;
+  h.down = down;
+  return true;
+}
+
+// How early and late each decision alone may come, the tape still winning as well.
+class TimingCheck {
+ public:
+  TimingCheck(const Options& options, const Outcome& bound, std::int64_t& games)
+      : options_(options), bound_(bound), games_(games) {}
+
+  static constexpr std::int64_t kReach = 8;  // ticks looked at on either side
+
+  bool Wins(const std::vector<Hold>& holds) {
+    ++games_;
+    const std::int64_t end = bound_.endedAtTick + kSlack;
+    const Outcome o = Replay(options_.levelPath, options_.seed, EventsOfHolds(holds, end), end + 1);
+    if (o.won && o.lives >= bound_.lives && o.hits <= bound_.hits) last_ = o;
+    return o.won && o.lives >= bound_.lives && o.hits <= bound_.hits;
+  }
+
+  // The shifts from `early` (<= 0) to `late` (>= 0) that all win.
+  void Window(const std::vector<Hold>& holds, const Decision& d, std::int64_t& early, std::int64_t& late) {
+    early = late = 0;
+    for (int side : {-1, 1}) {
+      std::int64_t& edge = side < 0 ? early : late;
+      for (std::int64_t s = side; std::abs(s) <= kReach; s += side) {
+        std::vector<Hold> moved = holds;
+        if (!Shifted(moved, d, s) || !Wins(moved)) break;
+        edge = s;
+      }
+    }
+  }
+  const Outcome& Last() const { return last_; }
+
+ private:
+  static constexpr std::int64_t kSlack = 200;  // a loosened tape may win this much later
+  const Options& options_;
+  Outcome bound_;
+  std::int64_t& games_;
+  Outcome last_;
+};
+
+// Moves each press and release to the middle of the ticks at which it still
+// wins, one after the other, so that no timing is tighter than it must be;
+// then measures how far each may stray on its own.
+std::vector<TapeEvent> Loosen(const std::vector<TapeEvent>& events, Outcome& outcome, const Options& options,
+                              Timing& timing, std::int64_t& games) {
+  std::vector<Hold> holds = HoldsOf(events);
+  const std::int64_t end = outcome.endedAtTick;
+  const auto same = [](const TapeEvent& a, const TapeEvent& b) {
+    return a.tick == b.tick && a.down == b.down && a.key == b.key && a.keyChar == b.keyChar && a.restart == b.restart;
+  };
+  const std::vector<TapeEvent> again = EventsOfHolds(holds, end);
+  if (!std::equal(again.begin(), again.end(), events.begin(), events.end(), same))
+    return events;  // not a tape of held keys alone: left as it is
+  TimingCheck check(options, outcome, games);
+  const std::vector<Decision> decisions = DecisionsOf(holds);
+  for (const Decision& d : decisions) {
+    std::int64_t early = 0, late = 0;
+    check.Window(holds, d, early, late);
+    const std::int64_t middle = (early + late) / 2;
+    if (middle != 0) Shifted(holds, d, middle);
+  }
+  if (!check.Wins(holds)) return events;  // the shifts together lost what each kept alone
+  outcome = check.Last();
+  timing = {};
+  timing.decisions = static_cast<std::int32_t>(decisions.size());
+  timing.leastTicks = static_cast<std::int32_t>(TimingCheck::kReach);
+  for (const Decision& d : decisions) {
+    std::int64_t early = 0, late = 0;
+    check.Window(holds, d, early, late);
+    const auto slack = static_cast<std::int32_t>(std::min(-early, late));
+    timing.leastTicks = std::min(timing.leastTicks, slack);
+    if (slack == 0) {
+      ++timing.exact;
+      const Hold& h = holds[d.hold];
+      timing.exactOnes.push_back(TapeLine({d.release ? h.up : h.down, !d.release, h.key, h.keyChar}));
+    }
+    if (slack >= 3) ++timing.easy;
+  }
+  std::vector<TapeEvent> loosened = EventsOfHolds(holds, outcome.endedAtTick);
+  return loosened;
+}
+
 }  // namespace
 
 std::vector<TapeEvent> EventsOf(const std::vector<Move>& moves, int moveTicks) {
@@ -371,15 +598,17 @@ std::vector<TapeEvent> EventsOf(const std::vector<Move>& moves, int moveTicks) {
 
 Outcome Replay(const std::string& levelPath, std::uint32_t seed, const std::vector<TapeEvent>& tape,
                std::int64_t maxTicks) {
-  Game game(levelPath.empty() ? std::string(kNiveauParDefaut) : levelPath, seed);
+  Game game(levelPath.empty() ? vorn::DefaultLevelName() : levelPath, seed);
   std::size_t next = 0;
   game.PlayTo(tape, next, maxTicks);
   return game.Observe();
 }
 
-Result Search(const Options& options) {
-  if (options.moveTicks <= kJumpHoldTicks) throw EVornError("tape search: a move lasts at least 5 clock events");
-  if (options.beamWidth < 1) throw EVornError("tape search: the beam holds at least one game");
+namespace {
+
+// One beam search with the options' move length. The checkpoint game is gone
+// when it returns, so that the next game may be built.
+Result SearchOnce(const Options& options) {
   const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<Player> player;
   if (options.jobs > 0)
@@ -465,6 +694,8 @@ Result Search(const Options& options) {
       p.beam = beam.size();
       p.gamesPlayed = result.gamesPlayed;
       p.best = beam.front().outcome;
+      p.moveTicks = options.moveTicks;
+      p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
       options.onProgress(p);
     }
     if (!result.found && (result.moves.empty() || Score(beam.front().outcome) > Score(result.outcome))) {
@@ -473,24 +704,69 @@ Result Search(const Options& options) {
     }
   }
 
+  player.reset();
   if (winner) {
     result.found = true;
     result.moves = winner->moves;
     result.outcome = winner->outcome;
+    if (options.tidy) result.moves = Tidy(result.moves, result.outcome, options, result.gamesPlayed);
     result.events = EventsOf(result.moves, options.moveTicks);
-    const std::int64_t end = winner->outcome.endedAtTick;
-    std::erase_if(result.events, [end](const TapeEvent& e) { return e.tick >= end; });
+    std::erase_if(result.events, [&result](const TapeEvent& e) { return e.tick >= result.outcome.endedAtTick; });
+    if (options.loosen)
+      result.events = Loosen(result.events, result.outcome, options, result.timing, result.gamesPlayed);
+    const std::int64_t end = result.outcome.endedAtTick;
     // The tape alone, on a fresh game, must win the same way.
     const Outcome again = Replay(options.levelPath, options.seed, result.events, end + 1);
-    if (!again.won || again.endedAtTick != end || again.gems != winner->outcome.gems ||
-        again.lives != winner->outcome.lives)
+    if (!again.won || again.endedAtTick != end || again.gems != result.outcome.gems ||
+        again.lives != result.outcome.lives)
       throw EVornError("tape search: the tape found does not replay to the same win (tick " + std::to_string(end) +
                        ", replayed: " + (again.won ? "won at " + std::to_string(again.endedAtTick) : "not won") + ")");
   } else {
     result.events = EventsOf(result.moves, options.moveTicks);
   }
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  result.moveTicks = options.moveTicks;
   return result;
+}
+
+// A tape that asks less of the player is better; then one that wins sooner.
+bool EasierToPlay(const Result& a, const Result& b) {
+  if (a.found != b.found) return a.found;
+  if (!a.found) return Score(a.outcome) > Score(b.outcome);
+  if (a.outcome.lives != b.outcome.lives) return a.outcome.lives > b.outcome.lives;
+  if (a.outcome.hits != b.outcome.hits) return a.outcome.hits < b.outcome.hits;
+  if (a.timing.exact != b.timing.exact) return a.timing.exact < b.timing.exact;
+  if (a.timing.leastTicks != b.timing.leastTicks) return a.timing.leastTicks > b.timing.leastTicks;
+  return a.outcome.endedAtTick < b.outcome.endedAtTick;
+}
+
+}  // namespace
+
+Result Search(const Options& options) {
+  if (options.moveTicks <= kJumpHoldTicks) throw EVornError("tape search: a move lasts at least 5 clock events");
+  if (options.beamWidth < 1) throw EVornError("tape search: the beam holds at least one game");
+  if (options.attempts < 1) throw EVornError("tape search: at least one attempt");
+  const auto started = std::chrono::steady_clock::now();
+  // Moves of another length reach other ticks: a tight press in one attempt
+  // is often an easy one in the next.
+  static constexpr int kLengths[] = {0, 1, 2, -1, 3, 4, 5, 6, 7, 8};
+  Result best;
+  std::int64_t games = 0;
+  int made = 0;
+  for (const int change : kLengths) {
+    if (made == options.attempts) break;
+    Options attempt = options;
+    attempt.moveTicks = options.moveTicks + change;
+    if (attempt.moveTicks <= kJumpHoldTicks) continue;
+    ++made;
+    Result r = SearchOnce(attempt);
+    games += r.gamesPlayed;
+    if (made == 1 || EasierToPlay(r, best)) best = std::move(r);
+    if (best.found && best.timing.exact == 0 && best.outcome.lives >= 3 && best.outcome.hits == 0) break;
+  }
+  best.gamesPlayed = games;
+  best.attempts = made;
+  best.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return best;
 }
 
 std::string TapeText(const Result& result, const Options& options, const std::string& levelName) {
@@ -501,8 +777,22 @@ std::string TapeText(const Result& result, const Options& options, const std::st
           std::to_string(o.lives) + " lives left, won at tick " + std::to_string(won) + " (" +
           FormatMinutesSeconds(won * kClockPeriodUs / 1000) + ").\n";
   text += "# Machine-found by vorn-tape-search (beam " + std::to_string(options.beamWidth) + ", moves of " +
-          std::to_string(options.moveTicks) + " ticks, " + std::to_string(result.gamesPlayed) +
+          std::to_string(result.moveTicks) + " ticks, " + std::to_string(result.attempts) +
+          (result.attempts == 1 ? " search, " : " searches, ") + std::to_string(result.gamesPlayed) +
           " games tried), not played by hand.\n";
+  const Timing& t = result.timing;
+  if (t.decisions > 0 && t.leastTicks >= 0) {
+    const std::string least = std::to_string(t.leastTicks);
+    text += "# Timing: each of its " + std::to_string(t.decisions) + " presses and releases, alone, still wins up to " +
+            least + (t.leastTicks == 1 ? " tick (" : " ticks (") + std::to_string(t.leastTicks * 10) +
+            " ms) early or late; " + std::to_string(t.easy) + " of them 3 ticks or more; ";
+    if (t.exact == 0)
+      text += "none needs one exact tick.\n";
+    else
+      text += std::to_string(t.exact) + (t.exact == 1 ? " needs" : " need") + " one exact tick:";
+    for (std::size_t i = 0; i < t.exactOnes.size(); ++i)
+      text += (i > 0 ? ", " : " ") + t.exactOnes[i] + (i + 1 < t.exactOnes.size() ? "" : ".\n");
+  }
   text += "# Held arrow keys repeat every 3 ticks, as a keyboard repeats them; a jump holds space 4 ticks.\n";
   text += "# Check: vorn-tape-search --level " + levelName + " --verify THIS_TAPE\n";
   text += "seed " + std::to_string(options.seed) + "\n";

@@ -28,9 +28,12 @@ struct Options {
   std::uint32_t seed = 1;         // the game's random seed
   std::int64_t maxTicks = 60000;  // give up past this many clock events
   int beamWidth = 48;             // games kept after each move
-  int moveTicks = 6;              // clock events per move (at least 5: a jump key is held 4)
-  int jobs = 4;                   // games played at once; 0: no fork, every game replayed in this process
+  int attempts = 3;   // searches with moves 0, +1, +2, -1 ... ticks longer, until a tape needs no exact tick
+  int moveTicks = 6;  // clock events per move (at least 5: a jump key is held 4)
+  int jobs = 4;       // games played at once; 0: no fork, every game replayed in this process
   int maxDivergenceTicks = 2000;  // games that parted from the best one longer ago are dropped
+  bool tidy = true;               // drop the jumps and key changes the win does without
+  bool loosen = true;             // move each press and release to the middle of the ticks at which it still wins
   // Told after each move of the beam (the search's own figures).
   std::function<void(const struct Progress&)> onProgress;
 };
@@ -52,6 +55,8 @@ struct Outcome {
   bool facingLeft = false;
   bool atLevelEnd = false;    // the level stands at its left or right end (a fall there never ends)
   double targetDistance = 0;  // to the leftmost gem left, or to the finish once all are taken
+  double gemX = 0, gemY = 0;  // that gem, in its container (as the contact test sees it)
+  std::int32_t tileSize = 0;
 };
 
 struct Progress {
@@ -59,14 +64,29 @@ struct Progress {
   std::size_t beam = 0;
   std::int64_t gamesPlayed = 0;
   Outcome best;
+  int moveTicks = 0;   // of this search
+  double seconds = 0;  // since this search began
+};
+
+// How exactly the tape must be played: each press or release alone moved
+// tick by tick (up to 8) until the game no longer wins as well.
+struct Timing {
+  std::int32_t decisions = 0;          // presses and releases (a jump's press and release count as one)
+  std::int32_t leastTicks = -1;        // the least room, early or late, any of them has
+  std::int32_t exact = 0;              // those that must come at their very tick
+  std::vector<std::string> exactOnes;  // which ("1234 down space")
+  std::int32_t easy = 0;               // those with 3 ticks or more either way
 };
 
 struct Result {
   bool found = false;
-  std::vector<Move> moves;
+  std::vector<Move> moves;        // the search's, before the tape was loosened
   std::vector<TapeEvent> events;  // the tape, up to the win
   Outcome outcome;                // of the best game (the winner when found)
+  Timing timing;                  // of the tape found (measured when loosened)
   std::int64_t gamesPlayed = 0;
+  int moveTicks = 0;  // of the search that found it
+  int attempts = 0;   // searches made
   double seconds = 0;
 };
 

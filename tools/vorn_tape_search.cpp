@@ -36,6 +36,8 @@ const char* const kUsage =
     "  --max-ticks N     give up after N clock events of play (default 60000, 10 minutes)\n"
     "  --beam W          games kept side by side (default 48; larger finds more, slower)\n"
     "  --move-ticks N    clock events per move, at least 5 (default 6)\n"
+    "  --attempts N      searches with moves of other lengths, until a tape asks no press at an exact tick\n"
+    "                    (default 3)\n"
     "  --jobs N          games played at once (default 4; 0 replays every try in one process)\n"
     "  --ticks N         --verify: play at most N clock events (default: the tape's last tick + 30000)\n"
     "  --quiet           no progress lines\n";
@@ -101,6 +103,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--move-ticks") {
       if (!value(v) || !ParseWhole(v, options.moveTicks) || options.moveTicks < 5 || options.moveTicks > 1000)
         return Usage("--move-ticks needs a number from 5 to 1000");
+    } else if (arg == "--attempts") {
+      if (!value(v) || !ParseWhole(v, options.attempts) || options.attempts < 1 || options.attempts > 10)
+        return Usage("--attempts needs a number from 1 to 10");
     } else if (arg == "--jobs") {
       if (!value(v) || !ParseWhole(v, options.jobs) || options.jobs < 0 || options.jobs > 256)
         return Usage("--jobs needs a number from 0 to 256");
@@ -117,12 +122,11 @@ int main(int argc, char** argv) {
 
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  std::vector<std::string> looked;
-  const std::string found = vorn::FindDataFolder(dataFolder, error ? std::string(argv[0]) : self.string(), looked);
-  if (found.empty()) {
-    std::cerr << "vorn-tape-search: no game data (levels/, sprites/, img/) in";
-    for (const std::string& place : looked) std::cerr << " " << place;
-    std::cerr << "\n";
+  std::string found;
+  try {
+    found = vorn::FindDataFolder(dataFolder, error ? std::string(argv[0]) : self.string());
+  } catch (const std::exception& e) {
+    std::cerr << "vorn-tape-search: " << e.what() << "\n";
     return 1;
   }
   vorn::SetDataFolder(found);
@@ -149,11 +153,14 @@ int main(int argc, char** argv) {
 
     options.seed = seed.value_or(1);
     if (!quiet) {
-      options.onProgress = [](const vorn::tapesearch::Progress& p) {
-        if (p.tick % 600 != 0) return;
-        std::cerr << "  " << Clock(p.tick) << " of play: " << p.beam << " games in the beam, best " << p.best.gems
-                  << "/" << p.best.gemsMax << " gems at x " << static_cast<long>(p.best.x) << ", " << p.gamesPlayed
-                  << " tried\n";
+      options.onProgress = [shown = std::int64_t{0}](const vorn::tapesearch::Progress& p) mutable {
+        // A line as each search begins, then one for every 6 s of play.
+        if (p.tick / 600 == shown && p.tick > p.moveTicks) return;
+        shown = p.tick / 600;
+        std::cerr << "  moves of " << p.moveTicks << " ticks, " << Clock(p.tick) << " of play after "
+                  << static_cast<long>(p.seconds) << " s: best " << p.best.gems << "/" << p.best.gemsMax
+                  << " gems at x " << static_cast<long>(p.best.x) << ", " << p.beam << " games in the beam, "
+                  << p.gamesPlayed << " tried\n";
       };
     }
     const vorn::tapesearch::Result result = vorn::tapesearch::Search(options);
@@ -161,6 +168,12 @@ int main(int argc, char** argv) {
       std::cerr << "vorn-tape-search: no win found on " << shownName << " within " << options.maxTicks << " ticks ("
                 << result.gamesPlayed << " games tried in " << static_cast<long>(result.seconds)
                 << " s); the best game: " << Describe(result.outcome) << "\n";
+      const Outcome& best = result.outcome;
+      if (best.gems < best.gemsMax) {
+        std::cerr << "  the next gem it did not take lies at x " << best.gemX << ", y " << best.gemY;
+        if (best.tileSize > 0) std::cerr << " (column " << static_cast<long>(best.gemX) / best.tileSize << ")";
+        std::cerr << "\n";
+      }
       return 1;
     }
     const std::string text = vorn::tapesearch::TapeText(result, options, shownName);
@@ -169,7 +182,7 @@ int main(int argc, char** argv) {
     else
       vorn::WriteFileAtomically(outPath, text);
     std::cerr << shownName << ": " << Describe(result.outcome) << "; " << result.events.size() << " key events, "
-              << result.gamesPlayed << " games tried in " << result.seconds << " s"
+              << result.gamesPlayed << " games tried in " << static_cast<long>(result.seconds + 0.5) << " s"
               << (outPath.empty() ? "" : "; tape written to " + outPath) << "\n";
     return 0;
   } catch (const vorn::TapeError& e) {

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "base/runtime.h"
 
@@ -49,24 +51,20 @@ struct Mixer {
 };
 
 // The library stays loaded once found (unloading codecs that may have started
-// threads is not worth the risk). Null + why when it cannot be loaded.
-const Mixer* LoadMixer(std::string& why) {
+// threads is not worth the risk). Throws EVornError saying why when it cannot be loaded.
+const Mixer& LoadMixer() {
   static Mixer mixer;
   static bool loaded = false;
-  if (loaded) return &mixer;
+  if (loaded) return mixer;
   void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* error = dlerror();
-    why = error ? error : "libSDL2_mixer-2.0.so.0";
-    return nullptr;
+    throw EVornError(error ? error : "libSDL2_mixer-2.0.so.0");
   }
-  bool complete = true;
+  std::string missing;  // the last function not found
   auto find = [&](auto& function, const char* name) {
     function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-    if (!function) {
-      complete = false;
-      why = std::string("libSDL2_mixer-2.0.so.0: ") + name + " ?";
-    }
+    if (!function) missing = name;
   };
   find(mixer.OpenAudio, "Mix_OpenAudio");
   find(mixer.CloseAudio, "Mix_CloseAudio");
@@ -86,13 +84,13 @@ const Mixer* LoadMixer(std::string& why) {
   find(mixer.ResumeMusic, "Mix_ResumeMusic");
   find(mixer.Volume, "Mix_Volume");
   find(mixer.VolumeMusic, "Mix_VolumeMusic");
-  if (!complete) {
+  if (!missing.empty()) {
     dlclose(library);
     mixer = Mixer{};
-    return nullptr;
+    throw EVornError("libSDL2_mixer-2.0.so.0: " + missing + " ?");
   }
   loaded = true;
-  return &mixer;
+  return mixer;
 }
 
 int MixerVolume(int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; }
@@ -153,34 +151,33 @@ class MixerAudio : public AudioOutput {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> OpenAudio(const std::vector<std::string>& effects, const std::string& music,
-                                       std::string& warning) {
-  warning.clear();
+Warned<std::unique_ptr<AudioOutput>> OpenAudio(const std::vector<std::string>& effects, const std::string& music) {
   snd_lib_error_set_handler(QuietAlsa);
-  std::string why;
-  const Mixer* mix = LoadMixer(why);
-  if (!mix) {
-    warning = "pas de son, le jeu continue en silence (" + why + ")";
-    return std::make_unique<SilentAudio>();
+  auto silent = [](const std::string& why) -> Warned<std::unique_ptr<AudioOutput>> {
+    return {std::make_unique<SilentAudio>(), "pas de son, le jeu continue en silence (" + why + ")"};
+  };
+  const Mixer* mix = nullptr;
+  try {
+    mix = &LoadMixer();
+  } catch (const EVornError& e) {
+    return silent(e.what());
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    warning = std::string("pas de son, le jeu continue en silence (") + SDL_GetError() + ")";
-    return std::make_unique<SilentAudio>();
-  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
   if (mix->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
-    warning = std::string("pas de son, le jeu continue en silence (") + SDL_GetError() + ")";
+    const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<SilentAudio>();
+    return silent(why);
   }
   mix->AllocateChannels(kChannels);
   auto audio = std::make_unique<MixerAudio>(*mix);
   std::vector<std::string> missing;
   audio->Load(effects, music, missing);
+  std::string warning;
   if (!missing.empty()) {
     warning = "sons absents ou illisibles, joués en silence :";
     for (const std::string& name : missing) warning += " " + name;
   }
-  return audio;
+  return {std::move(audio), warning};
 }
 
 }  // namespace vorn::shell
