@@ -4,7 +4,6 @@
 #include <limits>
 #include <numbers>
 
-#include "art/painters_dusk_cave_sky.h"
 #include "art/pixel_art.h"
 #include "art/theme_painters.h"
 
@@ -315,10 +314,10 @@ const std::map<std::string, Painter>& Painters() {
   static const std::map<std::string, Painter> painters = [] {
     std::map<std::string, Painter> all = {{"sky", PaintSky},       {"ridge", PaintRidge}, {"treeline", PaintTreeline},
                                           {"trunks", PaintTrunks}, {"grass", PaintGrass}, {"earth", PaintEarth}};
-    all.insert({{"leaves", PaintLeaves}, {"body", PaintBody}, {"cloudbank", PaintCloudBank}});
-    all.insert({{"snowfall", PaintSnowfall}, {"peaks", PaintPeaks}, {"firs", PaintFirs}});
     AddDuskPainters(all);
+    AddAutumnPainters(all);
     AddCavePainters(all);
+    AddSnowPainters(all);
     AddSkyPainters(all);
     return all;
   }();

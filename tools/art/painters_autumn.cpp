@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "art/brush.h"
+#include "art/painters_kit.h"
 #include "art/theme_painters.h"
 
 namespace vorn::art {
+namespace {
 
-using brush::Args;
-using brush::Bayer;
-using brush::Put;
-using brush::Rng;
+using kit::Args;
+using kit::Bayer;
+using kit::Put;
+using kit::Rng;
 
 // leaves RED RED-SHADE GOLD GOLD-SHADE RUST RUST-SHADE count top seed: small leaves scattered
 // between row `top` and the bottom, thicker toward the bottom; transparent elsewhere.
@@ -114,7 +115,7 @@ void PaintCloudBank(Bitmap& b, const Palette& pal, const std::vector<std::string
       const int r = radius / 2 + rng.Below(radius / 2 + 1);
       for (int dx = -r; dx <= r; ++dx) {
         const int y = line - static_cast<int>(std::lround(std::sqrt(double(r * r - dx * dx))));
-        int& t = top[static_cast<std::size_t>(brush::Wrap(cx + dx, w))];
+        int& t = top[static_cast<std::size_t>(kit::Wrap(cx + dx, w))];
         t = std::min(t, y);
       }
     }
@@ -128,6 +129,14 @@ void PaintCloudBank(Bitmap& b, const Palette& pal, const std::vector<std::string
       }
     }
   }
+}
+
+}  // namespace
+
+void AddAutumnPainters(std::map<std::string, Painter>& painters) {
+  painters.emplace("leaves", PaintLeaves);
+  painters.emplace("body", PaintBody);
+  painters.emplace("cloudbank", PaintCloudBank);
 }
 
 }  // namespace vorn::art

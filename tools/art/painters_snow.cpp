@@ -1,14 +1,15 @@
 // Brushes of the snow peaks: falling snow, and firs with snow on their boughs.
 #include <algorithm>
 
-#include "art/brush.h"
+#include "art/painters_kit.h"
 #include "art/theme_painters.h"
 
 namespace vorn::art {
+namespace {
 
-using brush::Args;
-using brush::Put;
-using brush::Rng;
+using kit::Args;
+using kit::Put;
+using kit::Rng;
 
 // snowfall SNOW SHADE count big seed: `count` flakes, `big` in a hundred of them a small star,
 // the others a dot; transparent between them; wraps both ways.
@@ -24,8 +25,8 @@ void PaintSnowfall(Bitmap& b, const Palette& pal, const std::vector<std::string>
       Put(b, x, y, snow);
       Put(b, x - 1, y, shade);
       Put(b, x + 1, y, shade);
-      b.Set(brush::Wrap(x, w), brush::Wrap(y - 1, h), shade);
-      b.Set(brush::Wrap(x, w), brush::Wrap(y + 1, h), shade);
+      b.Set(kit::Wrap(x, w), kit::Wrap(y - 1, h), shade);
+      b.Set(kit::Wrap(x, w), kit::Wrap(y + 1, h), shade);
     } else {
       Put(b, x, y, rng.Below(3) == 0 ? shade : snow);
     }
@@ -59,14 +60,14 @@ void PaintPeaks(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
   for (int g = 0; g < w / 12; ++g) {
     const int gx = rng.Below(w), length = 4 + rng.Below(9);
     for (int dx = -2; dx <= 2; ++dx) {
-      int& t = tongue[static_cast<std::size_t>(brush::Wrap(gx + dx, w))];
+      int& t = tongue[static_cast<std::size_t>(kit::Wrap(gx + dx, w))];
       t = std::max(t, length - std::abs(dx) * length / 3);
     }
   }
   for (std::size_t i = 0; i < peaks.size(); ++i)
     for (int dx = -peaks[i].half * 2; dx <= peaks[i].half * 2; ++dx) {
       const int y = peaks[i].top + std::abs(dx) * (base - peaks[i].top) / std::max(1, peaks[i].half);
-      const std::size_t x = static_cast<std::size_t>(brush::Wrap(peaks[i].x + dx, w));
+      const std::size_t x = static_cast<std::size_t>(kit::Wrap(peaks[i].x + dx, w));
       if (y < top[x]) top[x] = y, owner[x] = static_cast<int>(i);
     }
   for (int x = 0; x < w; ++x) {
@@ -126,7 +127,15 @@ void PaintFirs(Bitmap& b, const Palette& pal, const std::vector<std::string>& wo
   }
   // The snow they stand in: a soft bank, shaded toward the bottom.
   for (int y = std::max(0, base); y < h; ++y)
-    for (int x = 0; x < w; ++x) b.Set(x, y, (y - base) * 4 > brush::Bayer(x, y) + 16 * 2 ? snowShade : snow);
+    for (int x = 0; x < w; ++x) b.Set(x, y, (y - base) * 4 > kit::Bayer(x, y) + 16 * 2 ? snowShade : snow);
+}
+
+}  // namespace
+
+void AddSnowPainters(std::map<std::string, Painter>& painters) {
+  painters.emplace("snowfall", PaintSnowfall);
+  painters.emplace("peaks", PaintPeaks);
+  painters.emplace("firs", PaintFirs);
 }
 
 }  // namespace vorn::art

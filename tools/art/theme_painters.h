@@ -1,21 +1,17 @@
-// The painters of the themed levels, each theme in its own file (painters_<theme>.cpp);
-// the painters' table (painters.cpp) lists them with the others.
+// The brushes of the themed levels, each theme in its own file (painters_<theme>.cpp),
+// added to the art tool's table.
 #pragma once
+#include <map>
 #include <string>
-#include <vector>
 
 #include "art/pixel_art.h"
 
 namespace vorn::art {
 
-// painters_autumn.cpp
-void PaintLeaves(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
-void PaintBody(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
-void PaintCloudBank(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
-
-// painters_snow.cpp
-void PaintSnowfall(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
-void PaintPeaks(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
-void PaintFirs(Bitmap& frame, const Palette& palette, const std::vector<std::string>& args);
+void AddDuskPainters(std::map<std::string, Painter>& painters);
+void AddAutumnPainters(std::map<std::string, Painter>& painters);
+void AddCavePainters(std::map<std::string, Painter>& painters);
+void AddSnowPainters(std::map<std::string, Painter>& painters);
+void AddSkyPainters(std::map<std::string, Painter>& painters);
 
 }  // namespace vorn::art
