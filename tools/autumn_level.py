@@ -10,9 +10,9 @@ Rows count down from the top (row r = bottom grid line r x 16); the field is 14 
 """
 import os
 
-from level_builder import GroundStyle, Level
+from level_builder import GroundStyle, Level, wide
 
-WIDTH = 360                  # scrolled width in columns; 25 more columns show at the right end
+WIDTH = 538                  # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 25      # the last column seen at the right end, its edge just outside
 GROUND = 12                  # the usual ground row
 
@@ -33,11 +33,6 @@ TREE, BUSH, PUMPKIN = "autumn-tree.png", "autumn-bush.png", "autumn-pumpkin.png"
 # Motions
 SLIDE = "x:3:3:sinusoidal:inout:loop:autoreverse"            # three tiles out and back
 LIFT = "y:3:-4:sinusoidal:inout:loop:autoreverse"            # four tiles up and back
-
-
-def wide(tiles, n):
-    """A platform of n tiles: the first and last of `tiles` at its ends, the middle one between."""
-    return [tiles[0]] + [tiles[1]] * (n - 2) + [tiles[2]]
 
 
 level = Level("Bois roux", WIDTH, "autumn-tiles.png", 8)
@@ -178,23 +173,85 @@ platform(299, GROUND - 3, wide(PLANK, 3), "y:2:3:sinusoidal:inout:loop:autorever
 platform(304, GROUND, wide(PLANK, 3), "y:2:-3:sinusoidal:inout:loop:autoreverse")
 bonus(GEM, 300, GROUND - 5)
 
-# 14. Out of the wood to the finish.
-ground(309, LAST_COLUMN, GROUND, EARTH)
-on_ground(TREE, 311)
-on_ground(BUSH, 315)
-enemy(CROW_GLIDE, 318, 7)
-enemy(HEDGEHOG, 326, GROUND - 1)
-bonus(GEM, 331, GROUND - 1)
-on_ground(PUMPKIN, 334)
-enemy(CROW_GLIDE, 338, 6)
-on_ground(TREE, 343)
-on_ground(LEAF_PILE, 348)
-on_ground(TREE, 355)
-on_ground(TOADSTOOLS, 360)
-on_ground(TREE, 366)
-on_ground(LANTERN, 371)
-on_ground(TREE, 376)
-on_ground(SIGN, 381)
+# 14. A landing with a hedgehog, then a ravine crossed on two logs sliding out of step.
+ground(309, 320, GROUND, EARTH)
+on_ground(TREE, 310)
+enemy(HEDGEHOG_SHORT, 313, GROUND - 1)
+on_ground(LEAF_PILE, 319)
+platform(322, GROUND, wide(LOG, 3), SLIDE)
+platform(333, GROUND - 1, wide(LOG, 3), "x:3:-3:sinusoidal:inout:loop:autoreverse")
+bonus(GEM, 329, 9)
+
+# 15. Stone steps up to a gem over two hedgehogs.
+ground(338, 360, GROUND, EARTH)
+platform(342, 9, wide(STONE, 3))
+platform(346, 6, wide(STONE, 3))
+bonus(GEM, 347, 5)
+enemy(HEDGEHOG, 348, GROUND - 1)
+enemy(HEDGEHOG_SHORT, 354, GROUND - 1)
+bonus(CHERRY, 358, GROUND - 1)
+on_ground(BUSH, 339)
+on_ground(TREE, 352)
+
+# 16. Three stretches between short gaps, the middle one higher, crows over them.
+ground(363, 370, GROUND, EARTH)
+ground(373, 380, GROUND - 1, EARTH)
+ground(383, 390, GROUND, EARTH)
+on_ground(TOADSTOOLS, 365)
+enemy(CROW_DIVE, 371, 5)
+bonus(GEM, 376, GROUND - 2)
+on_ground(PUMPKIN, 378, GROUND - 1)
+enemy(CROW_GLIDE, 384, 7)
+on_ground(ACORNS, 388)
+
+# 17. A lift up to a walkway of planks under a gem, a sliding plank and a ledge down.
+platform(392, GROUND, wide(PLANK, 3), "y:3:-5:sinusoidal:inout:loop:autoreverse")
+platform(397, 6, wide(PLANK, 8))
+bonus(GEM, 401, 5)
+platform(407, 6, wide(PLANK, 3), "x:3:4:sinusoidal:inout:loop:autoreverse")
+platform(417, 9, wide(STONE, 3))
+
+# 18. A crate on the path, a gem over it, a hedgehog on each side.
+ground(422, 441, GROUND, EARTH)
+enemy(HEDGEHOG, 424, GROUND - 1)
+bonus(CHERRY, 428, GROUND - 1)
+platform(433, GROUND - 1, [CRATE])
+bonus(GEM, 433, 9)
+enemy(HEDGEHOG_SHORT, 435, GROUND - 1)
+on_ground(TREE, 438)
+
+# 19. A crow diving over a hedgehog, then stone steps to a gem.
+ground(444, 456, GROUND, EARTH)
+enemy(HEDGEHOG, 446, GROUND - 1)
+enemy(CROW_DIVE, 450, 6)
+on_ground(TOADSTOOL, 455)
+platform(459, 10, wide(STONE, 3))
+platform(464, 8, wide(STONE, 3))
+bonus(GEM, 465, 7)
+
+# 20. A lift out of the depths to a high ledge and its gem, down on a sliding log.
+platform(469, GROUND + 1, wide(PLANK, 3), "y:3:-5:sinusoidal:inout:loop:autoreverse")
+platform(474, 6, wide(STONE, 3))
+bonus(GEM, 475, 5)
+platform(479, 9, wide(LOG, 3), SLIDE)
+
+# 21. Out of the wood to the finish.
+ground(487, LAST_COLUMN, GROUND, EARTH)
+on_ground(TREE, 489)
+on_ground(BUSH, 493)
+enemy(CROW_GLIDE, 496, 7)
+enemy(HEDGEHOG, 504, GROUND - 1)
+bonus(GEM, 509, GROUND - 1)
+on_ground(PUMPKIN, 512)
+enemy(CROW_GLIDE, 516, 6)
+on_ground(TREE, 521)
+on_ground(LEAF_PILE, 526)
+on_ground(TREE, 533)
+on_ground(TOADSTOOLS, 538)
+on_ground(TREE, 544)
+on_ground(LANTERN, 549)
+on_ground(TREE, 554)
+on_ground(SIGN, 559)
 
 if __name__ == "__main__":
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

@@ -19,6 +19,11 @@ BODY_ROWS = 8            # a body piece is 8 rows and 2 pixels high: it stands o
 BODY_WIDE = 4            # columns covered by the wide body piece
 
 
+def wide(tiles, n):
+    """A platform of n tiles: the first and last of `tiles` at its ends, the middle one between."""
+    return [tiles[0]] + [tiles[1]] * (n - 2) + [tiles[2]]
+
+
 class GroundStyle:
     """The tiles and pictures of one kind of ground.
 

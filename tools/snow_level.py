@@ -11,9 +11,9 @@ Rows count down from the top (row r = bottom grid line r x 16); the field is 14 
 """
 import os
 
-from level_builder import GroundStyle, Level
+from level_builder import GroundStyle, Level, wide
 
-WIDTH = 440                  # scrolled width in columns; 25 more columns show at the right end
+WIDTH = 588                  # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 25      # the last column seen at the right end, its edge just outside
 GROUND = 12                  # the usual ground row
 
@@ -38,11 +38,8 @@ TILT_ROCKING = "r:2:-20:back:inout:loop:autoreverse"
 SPIN = "r:4:360:linear:in:loop"
 SPIN_BACK = "r:4:-360:linear:in:loop"
 FADE = "o:3:1:sinusoidal:inout:loop:autoreverse"
-
-
-def wide(tiles, n):
-    """A platform of n tiles: the first and last of `tiles` at its ends, the middle one between."""
-    return [tiles[0]] + [tiles[1]] * (n - 2) + [tiles[2]]
+FADE_QUICK = "o:2:1:sinusoidal:inout:loop:autoreverse"
+FADE_SLOW = "o:4:1:sinusoidal:inout:loop:autoreverse"
 
 
 level = Level("Pics gelés", WIDTH, "snow-tiles.png", 8)
@@ -189,7 +186,7 @@ platform(341, 11, wide(PLANK, 3), "x:3:-4:sinusoidal:inout:loop:autoreverse")
 platform(346, 9, wide(LEDGE, 3), FADE)
 bonus(GEM, 347, 8)
 
-# 14. The last ridges, a last chasm between them, and the way down.
+# 14. The long ridge.
 ground(351, 380, GROUND, SNOW)
 on_ground(FIR, 353)
 enemy(MARMOT, 358, GROUND - 1)
@@ -197,21 +194,74 @@ on_ground(SNOWMAN, 363)
 enemy(BIRD_DIVE, 367, 6)
 bonus(GEM, 370, GROUND - 1)
 enemy(MARMOT_QUICK, 373, GROUND - 1)
-platform(383, 11, wide(ICE, 3), TILT_RIGHT)
-platform(388, 11, wide(ICE, 3), TILT_LEFT)
-ground(393, LAST_COLUMN, GROUND, SNOW)
-on_ground(FIR, 395)
-enemy(BIRD_GLIDE, 398, 7)
-on_ground(DRIFT, 402)
-on_ground(FIR, 408)
-on_ground(ROCK, 414)
-on_ground(FIR, 420)
-on_ground(SAPLING, 426)
-on_ground(SNOWMAN, 431)
-on_ground(FIR, 437)
-on_ground(CRYSTAL, 443)
-on_ground(FIR, 449)
-on_ground(FLAG, 459)
+# 15. Slabs rising out of the cloud and sinking back, out of step, a gem over the third.
+platform(383, GROUND, wide(ICE, 3), "y:3:-4:sinusoidal:inout:loop:autoreverse")
+platform(388, 8, wide(ICE, 3), "y:3:4:sinusoidal:inout:loop:autoreverse")
+platform(393, GROUND, wide(ICE, 3), "y:3:-4:sinusoidal:inout:loop:autoreverse")
+bonus(GEM, 394, 6)
+platform(398, 8, wide(ICE, 3), "y:3:4:sinusoidal:inout:loop:autoreverse")
+ground(403, 414, GROUND - 1, SNOW)
+enemy(MARMOT, 405, GROUND - 2)
+on_ground(FIR, 411, GROUND - 1)
+
+# 16. A stair of ledges that fade in and out at their own pace, a gem at the top.
+platform(417, 10, wide(LEDGE, 3), FADE)
+platform(421, 8, wide(LEDGE, 3), FADE_QUICK)
+platform(425, 6, wide(LEDGE, 3), FADE_SLOW)
+bonus(GEM, 426, 5)
+platform(430, 8, wide(LEDGE, 3), FADE_QUICK)
+platform(434, 10, wide(LEDGE, 3), FADE)
+ground(438, 452, GROUND, SNOW)
+enemy(MARMOT_QUICK, 440, GROUND - 1)
+enemy(BIRD_DIVE, 446, 6)
+bonus(CHERRY, 449, GROUND - 1)
+on_ground(SNOWMAN, 451)
+
+# 17. Turning blocks up to a ledge and its gem, and down again to a higher ridge.
+platform(455, 11, [ICE_BLOCK], SPIN)
+platform(459, 9, [ICE_BLOCK], SPIN_BACK)
+platform(463, 7, wide(LEDGE, 3))
+bonus(GEM, 464, 6)
+platform(468, 9, [ICE_BLOCK], SPIN)
+platform(472, 10, [ICE_BLOCK], SPIN_BACK)
+ground(476, 490, GROUND - 2, SNOW)
+enemy(MARMOT, 477, GROUND - 3)
+enemy(MARMOT_QUICK, 483, GROUND - 3)
+on_ground(FIR, 480, GROUND - 2)
+on_ground(CRYSTAL, 489, GROUND - 2)
+
+# 18. The great void: a lift out of the cloud to a fading bridge under a ptarmigan, a lift down.
+platform(493, 13, wide(ICE, 3), "y:3:-6:sinusoidal:inout:loop:autoreverse")
+platform(498, 6, wide(LEDGE, 3), FADE)
+bonus(GEM, 499, 5)
+platform(502, 6, wide(LEDGE, 3), FADE_SLOW)
+platform(506, 6, wide(LEDGE, 3), FADE)
+enemy(BIRD_GLIDE, 500, 9)
+platform(511, 7, wide(ICE, 3), "y:3:6:sinusoidal:inout:loop:autoreverse")
+
+# 19. A last ridge and its gem.
+ground(516, 528, GROUND, SNOW)
+enemy(MARMOT, 518, GROUND - 1)
+on_ground(DRIFT, 523)
+bonus(GEM, 525, GROUND - 1)
+on_ground(FIR, 527)
+
+# 20. The last chasm and the way down.
+platform(531, 11, wide(ICE, 3), TILT_RIGHT)
+platform(536, 11, wide(ICE, 3), TILT_LEFT)
+ground(541, LAST_COLUMN, GROUND, SNOW)
+on_ground(FIR, 543)
+enemy(BIRD_GLIDE, 546, 7)
+on_ground(DRIFT, 550)
+on_ground(FIR, 556)
+on_ground(ROCK, 562)
+on_ground(FIR, 568)
+on_ground(SAPLING, 574)
+on_ground(SNOWMAN, 579)
+on_ground(FIR, 585)
+on_ground(CRYSTAL, 591)
+on_ground(FIR, 597)
+on_ground(FLAG, 607)
 
 if __name__ == "__main__":
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
