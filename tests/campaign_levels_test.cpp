@@ -34,7 +34,7 @@ struct CampaignLevel {
 
 const CampaignLevel kLevels[] = {
     {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule", 5, 12},
-    {"niveau-automne.json", "automne-victoire.tape", 4350, "Bois roux", 17, 17},
+    {"niveau-automne.json", "automne-victoire.tape", 4650, "Bois roux", 18, 19},
     {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte", 16, 16},
     {"niveau-neige.json", "neige-victoire.tape", 5300, "Pics gelés", 16, 16},
     {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages", 0, 17},

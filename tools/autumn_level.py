@@ -12,7 +12,7 @@ import os
 
 from level_builder import GroundStyle, Level, wide
 
-WIDTH = 538                  # scrolled width in columns; 25 more columns show at the right end
+WIDTH = 580                  # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 25      # the last column seen at the right end, its edge just outside
 GROUND = 12                  # the usual ground row
 
@@ -235,23 +235,36 @@ platform(474, 6, wide(STONE, 3))
 bonus(GEM, 475, 5)
 platform(479, 9, wide(LOG, 3), SLIDE)
 
-# 21. Out of the wood to the finish.
-ground(487, LAST_COLUMN, GROUND, EARTH)
-on_ground(TREE, 489)
-on_ground(BUSH, 493)
-enemy(CROW_GLIDE, 496, 7)
-enemy(HEDGEHOG, 504, GROUND - 1)
-bonus(GEM, 509, GROUND - 1)
-on_ground(PUMPKIN, 512)
-enemy(CROW_GLIDE, 516, 6)
-on_ground(TREE, 521)
-on_ground(LEAF_PILE, 526)
-on_ground(TREE, 533)
-on_ground(TOADSTOOLS, 538)
-on_ground(TREE, 544)
-on_ground(LANTERN, 549)
-on_ground(TREE, 554)
-on_ground(SIGN, 559)
+# 21. A hedgehog by the pond, two planks sliding across it, a crow over the far bank.
+ground(487, 498, GROUND, EARTH)
+enemy(HEDGEHOG, 489, GROUND - 1)
+on_ground(LEAF_PILE, 497)
+platform(500, GROUND - 1, wide(PLANK, 3), SLIDE)
+bonus(GEM, 507, 8)
+platform(508, GROUND - 2, wide(PLANK, 3), SLIDE)
+ground(516, 526, GROUND - 1, EARTH)
+enemy(CROW_DIVE, 520, 5)
+bonus(GEM, 523, GROUND - 2)
+on_ground(PUMPKIN, 518, GROUND - 1)
+on_ground(TOADSTOOLS, 525, GROUND - 1)
+
+# 22. Out of the wood to the finish.
+ground(529, LAST_COLUMN, GROUND, EARTH)
+on_ground(TREE, 531)
+on_ground(BUSH, 535)
+enemy(CROW_GLIDE, 538, 7)
+enemy(HEDGEHOG, 546, GROUND - 1)
+bonus(GEM, 551, GROUND - 1)
+on_ground(PUMPKIN, 554)
+enemy(CROW_GLIDE, 558, 6)
+on_ground(TREE, 563)
+on_ground(LEAF_PILE, 568)
+on_ground(TREE, 575)
+on_ground(TOADSTOOLS, 580)
+on_ground(TREE, 586)
+on_ground(LANTERN, 591)
+on_ground(TREE, 596)
+on_ground(SIGN, 601)
 
 if __name__ == "__main__":
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))

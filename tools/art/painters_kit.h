@@ -3,6 +3,8 @@
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,12 +43,10 @@ struct Args {
   }
   int Int(std::size_t i) const {
     if (i >= words.size()) throw ArtError("argument " + std::to_string(i + 1) + " is missing");
-    try {
-      std::size_t used = 0;
-      const int v = std::stoi(words[i], &used);
-      if (used == words[i].size()) return v;
-    } catch (const std::exception&) {}
-    throw ArtError("argument " + std::to_string(i + 1) + " must be a whole number");
+    const std::optional<long> v = ReadInteger(words[i], false);  // what follows the number is left alone
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+      throw ArtError("argument " + std::to_string(i + 1) + " must be a whole number");
+    return static_cast<int>(*v);
   }
   // One of `choices`, returned as its index.
   int Choice(std::size_t i, const std::vector<std::string>& choices) const {
@@ -57,6 +57,7 @@ struct Args {
     for (const std::string& c : choices) all += (all.empty() ? "" : ", ") + c;
     throw ArtError("argument " + std::to_string(i + 1) + " must be one of " + all);
   }
+  std::size_t Count() const { return words.size(); }
   const std::string& Word(std::size_t i) const {
     if (i >= words.size()) throw ArtError("argument " + std::to_string(i + 1) + " is missing");
     return words[i];
