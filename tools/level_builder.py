@@ -132,8 +132,8 @@ class Level:
                 continue  # a flyer
             amount = int(motion[2]) * 16
             a, b = under[0]
-            assert a * 16 <= start + min(0, amount) and start + max(0, amount) + 32 <= b * 16 + 16, \
-                f"the enemy at column {column} walks off its ground"
+            if not (a * 16 <= start + min(0, amount) and start + max(0, amount) + 32 <= b * 16 + 16):
+                raise ValueError(f"the enemy at column {column} walks off its ground")
 
     # Output -----------------------------------------------------------------------------------
 
