@@ -1,3 +1,8 @@
+# The autumn wood (levels/niveau-automne.json) won with its nineteen gems and three lives:
+# over the first gaps and the hedgehogs, the sliding plank, the stone ledges and the two
+# lifts, the logs sliding toward each other over the long gap, the canopy walkway, the
+# bobbing lifts, the log bridge and the stone steps, the high walkway, the crate, the lift
+# to the high ledge and the pond's two sliding planks, then the last stretch to the finish.
 # A won game of levels/niveau-automne.json: 19/19 gems, 3 lives left, won at tick 4604 (00:46).
 # Machine-found by vorn-tape-search (beam 48, moves of 8 ticks, 3 searches, 349434 games tried), not played by hand.
 # Timing: each of its 99 presses and releases, alone, still wins up to 0 ticks (0 ms) early or late; 32 of them 3 ticks or more; 44 need one exact tick: 56 up right, 56 down left, 64 up left, 352 down space, 800 up right, 904 down right, 912 up right, 992 down right, 1000 down space, 1056 up right, 1056 down left, 1064 up left, 1080 down space, 1096 down left, 1104 up left, 1104 down right, 1112 down space, 1120 up right, 1120 down left, 1144 up left, 1144 down right, 1152 up right, 1208 down right, 1216 up right, 1216 down left, 1224 up left, 1256 down space, 1280 down right, 1288 up right, 1384 down right, 1384 down space, 1784 up right, 1856 down right, 2232 down space, 2952 up right, 2960 up left, 3096 down right, 3320 down space, 3352 down space, 3824 up right, 3848 down right, 3936 up right, 3944 down right, 3984 down space.
