@@ -11,16 +11,14 @@ source "$src/tests/support/screens_x.sh"
 # The test campaign's two levels: the second stays locked.
 start_game --campaign "$src/tests/fixtures/campaign/campagne.json"
 wait_until "the title" 60 highlighted 285 200
-click 400 250
-wait_until "the level choice, its first level highlighted" 60 highlighted 45 80
-click 165 122  # the second level: locked
-wait_until "the locked level highlighted" 60 highlighted 45 122
+# Each screen by two pixels: its highlighted item, and a place that is dark there.
+choice() { highlighted 45 "$1" && ! highlighted 285 250; }
+title() { highlighted 285 250 && ! highlighted 45 80 && ! highlighted 45 122; }
+click_until "the level choice, its first level highlighted" 400 250 choice 80
+click_until "the locked second level highlighted" 165 122 choice 122
 playing && fail "a locked level started"
-click 165 164  # "Retour", under the two levels
-wait_until "the title again" 60 highlighted 285 250
-click 400 250
-wait_until "the level choice again" 60 highlighted 45 80
-click 165 80
-wait_until "the first level to start" 60 playing
+click_until "the title again" 165 164 title  # "Retour", under the two levels
+click_until "the level choice again" 400 250 choice 80
+click_until "the first level to start" 165 80 playing
 stop_game
 echo "$test_name: passed"

@@ -47,3 +47,11 @@ stop_game() {
 }
 # A left click at window pixel ($1, $2).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+# Clicks at ($2, $3) until the command after them holds, for at most 60 seconds: a
+# click that reaches the window before the pointer does is lost, as a player's would be.
+click_until() {
+  local what=$1 x=$2 y=$3
+  shift 3
+  clicked() { click "$x" "$y"; sleep 0.2; "$@"; }
+  wait_until "$what" 60 clicked "$@"
+}
