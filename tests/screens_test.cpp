@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/progress.h"
+#include "app/screens/scenery.h"
 #include "app/screens/screen_machine.h"
 #include "app/session.h"
 #include "app/settings.h"
@@ -390,6 +391,35 @@ TEST_F(ScreensTest, MenusDrawOnlyWhenSomethingChanged) {
   frames = session_->FramesDrawn();
   RunFor(2'000'000);
   EXPECT_EQ(session_->FramesDrawn(), frames) << "the pause menu draws nothing while nothing changes";
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+TEST(Thumbnail, APictureShrinksByAveragingAndAMapFitsItsBox) {
+  Bitmap checker(4, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) checker.Set(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);
+  const Bitmap half = Shrink(checker, 2, 2);
+  ASSERT_EQ(half.Width(), 2);
+  ASSERT_EQ(half.Height(), 1);  // the proportions kept
+  EXPECT_EQ(half.At(0, 0), 0xFF808080u);
+  EXPECT_TRUE(Shrink(Bitmap(), 10, 10).IsEmpty());
+
+  SetDataFolder(VORN_SOURCE_DIR "/data");
+  for (const char* level : {"levels/niveau-foret.json", "levels/niveau-grotte.json"}) {
+    const Bitmap map = LevelThumbnail(std::string(VORN_SOURCE_DIR "/data/") + level, 744, 92);
+    SCOPED_TRACE(level);
+    ASSERT_FALSE(map.IsEmpty());
+    EXPECT_LE(map.Width(), 744);
+    EXPECT_LE(map.Height(), 92);
+    EXPECT_GE(map.Width() * map.Height(), 744 * 92 / 3) << "a long level folds into rows rather than a thread";
+  }
+  EXPECT_TRUE(LevelThumbnail("/nowhere/niveau.json", 100, 100).IsEmpty());
+  SetDataFolder("");
 }
 
 }  // namespace

@@ -91,17 +91,37 @@ Bitmap Shrink(const Bitmap& picture, int width, int height) {
       const std::uint64_t n = static_cast<std::uint64_t>(y1 - y0) * static_cast<std::uint64_t>(x1 - x0);
       Pixel p = 0;
       for (int c = 0; c < 4; ++c) p |= static_cast<Pixel>((sum[c] + n / 2) / n) << (8 * c);
-      out.Set(x, y, p | 0xFF000000u);  // the map is opaque: it has its own sky
+      out.Set(x, y, p);
     }
   }
   return out;
+}
+
+// A long level's map cut into rows laid one under the other, as many as make
+// it largest in `width` x `height`: a long strip is seen better folded.
+Bitmap Fold(const Bitmap& map, int width, int height) {
+  constexpr int kGap = 4;
+  int bestRows = 1;
+  double bestScale = 0;
+  for (int rows = 1; rows <= 4; ++rows) {
+    const double w = std::ceil(static_cast<double>(map.Width()) / rows);
+    const double h = static_cast<double>(map.Height()) * rows + kGap * (rows - 1);
+    const double scale = std::min(width / w, height / h);
+    if (scale > bestScale * 1.05) bestScale = scale, bestRows = rows;
+  }
+  if (bestRows == 1) return map;
+  const int rowWidth = (map.Width() + bestRows - 1) / bestRows;
+  Bitmap folded(rowWidth, map.Height() * bestRows + kGap * (bestRows - 1));
+  for (int r = 0; r < bestRows; ++r)
+    folded.CopyRect(map, r * rowWidth, 0, rowWidth, map.Height(), 0, r * (map.Height() + kGap));
+  return folded;
 }
 
 Bitmap LevelThumbnail(const std::string& levelPath, int width, int height) {
   const std::unique_ptr<TForm1> form = QuietForm(levelPath);
   if (!form) return {};
   try {
-    return Shrink(DrawLevelMap(*form), width, height);
+    return Shrink(Fold(DrawLevelMap(*form), width, height), width, height);
   } catch (const std::exception&) {
     return {};
   }
