@@ -34,7 +34,7 @@ const fs::path kCampaign = fs::path(VORN_SOURCE_DIR) / "tests/fixtures/campaign"
 
 // One input of a sequence: what the player does, and the screen it leads to.
 struct Input {
-  enum Kind { Key, Pad, Click, Hover, Hold, Tape, FocusLost } kind = Key;
+  enum Kind { Key, Pad, Stick, Click, Hover, Hold, Tape, FocusLost } kind = Key;
   NamedKey named = NamedKey::None;
   GameKey key;
   PadButton button = PadButton::Other;
@@ -49,6 +49,7 @@ Input Button(PadButton b, ScreenId then) { return {Input::Pad, NamedKey::None, {
 Input Click(int x, int y, ScreenId then) { return {Input::Click, NamedKey::None, {}, PadButton::Other, x, y, 0, then}; }
 Input Hover(int x, int y, ScreenId then) { return {Input::Hover, NamedKey::None, {}, PadButton::Other, x, y, 0, then}; }
 Input WinByTape(ScreenId then) { return {Input::Tape, NamedKey::None, {}, PadButton::Other, 0, 0, 0, then}; }
+Input Stick(int sign, ScreenId then) { return {Input::Stick, NamedKey::None, {}, PadButton::Other, sign, 0, 0, then}; }
 Input Hold(std::int64_t us, ScreenId then) {
   return {Input::Hold, NamedKey::None, {}, PadButton::Other, 0, 0, us, then};
 }
@@ -116,6 +117,18 @@ class ScreensTest : public ::testing::Test {
       case Input::Hover: shell_.Mouse(at, false, in.x, in.y); break;
       case Input::FocusLost: shell_.Simple(at, WindowEvent::Kind::FocusLost); break;
       case Input::Hold: break;
+      case Input::Stick: {
+        // Pushed down past the threshold, a little noise, then back to the middle: one step.
+        const int values[] = {20'000, 14'000, 21'000, 0};
+        for (int n = 0; n < 4; ++n) {
+          WindowEvent e;
+          e.kind = WindowEvent::Kind::PadAxisMotion;
+          e.axis = PadAxis::LeftY;
+          e.value = values[n] * in.x;
+          shell_.At(at + 1000 * n, e);
+        }
+        break;
+      }
       case Input::Tape: {
         // The tape's keys at its ticks, counted from the game's start.
         std::ifstream in(kCampaign / "court-un.tape");
@@ -185,7 +198,11 @@ TEST_F(ScreensTest, KeysPadAndMouseReachEveryScreenAndComeBack) {
         Button(PadButton::DpadDown, S::Title), Button(PadButton::A, S::Options), Button(PadButton::B, S::Title),
         Button(PadButton::DpadUp, S::Title), Button(PadButton::DpadUp, S::Title), Button(PadButton::A, S::Playing),
         Button(PadButton::Start, S::Pause), Button(PadButton::B, S::Playing), Button(PadButton::Start, S::Pause),
-        Button(PadButton::Start, S::Playing)}},
+        Button(PadButton::Start, S::Playing), Button(PadButton::Start, S::Pause), Stick(+1, S::Pause),
+        Stick(+1, S::Pause), Stick(-1, S::Pause), Button(PadButton::A, S::Playing) /* "Recommencer" */}},
+      {"stick",
+       {Stick(+1, S::Title), Stick(+1, S::Title), Button(PadButton::A, S::Options), Button(PadButton::B, S::Title),
+        Stick(-1, S::Title), Stick(-1, S::Title), Button(PadButton::A, S::Playing)}},
       {"mouse",
        {Hover(400, TitleItem(2), S::Title), Click(400, TitleItem(1), S::LevelChoice),
         Click(165, ChoiceItem(2), S::Title), Click(400, TitleItem(2), S::Options), Press(NamedKey::Escape, S::Title),
