@@ -94,6 +94,7 @@ class ScreensTest : public ::testing::Test {
     options.record = &record_;  // what the game receives, as a tape would hold it
     options.settingsPath = SettingsPath();
     options.settings = LoadSettings(SettingsPath()).value;
+    options.onReloadRequest = [this] { ++reloads_; };
     session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
   }
 
@@ -155,6 +156,7 @@ class ScreensTest : public ::testing::Test {
   FakeShell shell_;
   std::unique_ptr<TextRasterizer> text_ = CreateTextRasterizer();
   std::ostringstream record_;
+  int reloads_ = 0;
   std::unique_ptr<WindowSession> session_;
 };
 
@@ -299,6 +301,17 @@ TEST_F(ScreensTest, ALossOffersToPlayAgainOrGoHome) {
   session_->Games().Form().nbVie = 0;
   RunFor(kStepUs);
   Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Title)}, "home");
+}
+
+TEST_F(ScreensTest, F5RebuildsOnlyTheLevelTheSessionBeganWith) {
+  // The reload knows the first game's level: on a menu or in another level it would put that one back.
+  Start();
+  Play({Press(NamedKey::F5, S::Title)}, "title");
+  EXPECT_EQ(reloads_, 0);
+  Play({Press(NamedKey::Return, S::Playing), Press(NamedKey::F5, S::Playing)}, "first level");
+  EXPECT_EQ(reloads_, 1);
+  Play({WinByTape(S::Results), Press(NamedKey::Return, S::Playing), Press(NamedKey::F5, S::Playing)}, "second");
+  EXPECT_EQ(reloads_, 1);
 }
 
 TEST_F(ScreensTest, WithoutMenusEscapeLeavesAnEndedGameItsMessageAlone) {

@@ -119,6 +119,7 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
   nextFrameUs_ = lastUs_;
   std::vector<PadInput::KeyChange> none;
   pad_.SetBindings(options_.settings.bindings, none);
+  firstLevel_ = games_.Environment().levelFile;
   if (options_.menus) {
     screens_ = std::make_unique<ScreenMachine>(static_cast<SessionControl&>(*this), std::move(*options_.menus));
     options_.menus.reset();
@@ -248,7 +249,9 @@ void WindowSession::HandleKey(const WindowEvent& e) {
   } else if (e.named == NamedKey::F12) {
     if (press) TakeScreenshot();
   } else if (e.named == NamedKey::F5) {
-    if (press && options_.onReloadRequest) options_.onReloadRequest();
+    // The reload rebuilds the level the session began with: in a menu or another level it would put that one back.
+    const bool sameLevel = !screens_ || (!screens_->Showing() && games_.Environment().levelFile == firstLevel_);
+    if (press && options_.onReloadRequest && sameLevel) options_.onReloadRequest();
   } else if (e.ctrl && e.game.key == 'Q') {
     if (press) Quit();
   } else if (screens_ && screens_->Showing()) {

@@ -169,6 +169,7 @@ class WindowSession final : private SessionControl {
   Bitmap frame_;
   std::unique_ptr<Form> overlay_;  // the pause panel and the restart hint
   std::unique_ptr<ScreenMachine> screens_;
+  std::string firstLevel_;  // the level of the first game: the one F5 rebuilds
   std::int64_t framesDrawn_ = 0;
   std::string lastScreenshot_;
 };
