@@ -454,3 +454,42 @@ TEST(Thumbnail, APictureShrinksByAveragingAndAMapFitsItsBox) {
 
 }  // namespace
 }  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+TEST(Bindings, TheSettingsFileKeepsThemAndRefusesAKeyServingTwoActions) {
+  const fs::path path = fs::temp_directory_path() / ("vorn-bindings-" + std::to_string(::getpid()) + ".ini");
+  const struct {
+    const char* text;
+    bool warned;
+    GameKey left, jump;
+    PadButton padJump;
+  } cases[] = {
+      {"key_jump = j\npad_jump = x\n", false, {kKeyLeft, 0}, {0, u'j'}, PadButton::X},
+      // Swapped in two lines: each line alone would clash with the other's default.
+      {"key_left = space\nkey_jump = left\n", false, {0, u' '}, {kKeyLeft, 0}, PadButton::A},
+      {"key_jump = U+00E9\n", false, {kKeyLeft, 0}, {0, u'\u00e9'}, PadButton::A},
+      {"key_jump = J\n", false, {kKeyLeft, 0}, {0, u'j'}, PadButton::A},  // a letter in either case
+      {"key_jump = nothing-known\npad_jump = z\n", true, {kKeyLeft, 0}, {0, u' '}, PadButton::A},
+      {"key_jump = left\n", true, {kKeyLeft, 0}, {0, u' '}, PadButton::A},  // two actions on one key: the defaults
+      {"pad_pause = a\n", true, {kKeyLeft, 0}, {0, u' '}, PadButton::A},
+      {"key_dance = j\n", false, {kKeyLeft, 0}, {0, u' '}, PadButton::A},  // a later version's action
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(path, std::ios::binary) << c.text;
+    const Warned<Settings> read = LoadSettings(path.string());
+    EXPECT_EQ(!read.warning.empty(), c.warned) << read.warning;
+    EXPECT_EQ(read.value.bindings.Key(Action::Left), c.left);
+    EXPECT_EQ(read.value.bindings.Key(Action::Jump), c.jump);
+    EXPECT_EQ(read.value.bindings.Button(Action::Jump), c.padJump);
+    // Written and read back the same.
+    SaveSettings(read.value, path.string());
+    EXPECT_EQ(LoadSettings(path.string()).value.bindings, read.value.bindings);
+  }
+  fs::remove(path);
+}
+
+}  // namespace
+}  // namespace vorn::testing
