@@ -454,6 +454,34 @@ TEST(FontsTest, RendersInkedTextInsideTheScaledBox) {
   EXPECT_EQ(empty, Bitmap(100, 30));
 }
 
+// A line too wide for its box: cut at the leading side as it is, whole and
+// just inside the box when it may shrink; a line that fits keeps its size.
+TEST(FontsTest, ShrinkToFitDrawsTheWholeLineInsideTheBox) {
+  auto text = CreateTextRasterizer();
+  Label label;
+  label.Width = 118;
+  label.Height = 34;
+  label.Text = "Mon premier niveau";
+  label.Font.Size = 20;
+  label.Font.Black = true;
+  label.HorzAlign = TextAlign::Trailing;
+  const auto inkColumns = [](const Bitmap& b) { return b.InkColumns(); };
+
+  const auto [cutFirst, cutEnd] = inkColumns(text->RenderLabel(label, 1));
+  EXPECT_EQ(cutFirst, 0) << "the long line was expected to overflow its box";
+
+  label.ShrinkToFit = true;
+  const auto [first, end] = inkColumns(text->RenderLabel(label, 1));
+  EXPECT_GT(first, 0);
+  EXPECT_LE(end, 118);
+  EXPECT_GT(end - first, 118 * 3 / 4) << "shrunk more than needed";
+
+  label.Text = "Forêt";
+  const Bitmap shortLine = text->RenderLabel(label, 1);
+  label.ShrinkToFit = false;
+  EXPECT_EQ(shortLine, text->RenderLabel(label, 1));
+}
+
 // ---- Keys ----
 
 TEST(KeysTest, MapsKeysAsTheGameExpects) {

@@ -165,6 +165,8 @@ class Label : public Control {
   TextAlign HorzAlign = TextAlign::Leading;
   TextAlign VertAlign = TextAlign::Center;
   bool WordWrap = false;
+  // A line wider than the box (no word wrap) is drawn smaller until it fits, rather than cut.
+  bool ShrinkToFit = false;
 
   Drawn DrawnAs() const override { return Drawn::Label; }
 };

@@ -18,6 +18,9 @@ namespace {
 constexpr Pixel kTransparent = 0x00000000;
 constexpr Pixel kChronoColor = 0xFFF83E3E;
 constexpr Pixel kTitleColor = 0xFF1160D1;
+// The title grows leftwards over the empty middle of the display, up to the
+// counters' column; a name longer still is drawn smaller.
+constexpr float kTitleRoom = 640;
 
 // The form's own pictures travel inside the program; an absent one draws
 // nothing. They never change, so each is decoded once per run of the program.
@@ -127,9 +130,10 @@ void TForm1::BuildScene() {
   lblChrono->HorzAlign = TextAlign::Trailing;
   lblChrono->VertAlign = TextAlign::Leading;
   lblChrono->Text = "00:00";
-  lblTitre = Place<Label>(layChrono, "lblTitre", 0, 41, 118, 34);
+  lblTitre = Place<Label>(layChrono, "lblTitre", 118 - kTitleRoom, 41, kTitleRoom, 34);
   lblTitre->Font = {.Size = 20, .Black = true};
   lblTitre->Color = kTitleColor;
+  lblTitre->ShrinkToFit = true;
   lblTitre->HorzAlign = TextAlign::Trailing;
   lblTitre->VertAlign = TextAlign::Center;
 
