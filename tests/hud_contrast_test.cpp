@@ -35,6 +35,8 @@ struct WinningRun {
 const WinningRun kRuns[] = {
     {"niveau-foret.json", "victoire.tape"},
     {"niveau-crepuscule.json", "crepuscule-victoire.tape"},
+    {"niveau-grotte.json", "grotte-victoire.tape"},
+    {"niveau-nuages.json", "nuages-victoire.tape"},
 };
 
 void PrintTo(const WinningRun& run, std::ostream* out) { *out << run.level; }
