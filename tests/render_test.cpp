@@ -533,6 +533,26 @@ TEST(FontsTest, ShrinkToFitDrawsTheWholeLineInsideTheBox) {
   EXPECT_EQ(shortLine, text->RenderLabel(label, 1));
 }
 
+// ---- Window ----
+
+TEST(WindowTest, TheScaleIsTheLargestThatTheScreenHolds) {
+  const struct {
+    int wanted, roomWidth, roomHeight, scale;
+  } cases[] = {
+      {8, 1920, 1080, 2},  // 1600 x 896 fits, 2400 x 1344 does not
+      {8, 1920, 1040, 2},  // less a panel
+      {2, 3840, 2160, 2},  // what fits is not forced on a player who asked less
+      {8, 3840, 2160, 4},  // width 3200 fits, height 1792 fits
+      {3, 800, 448, 1},    // exactly one window
+      {4, 640, 480, 1},    // a screen smaller than the game: the game's own size still
+      {0, 1920, 1080, 1},  // no wish: 1
+      {8, 0, 0, 8},        // the screen unknown: as asked
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(shell::LargestScaleWithin(c.wanted, kWindowWidth, kWindowHeight, c.roomWidth, c.roomHeight), c.scale)
+        << c.wanted << " in " << c.roomWidth << "x" << c.roomHeight;
+}
+
 // ---- Keys ----
 
 TEST(KeysTest, MapsKeysAsTheGameExpects) {

@@ -69,6 +69,16 @@ wait_until "a 1600x896 window" 60 geometry_is 1600x896
 quit
 grep -q '"tick":' "$work/scale.json" || fail "Ctrl+Q did not write the state"
 
+# --scale 8 on a 1920x1080 screen: the largest scale that fits (2), said on
+# standard error, and that is what is remembered, never 8.
+windowed --scale 8 2> "$work/scale8.txt" &
+pid=$!
+wid=$(find_window) || fail "no window"
+wait_until "a 1600x896 window for --scale 8" 60 geometry_is 1600x896
+quit
+grep -q "scale = 2" "$XDG_CONFIG_HOME/vorn-plateformer/settings.ini" || fail "--scale 8 is not remembered as 2"
+grep -q -- "--scale 8 : l'écran ne tient qu'une fenêtre 2 fois" "$work/scale8.txt" || fail "no word on --scale 8: $(cat "$work/scale8.txt")"
+
 # Escape pauses: nothing moves, the panel shows; F12 writes that frame; Escape resumes.
 windowed --scale 1 --state "$work/pause.json" &
 pid=$!
