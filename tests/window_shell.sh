@@ -94,9 +94,18 @@ press F12
 has_screenshot() { ls "$XDG_PICTURES_DIR"/vorn-plateformer-*.png > /dev/null 2>&1; }
 wait_until "the F12 screenshot" 60 has_screenshot
 sleep 0.2  # the file is written in one call; let it close
-shot paused
-[ "$(compare -metric AE "$XDG_PICTURES_DIR"/vorn-plateformer-*.png "$work/paused.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
-  fail "the F12 file is not the frame on the screen"
+cp "$XDG_PICTURES_DIR"/vorn-plateformer-*.png "$work/written.png"
+# A notice near the bottom names the file for a few seconds; the file holds the
+# game's frame without it, which the screen shows again once it ends.
+noticed() {
+  shot paused
+  convert "$work/paused.png" -crop 800x400+0+0 +repage "$work/paused-top.png"
+  convert "$work/written.png" -crop 800x400+0+0 +repage "$work/written-top.png"
+  [ "$(differ paused-top written-top)" = 0 ] && [ "$(differ paused written)" != 0 ]
+}
+wait_until "the notice naming the F12 file over the game" 60 noticed
+notice_gone() { shot after; [ "$(differ after written)" = 0 ]; }
+wait_until "the notice to end, the F12 file being the frame on the screen" 60 notice_gone
 press Escape
 wait_until "the game to run again" 60 moving
 

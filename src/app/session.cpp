@@ -3,6 +3,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -139,6 +140,7 @@ bool WindowSession::Step() {
   }
   if (StopReached()) return false;
 
+  if (notice_.Expired(now)) dirty_ = true;
   if (dirty_ && !minimized_ && now >= nextFrameUs_) {
     Draw();
     nextFrameUs_ = now + shell_.FramePeriodUs();
@@ -329,7 +331,13 @@ void WindowSession::Draw() {
     static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !options_.replay;
     RenderOver(*overlay_, frame_, text_);
   }
-  shell_.Present(frame_);
+  if (notice_.Showing(shell_.NowUs())) {
+    Bitmap shown = frame_;
+    notice_.PaintOver(shown, text_);
+    shell_.Present(shown);
+  } else {
+    shell_.Present(frame_);
+  }
   ++framesDrawn_;
   dirty_ = false;
 }
@@ -363,14 +371,19 @@ void WindowSession::TakeScreenshot() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string path = ScreenshotPath(folder, std::time(nullptr));
+  const char* home = std::getenv("HOME");
+  const std::string shown = HomeRelative(path, home ? home : "");
+  dirty_ = true;  // the notice shows on the next frame
   try {
     SaveBitmapToPng(frame_, path);
   } catch (const EVornError&) {
     Warn("impossible d'écrire la capture d'écran " + path);
+    notice_.Show("Capture d'écran impossible : " + shown, shell_.NowUs());
     return;
   }
   lastScreenshot_ = path;
   std::cout << "Capture d'écran enregistrée : " << path << std::endl;
+  notice_.Show("Capture d'écran enregistrée : " + shown, shell_.NowUs());
 }
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/pad_input.h"
+#include "app/screen_notice.h"
 #include "app/settings.h"
 #include "app/tape.h"
 #include "engine/bitmap.h"
@@ -96,6 +97,7 @@ class WindowSession {
   const Bitmap& LastFrame() const { return frame_; }
   std::int64_t FramesDrawn() const { return framesDrawn_; }
   const std::string& LastScreenshot() const { return lastScreenshot_; }
+  const ScreenNotice& Notice() const { return notice_; }
   void SetPaused(bool paused);
   // Composites and shows the frame now (the first one, before slow set-up such as sound).
   void Draw();
@@ -147,6 +149,7 @@ class WindowSession {
   std::unique_ptr<Form> overlay_;  // the pause panel and the restart hint
   std::int64_t framesDrawn_ = 0;
   std::string lastScreenshot_;
+  ScreenNotice notice_;  // over the frame shown, never in frame_
 };
 
 }  // namespace vorn
