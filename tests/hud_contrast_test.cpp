@@ -33,10 +33,12 @@ struct WinningRun {
 };
 
 const WinningRun kRuns[] = {
-    {"niveau-foret.json", "victoire.tape"},
-    {"niveau-crepuscule.json", "crepuscule-victoire.tape"},
+    {"niveau-foret.json", "victoire.tape"},                  // light sky
+    {"niveau-crepuscule.json", "crepuscule-victoire.tape"},  // near-black sky
     {"niveau-grotte.json", "grotte-victoire.tape"},
     {"niveau-nuages.json", "nuages-victoire.tape"},
+    {"niveau-automne.json", "automne-victoire.tape"},
+    {"niveau-neige.json", "neige-victoire.tape"},
 };
 
 void PrintTo(const WinningRun& run, std::ostream* out) { *out << run.level; }
