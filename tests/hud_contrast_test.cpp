@@ -184,6 +184,32 @@ TEST(HudContrastMeasure, SeesBareTextOnADarkSky) {
   EXPECT_LT(bare->contrast, 2.0) << bare->where;
 }
 
+// The display's texts show whole, never cut at their box's left edge: a clock past
+// an hour, a long level name (the title grows leftwards, then shrinks).
+TEST(HudTexts, LongClocksAndNamesShowWhole) {
+  InDataFolder here;
+  GameSession games(FormEnvironment{nullptr, 1u, (kSource / "data/levels/niveau-foret.json").string()});
+  TForm1& form = games.Form();
+  auto text = CreateTextRasterizer();
+  const struct {
+    Label* label;
+    const char* text;
+  } cases[] = {
+      {form.lblChrono, "1:00:01"},
+      {form.lblChrono, "100:59:59"},
+      {form.lblTitre, "Mon premier niveau"},
+      {form.lblTitre, "Le très long chemin des crêtes enneigées, de l'aube jusqu'au soir venu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    c.label->Text = c.text;
+    const Bitmap drawn = text->RenderLabel(*c.label, 1);  // the display's units are window pixels
+    const auto [first, end] = drawn.InkColumns();
+    ASSERT_LT(first, end) << "no ink";
+    EXPECT_GT(first, 0) << "cut on the left, where a text aligned right overflows";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CampaignLevels, HudContrast, ::testing::ValuesIn(kRuns), [](const auto& info) {
   std::string name = fs::path(info.param.level).stem().string();
   std::replace(name.begin(), name.end(), '-', '_');
