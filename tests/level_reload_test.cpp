@@ -107,19 +107,37 @@ class FakeShell : public SessionShell {
   std::int64_t nowUs_ = 0;
 };
 
+// A window session on the fake shell playing `level`, watched with --watch.
+struct WatchedWindow {
+  explicit WatchedWindow(const std::string& level) : options(Options(level)), reload(options, true, "mon-niveau.json") {
+    session = std::make_unique<WindowSession>(shell, *text, std::move(options));
+    reload.Attach(*session);
+  }
+  static SessionOptions Options(const std::string& level) {
+    SessionOptions o;
+    o.environment = FormEnvironment{nullptr, 7u, level};
+    return o;
+  }
+  // Runs the loop for `us` of the fake clock.
+  void Play(std::int64_t us) {
+    for (const std::int64_t end = shell.NowUs() + us; shell.NowUs() < end;) ASSERT_TRUE(session->Step());
+  }
+
+  SessionOptions options;
+  WindowReload reload;
+  FakeShell shell;
+  std::unique_ptr<TextRasterizer> text = CreateTextRasterizer();
+  std::unique_ptr<WindowSession> session;
+};
+
 TEST_F(LevelReloadTest, InTheWindowWatchingAndF5RebuildTheLevel) {
   reload_.reset();
   form_.reset();  // only the session's games on the clock
-  SessionOptions options;
-  options.environment = FormEnvironment{nullptr, 7u, level_};
-  WindowReload reload(options, true, "mon-niveau.json");
-  FakeShell shell;
-  auto text = CreateTextRasterizer();
-  WindowSession session(shell, *text, std::move(options));
-  reload.Attach(session);
-  auto play = [&](std::int64_t us) {
-    for (const std::int64_t end = shell.NowUs() + us; shell.NowUs() < end;) ASSERT_TRUE(session.Step());
-  };
+  WatchedWindow w(level_);
+  WindowSession& session = *w.session;
+  WindowReload& reload = w.reload;
+  FakeShell& shell = w.shell;
+  auto play = [&](std::int64_t us) { w.Play(us); };
   play(300'000);
   const std::int64_t ticks = session.Games().Ticks();
 
@@ -157,16 +175,11 @@ TEST_F(LevelReloadTest, InTheWindowWatchingAndF5RebuildTheLevel) {
 TEST_F(LevelReloadTest, AReloadErrorHoldsTheGameUntilTheFix) {
   reload_.reset();
   form_.reset();
-  SessionOptions options;
-  options.environment = FormEnvironment{nullptr, 7u, level_};
-  WindowReload reload(options, true, "mon-niveau.json");
-  FakeShell shell;
-  auto text = CreateTextRasterizer();
-  WindowSession session(shell, *text, std::move(options));
-  reload.Attach(session);
-  auto play = [&](std::int64_t us) {
-    for (const std::int64_t end = shell.NowUs() + us; shell.NowUs() < end;) ASSERT_TRUE(session.Step());
-  };
+  WatchedWindow w(level_);
+  WindowSession& session = *w.session;
+  WindowReload& reload = w.reload;
+  FakeShell& shell = w.shell;
+  auto play = [&](std::int64_t us) { w.Play(us); };
   auto key = [&](NamedKey named, GameKey game = {}) {
     for (const bool down : {true, false}) {
       WindowEvent e;
