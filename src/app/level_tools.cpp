@@ -83,8 +83,8 @@ int RunMap(const std::string& path, const std::string& png, std::optional<std::u
     const Bitmap map = DrawLevelMap(*form);
     try {
       SaveBitmapToPng(map, png);
-    } catch (const EVornError&) {
-      Warn("impossible d'écrire la carte " + png);
+    } catch (const EVornError& e) {
+      Warn(std::string("carte (--map) non écrite : ") + e.what());
       return 1;
     }
     return 0;

@@ -306,7 +306,7 @@ void WindowSession::DeliverBoundary() {
       Warn(std::string("nouvelle partie impossible : ") + error.what());
       return;
     }
-    if (options_.record) *options_.record << TapeLine(e) << "\n";
+    if (options_.record) options_.record(e);
   };
   if (options_.replay) {
     const auto& events = options_.replay->events;
@@ -365,8 +365,8 @@ void WindowSession::TakeScreenshot() {
   const std::string path = ScreenshotPath(folder, std::time(nullptr));
   try {
     SaveBitmapToPng(frame_, path);
-  } catch (const EVornError&) {
-    Warn("impossible d'écrire la capture d'écran " + path);
+  } catch (const EVornError& e) {
+    Warn(std::string("capture d'écran non enregistrée : ") + e.what());
     return;
   }
   lastScreenshot_ = path;

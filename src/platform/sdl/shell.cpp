@@ -3,6 +3,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -173,6 +175,26 @@ void RequireDisplay() {
 // again"), and SDL then falls back on a driver that draws nowhere, which would
 // leave an invisible game running: so video is started again a few times,
 // then refused. A driver named in SDL_VIDEODRIVER is the player's choice.
+namespace {
+
+// SDL turns SIGTERM and SIGINT into a quit; a closed terminal or a logout
+// (SIGHUP) deserves the same clean end (tape complete, state written) rather
+// than death. Re-raised as SIGTERM, it takes that very road. A player who
+// asked to ignore it (nohup) keeps it ignored.
+void RaiseTerm(int) { ::kill(::getpid(), SIGTERM); }
+
+void TreatHangUpAsTerm() {
+  struct sigaction old {};
+  if (::sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction hangUp {};
+  hangUp.sa_handler = RaiseTerm;
+  sigemptyset(&hangUp.sa_mask);
+  hangUp.sa_flags = SA_RESTART;
+  ::sigaction(SIGHUP, &hangUp, nullptr);
+}
+
+}  // namespace
+
 void StartVideo() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool chosen = asked && *asked;
@@ -181,7 +203,7 @@ void StartVideo() {
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
     const bool nowhere = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (started && (chosen || !nowhere)) return;
+    if (started && (chosen || !nowhere)) return TreatHangUpAsTerm();
     if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (attempt == kAttempts) {
       throw EVornError(started ? "l'écran ne répond pas ; lancez le jeu depuis un bureau, ou utilisez --headless"
