@@ -17,7 +17,9 @@
 #include <unordered_map>
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "platform/keys.h"
+#include "platform/pad_mappings.h"
 
 namespace vorn::shell {
 
@@ -273,9 +275,16 @@ void ShowWindow(const std::string& caption) {
 void OpenPads(const std::string& padMappings) {
   if (!g_window.window || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
   if (!padMappings.empty()) {
-    std::ifstream probe(padMappings);
-    if (probe && SDL_GameControllerAddMappingsFromFile(padMappings.c_str()) < 0)
-      SDL_Log("%s: %s", padMappings.c_str(), SDL_GetError());
+    // Read by the game within bounds, then handed on a line at a time: SDL's
+    // own reader would wait on a FIFO and read a device for ever.
+    const Warned<PadMappings> read = ReadPadMappings(padMappings, SDL_GetPlatform());
+    if (!read.warning.empty()) Warn(read.warning);
+    std::size_t refused = 0;
+    for (const std::string& line : read.value.lines)
+      if (SDL_GameControllerAddMapping(line.c_str()) < 0) ++refused;
+    if (refused > 0)
+      Warn("correspondances des manettes : " + std::to_string(refused) + " ligne(s) de " +
+           QuoteForMessage(padMappings) + " refusée(s) par SDL");
   }
   AttachVirtualPad();
 }
