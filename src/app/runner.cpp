@@ -36,7 +36,8 @@ std::uint32_t ClockSeed() {
 
 void StartupError(const std::string& message, bool withBox) {
   // Where the game looked, so a player can tell a missing file from a wrong folder.
-  ReportApplicationError(message, DataFolder().empty() ? "" : "(dossier des données : " + DataFolder() + ")");
+  ReportApplicationError(message,
+                         DataFolder().empty() ? "" : "(dossier des données : " + QuoteForMessage(DataFolder()) + ")");
   if (withBox) shell::ShowErrorBox(std::string(kApplicationErrorTitle), message);
 }
 
