@@ -27,11 +27,6 @@
 namespace vorn::testing {
 namespace {
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 std::set<std::string> Listing(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
@@ -184,9 +179,9 @@ TEST(Outputs, EveryOutputFailsCleanlyOnAFullDiskAReadOnlyFolderAndAPathUnderAFil
       EXPECT_NE(r.said.find(target.string()), std::string::npos) << "the message names the file: " << r.said;
       EXPECT_NE(r.said.find(fault.why), std::string::npos) << "the message says why: " << r.said;
       EXPECT_NE(r.said.find(output.says), std::string::npos) << "the message names the output: " << r.said;
-      EXPECT_EQ(ReadAll(out / "blocker"), oldBytes);
+      EXPECT_EQ(FileBytes(out / "blocker"), oldBytes);
       if (!fault.underAFile) {
-        EXPECT_EQ(ReadAll(target), oldBytes) << "the old file is untouched";
+        EXPECT_EQ(FileBytes(target), oldBytes) << "the old file is untouched";
       }
       EXPECT_EQ(Listing(out), before) << "no temporary file is left";
     }
@@ -202,7 +197,7 @@ TEST(Outputs, EveryOutputWritesWholeWhenItCan) {
     const RunResult r = Capture([&] { return output.run(target.string()); });
     EXPECT_EQ(r.status, 0) << r.said;
     EXPECT_EQ(r.said, "");
-    EXPECT_NE(ReadAll(target), "old");
+    EXPECT_NE(FileBytes(target), "old");
     EXPECT_EQ(Listing(folder.Root()).count("file"), 1u);
     for (const std::string& name : Listing(folder.Root())) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
   }
@@ -222,12 +217,12 @@ TEST(Outputs, ARunThatFailsToStartLeavesTheOldFiles) {
   const RunResult r = Capture([&] { return RunHeadless(o); });
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.said.find("nowhere.json"), std::string::npos) << r.said;
-  for (const char* name : {"s.json", "s.png", "e.events"}) EXPECT_EQ(ReadAll(folder.Root() / name), old) << name;
+  for (const char* name : {"s.json", "s.png", "e.events"}) EXPECT_EQ(FileBytes(folder.Root() / name), old) << name;
   EXPECT_EQ(Listing(folder.Root()), before);
 
   // The same for a tape made ready but never started (the window did not open).
   { TapeRecorder never((folder.Root() / "s.json").string()); }
-  EXPECT_EQ(ReadAll(folder.Root() / "s.json"), old);
+  EXPECT_EQ(FileBytes(folder.Root() / "s.json"), old);
   EXPECT_EQ(Listing(folder.Root()), before);
 }
 
@@ -240,7 +235,7 @@ TEST(AtomicFile, ALinkIsWrittenThroughAndAReplacedFileKeepsItsPermissions) {
   fs::create_symlink(real, link);
   WriteFileAtomically(link.string(), "new");
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(ReadAll(real), "new");
+  EXPECT_EQ(FileBytes(real), "new");
   struct stat info {};
   ASSERT_EQ(::stat(real.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -255,13 +250,13 @@ TEST(AtomicFile, APublishedFileEndsWithItsLastWholeWriteAfterADiskFills) {
   FullDisk disk(40);
   ScopedFileSystemCalls scoped(disk);
   TapeRecorder tape(path.string());
-  EXPECT_EQ(ReadAll(path), "old tape\n") << "made ready, not yet started";
+  EXPECT_EQ(FileBytes(path), "old tape\n") << "made ready, not yet started";
   tape.Start(3);
-  EXPECT_EQ(ReadAll(path), "seed 3\n") << "on disk as soon as the game starts";
+  EXPECT_EQ(FileBytes(path), "seed 3\n") << "on disk as soon as the game starts";
   ::testing::internal::CaptureStderr();
   for (std::int64_t t = 1; t <= 10; ++t) {
     tape.Record({t, true, kKeyRight, 0});
-    const std::string now = ReadAll(path);
+    const std::string now = FileBytes(path);
     ASSERT_EQ(now.back(), '\n') << now;
     EXPECT_NO_THROW(ParseTape(now)) << now;
   }
@@ -269,7 +264,7 @@ TEST(AtomicFile, APublishedFileEndsWithItsLastWholeWriteAfterADiskFills) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find(path.string()), std::string::npos) << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "told once: " << said;
-  EXPECT_EQ(ReadAll(path), "seed 3\n1 down right\n2 down right\n");
+  EXPECT_EQ(FileBytes(path), "seed 3\n1 down right\n2 down right\n");
   EXPECT_EQ(Listing(folder.Root()).count("live.tape"), 1u);
 }
 

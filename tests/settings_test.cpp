@@ -13,16 +13,10 @@
 
 #include "app/settings.h"
 #include "base/runtime.h"
+#include "game_fixture.h"
 
 namespace vorn::testing {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 Settings Chosen() {
   Settings s;
@@ -77,7 +71,7 @@ TEST_F(SettingsFile, SavingKeepsThePlayersLines) {
   const fs::path path = folder_ / "settings.ini";
   std::ofstream(path, std::ios::binary) << "# written by hand\nscale = 5\nkey_left = q\n";
   SaveSettings(Chosen(), path.string());
-  EXPECT_EQ(ReadAll(path), "# written by hand\nscale = 2\nkey_left = q\nfullscreen = 0\n" + std::string(kRest));
+  EXPECT_EQ(FileBytes(path), "# written by hand\nscale = 2\nkey_left = q\nfullscreen = 0\n" + std::string(kRest));
   EXPECT_EQ(LoadSettings(path.string()).value.scale, 2);
 }
 

@@ -50,6 +50,20 @@ Key IntKey(const char* name) {
           [](const Settings& s) { return std::to_string(s.*field); }};
 }
 
+// A word (a key's name for a binding): one line of printable text, at most 64 bytes.
+template <std::string Settings::*field>
+Key TextKey(const char* name) {
+  return {name,
+          [](std::string_view text, Settings& s) {
+            if (text.empty() || text.size() > 64) return false;
+            for (char c : text)
+              if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+            s.*field = std::string(text);
+            return true;
+          },
+          [](const Settings& s) { return s.*field; }};
+}
+
 // The game's keys, in the order a fresh file lists them: one line each.
 const Key kKeys[] = {
     BoolKey<&Settings::fullscreen>("fullscreen"),

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
 
 #include "base/errors.h"
 #include "base/messages.h"
+#include "base/runtime.h"
 #include "platform/keys.h"
 #include "platform/pad_mappings.h"
 
@@ -139,13 +139,20 @@ void AttachVirtualPad() {
 // dpleft, leftx...) appended to the script since the last turn.
 void DriveVirtualPad() {
   if (!g_window.virtualPad) return;
-  std::ifstream in(g_window.virtualPadScript, std::ios::binary);
-  if (!in.seekg(g_window.virtualPadRead)) return;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (in.eof()) break;  // a line still being written
-    g_window.virtualPadRead = in.tellg();
-    std::istringstream words(line);
+  // Read as any run-time input: a FIFO or a device named here never holds the loop.
+  constexpr std::uint64_t kMaxScriptBytes = 1024 * 1024;
+  std::string script;
+  try {
+    script = ReadRegularFile(g_window.virtualPadScript, kMaxScriptBytes);
+  } catch (const FileError&) {
+    return;
+  }
+  while (true) {
+    const std::size_t from = static_cast<std::size_t>(g_window.virtualPadRead);
+    const std::size_t end = from < script.size() ? script.find('\n', from) : std::string::npos;
+    if (end == std::string::npos) break;  // a line still being written
+    g_window.virtualPadRead = static_cast<std::streamoff>(end + 1);
+    std::istringstream words(script.substr(from, end - from));
     std::string kind, name, value;
     words >> kind >> name >> value;
     if (kind == "button") {
