@@ -241,6 +241,29 @@ TEST(AtomicFile, ALinkIsWrittenThroughAndAReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A device, a FIFO or a folder where the file should go: refused at once
+// (never waited on, never replaced), for every output.
+TEST(Outputs, WhatIsNoRegularFileIsNeverReplaced) {
+  for (const Output& output : Outputs()) {
+    SCOPED_TRACE(output.name);
+    GameFolder folder;
+    ASSERT_EQ(::mkfifo((folder.Root() / "fifo").c_str(), 0600), 0);
+    fs::create_directory(folder.Root() / "folder");
+    fs::create_symlink("/dev/null", folder.Root() / "null");
+    for (const char* name : {"fifo", "folder", "null"}) {
+      const fs::path target = folder.Root() / name;
+      const RunResult r = Capture([&] { return output.run(target.string()); });
+      EXPECT_NE(r.status, 0) << name;
+      EXPECT_NE(r.said.find(target.string()), std::string::npos) << r.said;
+      EXPECT_NE(r.said.find("n'est pas un fichier ordinaire"), std::string::npos) << r.said;
+    }
+    EXPECT_TRUE(fs::is_fifo(folder.Root() / "fifo"));
+    EXPECT_TRUE(fs::is_directory(folder.Root() / "folder"));
+    EXPECT_TRUE(fs::is_symlink(folder.Root() / "null"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  }
+}
+
 // A published file (a recording) always ends with the last whole write: a
 // reader, or the file left by a killed process, never holds half a line.
 TEST(AtomicFile, APublishedFileEndsWithItsLastWholeWriteAfterADiskFills) {

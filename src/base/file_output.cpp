@@ -65,6 +65,11 @@ ScopedFileSystemCalls::~ScopedFileSystemCalls() { g_calls = previous_; }
 AtomicFile::AtomicFile(std::string path, bool makeFolder) : path_(std::move(path)) {
   namespace fs = std::filesystem;
   target_ = Resolve(path_);
+  // A device, a FIFO or a folder is never replaced by a file (as root, "--state
+  // /dev/null" would otherwise take /dev/null away from every program).
+  struct stat there {};
+  if (::stat(target_.c_str(), &there) == 0 && !S_ISREG(there.st_mode))
+    throw EVornError("impossible d'écrire " + QuoteForMessage(path_) + " : ce n'est pas un fichier ordinaire");
   const fs::path target(target_);
   if (makeFolder && target.has_parent_path()) {
     std::error_code ec;
@@ -82,7 +87,7 @@ AtomicFile::AtomicFile(std::string path, bool makeFolder) : path_(std::move(path
   if (fd_ < 0) throw WriteFailure(path_, errno);
   // A file replaced keeps who may read it (a private settings file stays private).
   struct stat old {};
-  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd_, old.st_mode & 07777);
+  if (::stat(target_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
 }
 
 AtomicFile::~AtomicFile() {

@@ -3,7 +3,8 @@
 // the data reach the disk (fsync), and only then does the temporary file take
 // the target's name; on any failure the old target is left as it was and the
 // temporary file is removed. A target that is a symbolic link is written
-// through (the link stays), and a file that is replaced keeps its permissions.
+// through (the link stays), a file that is replaced keeps its permissions, and
+// what is no regular file (a device, a FIFO, a folder) is never replaced.
 #pragma once
 #include <sys/types.h>
 
