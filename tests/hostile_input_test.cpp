@@ -361,7 +361,7 @@ std::vector<Case> Cases() {
          Write(f.Root() / "pads.txt", flood);
          return std::string("pads.txt");
        },
-       0, "45904 ligne(s) de pads.txt ignorée(s)", 3'200'000, 0, 0, kMaxPadMappings},
+       0, "47952 ligne(s) de pads.txt ignorée(s)", 3'200'000, 0, 0, kMaxPadMappings},
       {"pad mappings with a huge line and control characters", Input::PadMappings,
        [](GameFolder& f) {
          Write(f.Root() / "pads.txt",

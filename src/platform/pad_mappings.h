@@ -15,7 +15,8 @@
 namespace vorn {
 
 inline constexpr std::uint64_t kMaxPadMappingsBytes = 4 * 1024 * 1024;  // the community file is under 1 MiB
-inline constexpr std::size_t kMaxPadMappings = 4096;                    // for one platform, after duplicates
+inline constexpr std::size_t kMaxPadMappings =
+    2048;  // for one platform, after duplicates: adding them takes SDL some 40 ms
 inline constexpr std::size_t kMaxPadMappingLine = 2048;
 
 struct PadMappings {
