@@ -60,6 +60,11 @@ TEST(Messages, TheProgramQuotesWhatItIsGivenSafely) {
   std::ofstream("huge.tape", std::ios::binary) << "seed 1\n0 down " + std::string(10'000'000, 'k') + "\n";
   std::ofstream("controls.tape", std::ios::binary) << std::string("seed 1\n0 down \x1b]0;pwned\x07\x1b[2J\n");
   ASSERT_EQ(::mkfifo("fifo.json", 0600), 0);
+  {
+    std::string level = LevelText{}.Json();
+    level.replace(level.find("\"Essai\""), 7, "\"Essai\\u001b[2J\\u0007\"");
+    std::ofstream("title.json", std::ios::binary) << level;
+  }
   const struct {
     std::string arguments;
     int status;
@@ -70,6 +75,7 @@ TEST(Messages, TheProgramQuotesWhatItIsGivenSafely) {
       {"\"--$(printf '\\033')[31mrouge\"", 2, "argument inconnu « --\\x1B[31mrouge »"},
       {"--check-level /dev/zero", 1, "Le fichier de niveau /dev/zero n'est pas un fichier ordinaire."},
       {"--check-level fifo.json", 1, "n'est pas un fichier ordinaire."},
+      {"--check-level title.json", 0, "niveau « Essai\\x1B[2J\\x07 » correct"},
       {"--headless --ticks 1 --level \"niveau$(printf '\\033')[2J.json\"", 1, "niveau\\x1B[2J.json"},
   };
   for (const auto& c : cases) {

@@ -716,7 +716,7 @@ std::string Counted(std::size_t n, const char* word) { return std::to_string(n) 
 std::string FormatSummary(const std::string& name, const LevelCheckResult& result) {
   const LevelSummary& s = result.summary;
   std::ostringstream out;
-  out << name << " : niveau « " << s.title << " » correct.\n";
+  out << name << " : niveau « " << QuoteForMessage(s.title) << " » correct.\n";
   out << "  taille : " << s.columns << " × " << s.rows << " tuiles de " << s.tileSize << " pixels, soit "
       << s.widthPixels << " × " << s.heightPixels << " pixels\n";
   out << "  décor : " << Counted(s.decorPieces, "pièce") << "\n";
