@@ -73,20 +73,38 @@ class EventFile {
  public:
   explicit EventFile(const std::string& path) : file_(path) {}
   std::string& Lines() { return lines_; }
-  void Drain(bool always) {
-    if (!always && lines_.size() < kBatchBytes) return;
-    file_.Write(lines_);
-    lines_.clear();
+  // False once a write failed (told once): the game goes on, its lines dropped.
+  bool Drain(bool always) {
+    if (!failed_ && (always || lines_.size() >= kBatchBytes)) {
+      try {
+        file_.Write(lines_);
+      } catch (const EVornError& e) {
+        Fail(e);
+      }
+    }
+    if (failed_ || always || lines_.size() >= kBatchBytes) lines_.clear();
+    return !failed_;
   }
-  void Finish() {
-    Drain(true);
-    file_.Commit();
+  bool Finish() {
+    if (!Drain(true)) return false;
+    try {
+      file_.Commit();
+    } catch (const EVornError& e) {
+      Fail(e);
+    }
+    return !failed_;
   }
 
  private:
+  void Fail(const EVornError& e) {
+    failed_ = true;
+    Warn(std::string("événements (--events) non écrits : ") + e.what());
+  }
+
   static constexpr std::size_t kBatchBytes = 64 * 1024;
   AtomicFile file_;
   std::string lines_;
+  bool failed_ = false;
 };
 
 }  // namespace
@@ -132,30 +150,14 @@ int RunHeadless(const RunOptions& options) {
     for (std::int64_t t = 1; t <= options.ticks; ++t) {
       games->ClockEvent();
       deliverUpTo(t);
-      if (events && ok) {
-        try {
-          events->Drain(false);
-        } catch (const EVornError& e) {
-          Warn(std::string("événements (--events) non écrits : ") + e.what());
-          ok = false;
-          eventLog.reset();
-          events.reset();
-        }
-      }
+      if (events && !events->Drain(false)) ok = false;
     }
   } catch (const EVornError& e) {  // a restart whose level no longer starts
     StartupError(e.what(), false);
     return 1;
   }
   ok = WriteOutputs(games->Form(), games->GameTicks(), options) && ok;
-  if (events) {
-    try {
-      events->Finish();
-    } catch (const EVornError& e) {
-      Warn(std::string("événements (--events) non écrits : ") + e.what());
-      ok = false;
-    }
-  }
+  if (events && !events->Finish()) ok = false;
   return ok ? 0 : 1;
 }
 
