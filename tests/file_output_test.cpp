@@ -3,7 +3,8 @@
 // file failed and why, ends with a non-zero status, leaves the old file as it
 // was and no temporary file beside it. A full disk and a read-only folder are
 // stood in for by the writer's system calls (no tmpfs without mounting one);
-// a path under a file is the real thing.
+// a path under a file is the real thing. tests/full_disk.sh runs the program on
+// a real small tmpfs, full and then read-only, where mounting one is allowed.
 #include <gtest/gtest.h>
 
 #include <errno.h>
