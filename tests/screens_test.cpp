@@ -91,7 +91,9 @@ class ScreensTest : public ::testing::Test {
     options.environment.seed = 1;
     options.environment.levelFile = startLevel.empty() ? setup.campaign.levels[0].path : startLevel;
     options.menus = std::move(setup);
-    options.record = &record_;  // what the game receives, as a tape would hold it
+    options.record = [this](const TapeEvent& e) {
+      record_ << TapeLine(e) << "\n";
+    };  // what the game receives, as a tape holds it
     options.settingsPath = SettingsPath();
     options.settings = LoadSettings(SettingsPath()).value;
     options.onReloadRequest = [this] { ++reloads_; };
@@ -319,7 +321,7 @@ TEST_F(ScreensTest, WithoutMenusEscapeLeavesAnEndedGameItsMessageAlone) {
   SessionOptions options;
   options.environment.seed = 1;
   options.environment.levelFile = (kCampaign / "court-un.json").string();
-  options.record = &record_;
+  options.record = [this](const TapeEvent& e) { record_ << TapeLine(e) << "\n"; };
   session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
   ASSERT_EQ(session_->Screens(), nullptr);
   Do(WinByTape(S::Playing));

@@ -93,16 +93,6 @@ GameKey BindableKey(GameKey key) {
   return {0, Lower(key.keyChar)};
 }
 
-std::string KeySettingName(Action action) {
-  static const char* const kNames[] = {"key_left", "key_right", "key_crouch", "key_jump", "key_pause"};
-  return kNames[Index(action)];
-}
-
-std::string ButtonSettingName(Action action) {
-  static const char* const kNames[] = {"pad_left", "pad_right", "pad_crouch", "pad_jump", "pad_pause"};
-  return kNames[Index(action)];
-}
-
 std::string KeySettingValue(GameKey key) {
   switch (key.key) {
     case kKeyLeft: return "left";

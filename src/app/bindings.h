@@ -38,9 +38,6 @@ GameKey ActionKey(Action action);
 // bound (a key that types nothing, a Ctrl or Alt chord).
 GameKey BindableKey(GameKey key);
 
-// The settings file's words: "key_jump", "pad_jump".
-std::string KeySettingName(Action action);
-std::string ButtonSettingName(Action action);
 // The settings file's values: "left", "space", "q", "u+00e9"; "a", "dpleft", "start".
 std::string KeySettingValue(GameKey key);
 std::optional<GameKey> ParseKeySetting(const std::string& value);

@@ -7,13 +7,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/pad_input.h"
+#include "app/screen_notice.h"
 #include "app/screens/screen_machine.h"
 #include "app/settings.h"
 #include "app/tape.h"
@@ -65,10 +65,10 @@ class GameSession {
 };
 
 struct SessionOptions {
-  FormEnvironment environment;       // the first game's environment (seed, level, listener)
-  std::optional<Tape> replay;        // play these events, ignore the game keys
-  std::ostream* record = nullptr;    // write the delivered events here
-  std::int64_t stopAfterTicks = -1;  // quit after this many clock events (-1: never)
+  FormEnvironment environment;                   // the first game's environment (seed, level, listener)
+  std::optional<Tape> replay;                    // play these events, ignore the game keys
+  std::function<void(const TapeEvent&)> record;  // told every event delivered (a recording)
+  std::int64_t stopAfterTicks = -1;              // quit after this many clock events (-1: never)
   Settings settings;
   std::string settingsPath;      // "" : not remembered
   std::string screenshotFolder;  // F12 writes here
@@ -77,6 +77,7 @@ struct SessionOptions {
   std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
   std::function<void()> onClockEvents;                    // after the clock events of one turn of the loop
+  std::function<void()> onHeldTurn;                       // every turn of the loop while held (see WindowSession::Hold)
   std::function<void(int effects, int music)> onVolumes;  // the options changed a volume
   std::function<void()> onPreviewEffects;                 // a sound at the effects' volume
   // The title, the menus and the results around the games (none: games alone, as a tool runs them).
@@ -107,7 +108,15 @@ class WindowSession final : private SessionControl {
   const Bitmap& LastFrame() const { return frame_; }
   std::int64_t FramesDrawn() const { return framesDrawn_; }
   const std::string& LastScreenshot() const { return lastScreenshot_; }
+  const ScreenNotice& Notice() const { return notice_; }
   void SetPaused(bool paused);
+  // Held while something covers the view that the player must deal with first
+  // (a level that no longer loads): the game stands still as when paused, and
+  // no new game can start, but no pause panel shows; a hint under the message
+  // panel says the game waits. onHeldTurn runs every turn meanwhile.
+  void Hold(bool held);
+  bool Held() const { return held_; }
+  std::int64_t NowUs() { return shell_.NowUs(); }  // the shell's monotonic clock
   // Composites and shows the frame now (the first one, before slow set-up such as sound).
   void Draw();
   // Composites the frame without showing it, until a frame costs what every
@@ -134,6 +143,10 @@ class WindowSession final : private SessionControl {
   void PreviewEffects() override;
   void HoldSound(bool held) override;
   void Restart();
+  bool Running() const { return state_ == State::Playing && !held_; }
+  // The game's clock stops or goes on (a pause, a hold).
+  void ClockStopped();
+  void ClockResumed();
   void Quit() { quit_ = true; }
   void ToggleFullscreen();
   void ToggleMute();
@@ -148,12 +161,13 @@ class WindowSession final : private SessionControl {
   bool StopReached() const;
   void RunOwedClockEvents(std::int64_t now);
   // Before games_: the first game reads the live clock while it starts.
+  State state_ = State::Playing;
+  bool held_ = false;
   std::int64_t pausedSinceMs_ = 0;
   std::int64_t pausedTotalMs_ = 0;  // left out of the live chrono
   GameSession games_;
   PadInput pad_;
 
-  State state_ = State::Playing;
   bool minimized_ = false;
   bool quit_ = false;
   bool dirty_ = true;  // something to draw since the last frame
@@ -163,15 +177,16 @@ class WindowSession final : private SessionControl {
 
   std::vector<TapeEvent> pending_;  // waiting for the next clock-event boundary
   std::size_t nextReplay_ = 0;
-  std::vector<GameKey> held_;             // delivered down, not yet up
+  std::vector<GameKey> heldKeys_;         // delivered down, not yet up
   std::vector<GameKey> releasedByPause_;  // their real key-up is not delivered again
 
   Bitmap frame_;
-  std::unique_ptr<Form> overlay_;  // the pause panel and the restart hint
-  std::unique_ptr<ScreenMachine> screens_;
-  std::string firstLevel_;  // the level of the first game: the one F5 rebuilds
+  std::unique_ptr<Form> overlay_;  // the pause panel, the restart hint, the held hint
   std::int64_t framesDrawn_ = 0;
   std::string lastScreenshot_;
+  ScreenNotice notice_;  // over the frame shown, never in frame_
+  std::unique_ptr<ScreenMachine> screens_;
+  std::string firstLevel_;  // the level of the first game: the one F5 rebuilds
 };
 
 }  // namespace vorn
