@@ -134,8 +134,8 @@ class ScreensTest : public ::testing::Test {
       }
       case Input::Tape: {
         // The tape's keys at its ticks, counted from the game's start.
-        std::ifstream in(kCampaign / "court-un.tape");
-        const Tape tape = ParseTape(std::string((std::istreambuf_iterator<char>(in)), {}));
+        std::ifstream file(kCampaign / "court-un.tape");
+        const Tape tape = ParseTape(std::string((std::istreambuf_iterator<char>(file)), {}));
         const std::int64_t start = shell_.Now();
         for (const TapeEvent& e : tape.events) shell_.Key(start + e.tick * 10'000 - 5'000, e.down, {e.key, e.keyChar});
         RunFor(tape.events.back().tick * 10'000);
@@ -358,9 +358,12 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
   Texts(session_->Screens()->Active()->View(), said);
   EXPECT_NE(said.find("Refusée : J sert déjà à « Sauter »"), std::string::npos) << said;
   EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Right), kRightArrow);
-  // Escape while waiting changes nothing and leaves the screen where it is.
-  Play({Click(kRightColumn, KeyRow(Action::Left), S::Options), Press(NamedKey::Escape, S::Options)}, "cancel");
-  EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Left), kLeft);
+  // Escape, or the pad's B for a pad-only player, while waiting changes nothing and leaves the screen where it is.
+  for (const Input& cancel : {Press(NamedKey::Escape, S::Options), Button(PadButton::B, S::Options)}) {
+    Play({Click(kRightColumn, KeyRow(Action::Left), S::Options), cancel, Press(kUp, S::Options)}, "cancel");
+    EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Left), kLeft);
+    EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Jump), (GameKey{0, u'j'}));
+  }
   // The pad's buttons likewise.
   Play({Click(kRightColumn, ButtonRow(Action::Jump), S::Options), Button(PadButton::X, S::Options),
         Click(kRightColumn, ButtonRow(Action::Pause), S::Options), Button(PadButton::X, S::Options)},

@@ -33,6 +33,7 @@ class LevelChoiceScreen final : public Screen {
       menu_.Add(&view_, std::to_string(i + 1) + ". " + levels[i].name, kListLeft, y, kListWidth, pitch - 6,
                 std::min(17.0f, pitch * 0.45f));
       menu_.SetDim(i, !host_.Unlocked(i));
+      if (!host_.Unlocked(i)) AddPadlock(menu_.Panel(i), menu_.Text(i));
     }
     menu_.Add(&view_, "Retour", kListLeft, y, kListWidth, pitch - 6, std::min(17.0f, pitch * 0.45f));
 
@@ -68,6 +69,23 @@ class LevelChoiceScreen final : public Screen {
     bool made = false;
     Bitmap picture;
   };
+
+  // A small padlock at the item's right end: a locked level says so in the list too.
+  static void AddPadlock(Layout* item, Label* text) {
+    const float x = item->Width - 26, mid = item->Height / 2;
+    // The name keeps the middle and stays clear of the padlock.
+    text->Position.X = 32;
+    text->Width = item->Width - 64;
+    Rectangle* shackle = Place<Rectangle>(item, "", x + 3, mid - 9, 10, 12);
+    shackle->Fill.Kind = BrushKind::None;
+    shackle->Stroke.Color = kDimTextColor;
+    shackle->Stroke.Thickness = 2;
+    shackle->XRadius = shackle->YRadius = 5;
+    Rectangle* body = Place<Rectangle>(item, "", x, mid - 3, 16, 11);
+    body->Fill.Color = kDimTextColor;
+    body->Stroke.Kind = BrushKind::None;
+    body->XRadius = body->YRadius = 2;
+  }
 
   bool OnBack() const { return menu_.Focus() >= host_.CampaignLevels().levels.size(); }
 

@@ -108,6 +108,7 @@ Label* MenuText(Component* parent, const std::string& text, float x, float y, fl
   label->Font.Bold = bold;
   label->HorzAlign = align;
   label->VertAlign = TextAlign::Center;
+  label->ShrinkToFit = true;  // a long level name shows whole, smaller, never cut
   return label;
 }
 

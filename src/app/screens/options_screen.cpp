@@ -31,8 +31,12 @@ class OptionsScreen final : public Screen {
     y = kTop;
     for (Action a : kActions) AddRow(Row::Key, a, 410, y, 356);
     for (Action a : kActions) AddRow(Row::Button, a, 410, y, 356);
-    status_ = MenuText(&view_, "", 30, kWindowHeight - 50, kWindowWidth - 60, 30, 15, true);
+    status_ = MenuText(&view_, "", 30, kWindowHeight - 62, kWindowWidth - 60, 26, 15, true);
     status_->Color = kAccentTextColor;
+    // How the screen works, for whichever input the player holds.
+    MenuText(&view_, "Gauche / droite : changer   ·   Entrée, A ou un clic : choisir   ·   Échap ou B : retour", 30,
+             kWindowHeight - 36, kWindowWidth - 60, 22, 13, false)
+        ->Color = kDimTextColor;
     Refresh();
   }
 
@@ -144,7 +148,7 @@ class OptionsScreen final : public Screen {
       case Row::Back: host_.Go(overGame_ ? ScreenId::Pause : ScreenId::Title); break;
       case Row::Key:
         waiting_ = true;
-        status_->Text = "Appuyez sur la touche pour « " + ActionLabel(entry.action) + " » (Échap : annuler)";
+        status_->Text = "Appuyez sur la touche pour « " + ActionLabel(entry.action) + " » (Échap ou B : annuler)";
         Changed();
         break;
       case Row::Button:
@@ -161,8 +165,10 @@ class OptionsScreen final : public Screen {
   void Capture(const MenuEvent& e, const WindowEvent& raw) {
     const Entry& entry = entries_[menu_.Focus()];
     using Kind = WindowEvent::Kind;
-    const bool cancel =
-        (raw.kind == Kind::Key && raw.down && raw.named == NamedKey::Escape) || e.command == MenuCommand::Click;
+    // Escape, a click, or the pad's B while a key is awaited: no input kind is left stuck here.
+    const bool cancel = (raw.kind == Kind::Key && raw.down && raw.named == NamedKey::Escape) ||
+                        e.command == MenuCommand::Click ||
+                        (entry.row == Row::Key && raw.kind == Kind::PadButtonDown && raw.button == PadButton::B);
     if (cancel) return Said("Rien n'a changé");
     if (entry.row == Row::Key && raw.kind == Kind::Key && raw.down && !raw.repeat) {
       const GameKey key = BindableKey(raw.game);

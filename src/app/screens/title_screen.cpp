@@ -31,7 +31,10 @@ class TitleScreen final : public Screen {
     const Campaign& campaign = host_.CampaignLevels();
     if (!campaign.levels.empty()) {
       Layout* next = MenuPanel(&view_, (kWindowWidth - 300) / 2, y + 4, 300, 26);
-      MenuText(next, "Prochain niveau : " + campaign.levels[host_.FirstNotWon()].name, 0, 0, 300, 26, 13, false);
+      const std::size_t first = host_.FirstNotWon();
+      const bool allWon = host_.PlayerProgress().Won(campaign.levels[first].name);
+      MenuText(next, allWon ? "Tous les niveaux sont gagnés !" : "Prochain niveau : " + campaign.levels[first].name, 8, 0,
+               284, 26, 13, false);
     }
   }
 
