@@ -33,8 +33,8 @@ class TitleScreen final : public Screen {
       Layout* next = MenuPanel(&view_, (kWindowWidth - 300) / 2, y + 4, 300, 26);
       const std::size_t first = host_.FirstNotWon();
       const bool allWon = host_.PlayerProgress().Won(campaign.levels[first].name);
-      MenuText(next, allWon ? "Tous les niveaux sont gagnés !" : "Prochain niveau : " + campaign.levels[first].name, 8, 0,
-               284, 26, 13, false);
+      MenuText(next, allWon ? "Tous les niveaux sont gagnés !" : "Prochain niveau : " + campaign.levels[first].name, 8,
+               0, 284, 26, 13, false);
     }
   }
 
