@@ -171,7 +171,8 @@ TEST_F(ScreensTest, KeysPadAndMouseReachEveryScreenAndComeBack) {
   } cases[] = {
       // The title finds the item last chosen again.
       {"keyboard",
-       {Press(kDown, S::Title),
+       {Press(GameKey{}, S::Title) /* Shift or Tab, which type nothing, choose nothing */,
+        Press(kDown, S::Title),
         Press(NamedKey::Return, S::LevelChoice),
         Press(NamedKey::Escape, S::Title),
         Press(kDown, S::Title),

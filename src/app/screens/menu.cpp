@@ -11,6 +11,7 @@ namespace vorn {
 
 namespace {
 
+// A letter typed in either case.
 bool Is(const GameKey& key, char lower) {
   return key.key == 0 &&
          (key.keyChar == static_cast<char16_t>(lower) || key.keyChar == static_cast<char16_t>(lower - 'a' + 'A'));
@@ -42,7 +43,7 @@ MenuEvent MenuInput::Translate(const WindowEvent& e) {
       if ((e.repeat && seen == pressed_.end()) || e.ctrl || e.alt) break;
       if (e.named == NamedKey::Escape) {
         if (!e.repeat) m.command = MenuCommand::Back;
-      } else if (e.named == NamedKey::Return || Is(k, ' ') || k.keyChar == u' ') {
+      } else if (e.named == NamedKey::Return || (k.key == 0 && k.keyChar == u' ')) {
         if (!e.repeat) m.command = MenuCommand::Choose;
       } else if (e.named == NamedKey::Pause) {
         if (!e.repeat) m.command = MenuCommand::Start;
