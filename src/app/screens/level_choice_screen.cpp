@@ -117,7 +117,7 @@ class LevelChoiceScreen final : public Screen {
     state_->Text = record && record->won ? "Niveau gagné" : open ? "Niveau ouvert" : "Niveau verrouillé";
     best_->Text =
         "Meilleur temps : " + (record && record->bestTimeMs ? FormatRecordTime(*record->bestTimeMs) : std::string("—"));
-    gems_->Text = "Meilleur butin : " + std::to_string(record ? record->bestGems : 0) + " rubis";
+    gems_->Text = "Meilleur butin : " + (record ? std::to_string(record->bestGems) + " rubis" : std::string("—"));
     hint_->Text = open ? "Entrée, A ou un clic : jouer"
                        : "Gagnez « " + host_.CampaignLevels().levels[i - 1].name + " » pour ouvrir ce niveau.";
     Thumbnail& thumbnail = thumbnails_[i];

@@ -51,7 +51,7 @@ class OptionsScreen final : public Screen {
       case Menu::Result::Right: Step(entry, +1); break;
       case Menu::Result::Chosen:
       case Menu::Result::Start: {
-        // A click on a value's left half lowers it, anywhere else raises it.
+        // A click left of the value's middle lowers it, anywhere else raises it.
         const Layout* panel = menu_.Panel(menu_.Focus());
         const bool lower = e.command == MenuCommand::Click && e.x < panel->Position.X + panel->Width * 0.75f &&
                            (entry.row == Row::Effects || entry.row == Row::Music || entry.row == Row::Scale);
