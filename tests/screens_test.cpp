@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/tape.h"
+#include "base/file_output.h"
 #include "base/runtime.h"
 #include "fake_shell.h"
 #include "form/game_form.h"
@@ -81,11 +83,11 @@ class ScreensTest : public ::testing::Test {
   std::string ProgressPath() const { return (folder_ / "progress.json").string(); }
   std::string SettingsPath() const { return (folder_ / "settings.ini").string(); }
 
-  // A session on the two short levels of the test campaign, from the title.
-  void Start(const std::string& startLevel = "") {
+  // A session on the two short levels of the test campaign (or another), from the title.
+  void Start(const std::string& startLevel = "", const fs::path& campaign = kCampaign / "campagne.json") {
     SessionOptions options;
     MenuSetup setup;
-    setup.campaign = ReadCampaign((kCampaign / "campagne.json").string());
+    setup.campaign = ReadCampaign(campaign.string());
     setup.progressPath = ProgressPath();
     setup.startLevel = startLevel;
     options.environment.seed = 1;
@@ -304,6 +306,34 @@ TEST_F(ScreensTest, ALossOffersToPlayAgainOrGoHome) {
   session_->Games().Form().nbVie = 0;
   RunFor(kStepUs);
   Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Title)}, "home");
+}
+
+TEST_F(ScreensTest, ALevelThatDoesNotOpenOrProgressNotWrittenIsSaidOnTheScreen) {
+  // The second level's file broke after the campaign was checked; the progress folder is a file.
+  fs::copy_file(kCampaign / "court-un.json", folder_ / "court-un.json");
+  std::ofstream(folder_ / "court-deux.json") << "{\"height\": ";
+  std::ofstream(folder_ / "campagne.json") << R"({"niveaux": [{"fichier": "court-un.json", "nom": "Court un"},
+                                                 {"fichier": "court-deux.json", "nom": "Court deux"}]})";
+  Start("", folder_ / "campagne.json");
+  Play({Press(NamedKey::Return, S::Playing), WinByTape(S::Results), Press(NamedKey::Return, S::Results)}, "next");
+  EXPECT_TRUE(session_->Notice().Showing(shell_.Now()));
+  EXPECT_EQ(session_->Notice().Text(), "Ce niveau ne s'ouvre pas : court-deux.json");
+  Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing)}, "the first level again");
+
+  // A full disk when the win is written.
+  struct FullDisk final : FileSystemCalls {
+    ssize_t Write(int, const void*, std::size_t) override {
+      errno = ENOSPC;
+      return -1;
+    }
+  } full;
+  session_.reset();
+  Start();
+  Play({Press(NamedKey::Return, S::Playing)}, "start");
+  const ScopedFileSystemCalls installed(full);
+  Play({WinByTape(S::Results)}, "won");
+  EXPECT_EQ(session_->Notice().Text(), "Progression non enregistrée : " + ProgressPath());  // no home folder in it
+  EXPECT_TRUE(session_->Screens()->LastResults().won) << "the results show all the same";
 }
 
 TEST_F(ScreensTest, F5RebuildsOnlyTheLevelTheSessionBeganWith) {

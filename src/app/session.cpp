@@ -461,6 +461,11 @@ void WindowSession::PreviewEffects() {
   if (options_.onPreviewEffects) options_.onPreviewEffects();
 }
 
+void WindowSession::Notify(const std::string& text) {
+  notice_.Show(text, shell_.NowUs());
+  dirty_ = true;
+}
+
 void WindowSession::HoldSound(bool held) {
   if (options_.onPause) options_.onPause(held);
 }

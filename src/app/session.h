@@ -142,6 +142,7 @@ class WindowSession final : private SessionControl {
   void ApplySettings(const Settings& settings) override;
   void PreviewEffects() override;
   void HoldSound(bool held) override;
+  void Notify(const std::string& text) override;
   void Restart();
   bool Running() const { return state_ == State::Playing && !held_; }
   // The game's clock stops or goes on (a pause, a hold).

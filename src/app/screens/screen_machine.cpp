@@ -1,8 +1,10 @@
 // The screen machine: transitions, progress after each game, results.
 #include "app/screens/screen_machine.h"
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "app/screen_notice.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "form/game_form.h"
@@ -98,8 +100,9 @@ void ScreenMachine::Play(const std::string& path, std::optional<std::size_t> ind
   try {
     session_.StartGame(path);
   } catch (const EVornError& e) {
-    // The screen stays: the player can choose another level.
+    // The screen stays: the player can choose another level, told why nothing started.
     Warn(std::string("nouvelle partie impossible : ") + e.what());
+    session_.Notify("Ce niveau ne s'ouvre pas : " + std::filesystem::path(path).filename().string());
     return;
   }
   level_ = index;
@@ -148,6 +151,8 @@ void ScreenMachine::GameEnded(const TForm1& form, std::int64_t timeMs) {
         SaveProgress(progress_, setup_.progressPath);
       } catch (const EVornError& e) {
         Warn(std::string("progression non enregistrée : ") + e.what());
+        const char* home = std::getenv("HOME");
+        session_.Notify("Progression non enregistrée : " + HomeRelative(setup_.progressPath, home ? home : ""));
       }
     }
   }

@@ -30,6 +30,8 @@ class SessionControl {
   virtual void ApplySettings(const Settings& settings) = 0;  // at once, and remembered
   virtual void PreviewEffects() = 0;
   virtual void HoldSound(bool held) = 0;  // the pause holds the sound; the other screens play the tune
+  // A short line on the screen for a few seconds: what went wrong, where the player looks.
+  virtual void Notify(const std::string& text) = 0;
 };
 
 struct MenuSetup {
