@@ -412,6 +412,9 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
   EXPECT_TRUE(shell_.fullscreen);
   EXPECT_EQ(shell_.scale, 3);
   EXPECT_EQ(session_->CurrentSettings().scale, 3);
+  said.clear();
+  Texts(session_->Screens()->Active()->View(), said);
+  EXPECT_NE(said.find("L'écran ne tient pas une fenêtre plus grande"), std::string::npos) << said;
   const Settings saved = LoadSettings(SettingsPath()).value;
   EXPECT_EQ(saved.bindings, session_->CurrentSettings().bindings);
   EXPECT_EQ(saved.effectsVolume, 90);

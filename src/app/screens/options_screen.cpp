@@ -131,10 +131,13 @@ class OptionsScreen final : public Screen {
         settings_.fullscreen = !settings_.fullscreen;
         Apply();
         break;
-      case Row::Scale:
-        settings_.scale = std::clamp(settings_.scale + by, Settings::kMinScale, Settings::kMaxScale);
+      case Row::Scale: {
+        const int wanted = std::clamp(settings_.scale + by, Settings::kMinScale, Settings::kMaxScale);
+        settings_.scale = wanted;
         Apply();
+        if (settings_.scale < wanted) Said("L'écran ne tient pas une fenêtre plus grande");
         break;
+      }
       default: break;
     }
   }
