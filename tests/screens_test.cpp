@@ -446,9 +446,17 @@ TEST_F(ScreensTest, MenusDrawOnlyWhenSomethingChanged) {
   const std::int64_t titleFrames = session_->FramesDrawn();
   EXPECT_GT(titleFrames, 5) << "the title's strips drift";
   EXPECT_LT(titleFrames, 2'000'000 / 50'000 + 2) << "no more than the display's rate";
+  // Without the focus the title stands still, as a paused game does, and drifts on once the focus is back.
+  Play({LoseFocus(S::Title)}, "focus lost");
+  std::int64_t frames = session_->FramesDrawn();
+  RunFor(2'000'000);
+  EXPECT_EQ(session_->FramesDrawn(), frames) << "an unfocused title draws nothing";
+  shell_.Simple(shell_.Now() + 1000, WindowEvent::Kind::FocusGained);
+  RunFor(1'000'000);
+  EXPECT_GT(session_->FramesDrawn(), frames + 3);
   Play({Click(400, TitleItem(1), S::LevelChoice)}, "choice");
   RunFor(500'000);
-  std::int64_t frames = session_->FramesDrawn();
+  frames = session_->FramesDrawn();
   RunFor(2'000'000);
   EXPECT_EQ(session_->FramesDrawn(), frames) << "a still menu draws nothing";
   Play({Hover(165, ChoiceItem(0), S::LevelChoice)}, "hover the focused item");

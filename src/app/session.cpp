@@ -162,14 +162,14 @@ bool WindowSession::Step() {
   if (StopReached()) return false;
 
   if (notice_.Expired(now)) dirty_ = true;
-  if (screens_ && screens_->Showing() && !minimized_ && screens_->TakeChange(now / 1000)) dirty_ = true;
+  if (screens_ && screens_->Showing() && !minimized_ && screens_->TakeChange(now / 1000, focused_)) dirty_ = true;
   if (dirty_ && !minimized_ && now >= nextFrameUs_) {
     Draw();
     nextFrameUs_ = now + shell_.FramePeriodUs();
   }
   if (held_ && options_.onHeldTurn) options_.onHeldTurn();
   if (!Running() || minimized_) {
-    const bool drifting = screens_ && screens_->Showing() && screens_->Animated() && !minimized_;
+    const bool drifting = screens_ && screens_->Showing() && screens_->Animated() && !minimized_ && focused_;
     shell_.Wait(drifting ? kDriftWaitUs : kIdleWaitUs);  // an event ends it early
     return true;
   }
@@ -212,6 +212,7 @@ void WindowSession::Handle(const WindowEvent& e) {
     case Kind::Key: HandleKey(e); break;
     case Kind::Close: Quit(); break;
     case Kind::FocusLost:
+      focused_ = false;
       SetPaused(true);
       if (screens_) screens_->OpenPause();
       break;
@@ -225,8 +226,8 @@ void WindowSession::Handle(const WindowEvent& e) {
       dirty_ = true;
       break;
     case Kind::Exposed: dirty_ = true; break;
-    case Kind::FocusGained:
-    case Kind::PadAdded: break;  // a pause is ended by the player, not by the window
+    case Kind::FocusGained: focused_ = true; break;  // a pause is ended by the player, not by the window
+    case Kind::PadAdded: break;
     case Kind::PadRemoved: {
       std::vector<PadInput::KeyChange> changes;
       pad_.ReleaseAll(changes);

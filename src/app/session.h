@@ -170,6 +170,7 @@ class WindowSession final : private SessionControl {
   PadInput pad_;
 
   bool minimized_ = false;
+  bool focused_ = true;  // a menu's drift stands still without the focus, as the game does
   bool quit_ = false;
   bool dirty_ = true;  // something to draw since the last frame
   std::int64_t lastUs_ = 0;

@@ -79,7 +79,8 @@ void ScreenMachine::Show(ScreenId screen, bool overGame) {
     case ScreenId::Playing: break;
   }
   session_.HoldSound(screen == ScreenId::Pause);
-  shownSinceMs_ = -1;
+  lastChangeMs_ = -1;
+  driftMs_ = 0;
   changed_ = true;
 }
 
@@ -176,14 +177,15 @@ void ScreenMachine::Handle(const WindowEvent& e) {
   screen_->Handle(m, e);
 }
 
-bool ScreenMachine::TakeChange(std::int64_t nowMs) {
+bool ScreenMachine::TakeChange(std::int64_t nowMs, bool drifting) {
   retired_.reset();
   nowMs_ = nowMs;
   bool changed = changed_;
   changed_ = false;
   if (!screen_) return changed;
-  if (shownSinceMs_ < 0) shownSinceMs_ = nowMs;
-  if (screen_->Animate(nowMs - shownSinceMs_)) changed = true;
+  if (drifting && lastChangeMs_ >= 0) driftMs_ += nowMs - lastChangeMs_;
+  lastChangeMs_ = nowMs;
+  if (screen_->Animate(driftMs_)) changed = true;
   return screen_->TakeChange() || changed;
 }
 
