@@ -30,8 +30,8 @@ struct CampaignLevel {
 };
 
 const CampaignLevel kLevels[] = {
-    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule", 5},
-    {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte", 16},
+    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 4650, "Crépuscule", 9},
+    {"niveau-grotte.json", "grotte-victoire.tape", 4650, "La Grotte", 16},
     {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages", 0},
 };
 
@@ -66,17 +66,22 @@ TEST_P(CampaignLevelTest, ChecksWithoutAWarning) {
   EXPECT_EQ(output.find("error:"), std::string::npos) << output;
 }
 
-TEST_P(CampaignLevelTest, ItsTapeWinsWithEveryGem) {
-  const CampaignLevel& level = GetParam();
+// The state file after the level's tape played for `ticks` clock events (no tape: none).
+vorn::json::Value StateAfter(const CampaignLevel& level, int ticks, bool withTape) {
   const fs::path state = fs::temp_directory_path() / ("vorn-campaign-" + std::to_string(getpid()) + ".json");
-  const std::string command =
-      InData("--level levels/" + std::string(level.file) + " --headless --ticks " + std::to_string(level.ticks) +
-             " --input " + Quoted(kSource / "tests/tapes" / level.tape) + " --state " + Quoted(state));
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::string command = InData("--level levels/" + std::string(level.file) + " --headless --ticks " +
+                               std::to_string(ticks) + " --state " + Quoted(state));
+  if (withTape) command += " --input " + Quoted(kSource / "tests/tapes" / level.tape);
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream in(state, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   fs::remove(state);
-  const vorn::json::Value game = vorn::json::Parse(text, state.string());
+  return vorn::json::Parse(text, state.string());
+}
+
+TEST_P(CampaignLevelTest, ItsTapeWinsWithEveryGem) {
+  const CampaignLevel& level = GetParam();
+  const vorn::json::Value game = StateAfter(level, level.ticks, true);
   EXPECT_EQ(vorn::json::GetString(game, "titreNiveau"), level.title);
   EXPECT_EQ(vorn::json::GetString(game, "layMessage.visible"), "true");
   EXPECT_EQ(vorn::json::GetString(game, "layZoneJeu.visible"), "false");
@@ -86,18 +91,19 @@ TEST_P(CampaignLevelTest, ItsTapeWinsWithEveryGem) {
   EXPECT_EQ(vorn::json::GetInt(game, "nbPierre"), vorn::json::GetInt(game, "nbPierreMax"));
 }
 
+// A real level: even the search's tape, quicker than a player, is still under way at 40 s.
+TEST_P(CampaignLevelTest, ItsTapeIsStillPlayingAtFortySeconds) {
+  const vorn::json::Value game = StateAfter(GetParam(), 4000, true);
+  EXPECT_EQ(vorn::json::GetString(game, "layMessage.visible"), "false");
+  EXPECT_EQ(vorn::json::GetString(game, "layZoneJeu.visible"), "true");
+  EXPECT_LT(vorn::json::GetInt(game, "nbPierre"), vorn::json::GetInt(game, "nbPierreMax"));
+}
+
 // An enemy that stands near a platform's top stands on it, as the player does: its bottom
 // edge one pixel inside (not sunk into the ground, nor hovering over it). Enemies are drawn
 // 24 pixels right of their place in their container.
 TEST_P(CampaignLevelTest, ItsEnemiesStandOnWhatTheyWalkOn) {
-  const fs::path state = fs::temp_directory_path() / ("vorn-campaign-start-" + std::to_string(getpid()) + ".json");
-  const std::string command =
-      InData("--level levels/" + std::string(GetParam().file) + " --headless --ticks 0 --state " + Quoted(state));
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(state, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  fs::remove(state);
-  const vorn::json::Value game = vorn::json::Parse(text, state.string());
+  const vorn::json::Value game = StateAfter(GetParam(), 0, false);
   int standing = 0;
   for (const vorn::json::Value& enemy : vorn::json::GetArray(game, "ennemis")) {
     const double centre = vorn::json::GetFloat(enemy, "x") + 24 + vorn::json::GetFloat(enemy, "width") / 2;
@@ -115,8 +121,8 @@ TEST_P(CampaignLevelTest, ItsEnemiesStandOnWhatTheyWalkOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest, testing::ValuesIn(kLevels),
-                         [](const testing::TestParamInfo<CampaignLevel>& info) {
-                           std::string name = info.param.file;
+                         [](const testing::TestParamInfo<CampaignLevel>& row) {
+                           std::string name = row.param.file;
                            name = name.substr(name.find('-') + 1);
                            return name.substr(0, name.find('.'));
                          });

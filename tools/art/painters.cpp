@@ -84,7 +84,7 @@ void Rim(Bitmap& b, Pixel light, Pixel dark, bool lightTop) {
     }
 }
 
-// sky TOP MID LOW HORIZON CLOUD CLOUD-SHADE SUN SUN-RIM seed
+// sky TOP MID LOW HORIZON CLOUD CLOUD-SHADE SUN SUN-RIM seed [sun-height]
 void PaintSky(Bitmap& b, const Palette& pal, const std::vector<std::string>& words) {
   const Args a{pal, words};
   const Pixel bands[4] = {a.Key(0), a.Key(1), a.Key(2), a.Key(3)};
@@ -105,8 +105,9 @@ void PaintSky(Bitmap& b, const Palette& pal, const std::vector<std::string>& wor
       }
       b.Set(x, y, bands[band]);
     }
-  // The sun, high on the left where the light comes from.
-  const int sx = w / 5, sy = h / 6;
+  // The sun, high on the left where the light comes from; a level may hang it lower,
+  // clear of the counters and the title drawn over the sky's top.
+  const int sx = w / 5, sy = words.size() > 9 ? a.Int(9) : h / 6;
   Disc(b, sx, sy, 11, sunRim);
   Disc(b, sx, sy, 9, sun);
   // Clouds: flat-bottomed puffs, lit on top, shaded below, about one per 64 columns.
