@@ -32,7 +32,7 @@ struct CampaignLevel {
 const CampaignLevel kLevels[] = {
     {"niveau-crepuscule.json", "crepuscule-victoire.tape", 4650, "Crépuscule", 9},
     {"niveau-grotte.json", "grotte-victoire.tape", 4650, "La Grotte", 16},
-    {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages", 0},
+    {"niveau-nuages.json", "nuages-victoire.tape", 5400, "Les Nuages", 0},
 };
 
 // Test names show the level, not the bytes of the row.
