@@ -6,7 +6,7 @@
 # of the climb to the sun, then the lift, fading cloud, plank, rocking cloud and sinking plank
 # of the storm's edge down to the last bank (cherries take the hawks' hits).
 # A won game of levels/niveau-nuages.json: 19/19 gems, 3 lives left, won at tick 5259 (00:52).
-# Machine-found by vorn-tape-search (beam 128, moves of 6 ticks, 1 search, 387593 games tried), not played by hand.
+# Machine-found by vorn-tape-search (beam 128, moves of 6 ticks, 3 searches, 1019016 games tried), not played by hand.
 # Timing: each of its 249 presses and releases, alone, still wins up to 0 ticks (0 ms) early or late; 13 of them 3 ticks or more; 221 need one exact tick.
 # Held arrow keys repeat every 3 ticks, as a keyboard repeats them; a jump holds space 4 ticks.
 # Check: vorn-tape-search --level levels/niveau-nuages.json --verify THIS_TAPE
