@@ -15,10 +15,13 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/tape.h"
+#include "app/tape_recorder.h"
 #include "app/user_files.h"
 #include "base/errors.h"
+#include "base/file_output.h"
 #include "base/runtime.h"
 #include "engine/render/render.h"
+#include "fake_shell.h"
 #include "form/state_file.h"
 #include "platform/fonts.h"
 #include "platform/pictures.h"
@@ -53,64 +56,6 @@ class SessionTest : public ::testing::Test {
   void TearDown() override { SetDataFolder(""); }
 };
 
-// A window with no display: time moves only when the session waits, and the
-// events given to it arrive once their time has come.
-class FakeShell : public SessionShell {
- public:
-  void Poll(std::vector<WindowEvent>& events) override {
-    while (!script_.empty() && script_.front().first <= now_) {
-      events.push_back(script_.front().second);
-      script_.pop_front();
-    }
-  }
-  void Present(const Bitmap& frame) override {
-    ++presented;
-    if (keepFrames) frames.push_back(frame);
-  }
-  void SetFullscreen(bool on) override { fullscreen = on; }
-  std::int64_t NowUs() override { return now_; }
-  void Wait(std::int64_t us) override {
-    if (us <= 0) return;
-    // An event ends a wait early, as SDL's does.
-    std::int64_t until = now_ + us;
-    if (!script_.empty() && script_.front().first > now_) until = std::min(until, script_.front().first);
-    now_ = until;
-  }
-  std::int64_t FramePeriodUs() override { return 50'000; }  // few frames: compositing is not under test
-  std::int64_t WallClockMs() override { return now_ / 1000; }
-
-  void At(std::int64_t us, WindowEvent e) {
-    auto it = script_.begin();
-    while (it != script_.end() && it->first <= us) ++it;
-    script_.insert(it, {us, e});
-  }
-  // A key as the game receives it, at a time between clock events.
-  void Key(std::int64_t us, bool down, GameKey game, NamedKey named = NamedKey::None, bool ctrl = false) {
-    WindowEvent e;
-    e.down = down;
-    e.game = game;
-    e.named = named;
-    e.ctrl = ctrl;
-    At(us, e);
-  }
-  void Simple(std::int64_t us, WindowEvent::Kind kind) {
-    WindowEvent e;
-    e.kind = kind;
-    At(us, e);
-  }
-  std::int64_t Now() const { return now_; }
-  bool Idle() const { return script_.empty(); }
-
-  int presented = 0;
-  bool keepFrames = false;
-  std::vector<Bitmap> frames;
-  bool fullscreen = false;
-
- private:
-  std::int64_t now_ = 0;
-  std::deque<std::pair<std::int64_t, WindowEvent>> script_;
-};
-
 constexpr GameKey kRight{kKeyRight, 0};
 constexpr std::int64_t kTickUs = 10'000;
 // Half-way between clock events t and t + 1: delivered at the boundary after t.
@@ -124,7 +69,7 @@ struct Harness {
 
   explicit Harness(SessionOptions options = {}) {
     options.environment.seed = options.environment.seed.value_or(1);
-    if (!options.record) options.record = &record;
+    if (!options.record) options.record = [this](const TapeEvent& e) { record << TapeLine(e) << "\n"; };
     session = std::make_unique<WindowSession>(shell, *text, std::move(options));
   }
   // Runs the loop until the fake clock reaches `us` (or the session ends).
@@ -307,6 +252,105 @@ TEST_F(SessionTest, TheSessionKeysActAndNeverReachTheGame) {
   fs::remove_all(folder);
 }
 
+// F12 says on the screen where the picture went, for a few seconds, over the
+// game and over the pause panel alike; the notice never gets into the picture
+// written, and once it ends a frame without it is drawn, paused or not.
+TEST_F(SessionTest, F12ShowsANoticeNamingTheFileThatNeverGetsIntoThePicture) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-notice-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  SessionOptions options;
+  options.screenshotFolder = (folder / "pictures").string();
+  Harness h(std::move(options));
+  h.shell.keepFrames = true;
+  h.shell.Key(Between(10), true, {}, NamedKey::Escape);  // paused: only the notice changes the picture
+  h.shell.Key(Between(20), true, {}, NamedKey::F12);
+  h.shell.Key(Between(20) + 1'000'000, true, {}, NamedKey::F12);  // a second one while the first shows
+  ASSERT_TRUE(h.RunUntil(Between(20) + 100'000));
+  const std::string first = h.session->LastScreenshot();
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(h.session->Notice().Text().find(fs::path(first).filename().string()), std::string::npos)
+      << h.session->Notice().Text();
+  ASSERT_FALSE(h.shell.frames.empty());
+  EXPECT_NE(h.shell.frames.back(), h.session->LastFrame()) << "the notice is on the screen";
+  const Bitmap withNotice = h.shell.frames.back();
+
+  ASSERT_TRUE(h.RunUntil(Between(20) + 1'100'000));
+  const std::string second = h.session->LastScreenshot();
+  ASSERT_NE(second, first);
+  EXPECT_NE(h.session->Notice().Text().find(fs::path(second).filename().string()), std::string::npos);
+  const std::string png = ReadFile(second);
+  const Bitmap shot = LoadBitmapFromMemory({reinterpret_cast<const unsigned char*>(png.data()), png.size()}, "shot");
+  EXPECT_EQ(shot, h.session->LastFrame()) << "the picture written is the game's, without the first notice";
+  EXPECT_NE(shot, withNotice);
+
+  const int frames = h.shell.presented;
+  ASSERT_TRUE(h.RunUntil(Between(20) + 1'000'000 + ScreenNotice::kShownUs + 200'000));
+  EXPECT_EQ(h.shell.presented, frames + 1) << "one frame, when the notice ends";
+  EXPECT_EQ(h.shell.frames.back(), h.session->LastFrame()) << "the notice is gone";
+  EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Paused);
+  fs::remove_all(folder);
+}
+
+TEST(UserFiles, ThePicturesFolderIsFoundAsDesktopProgramsFindIt) {
+  const fs::path home = fs::temp_directory_path() / ("vorn-home-" + std::to_string(getpid()));
+  const std::string saved[] = {std::getenv("HOME") ? std::getenv("HOME") : "",
+                               std::getenv("XDG_PICTURES_DIR") ? std::getenv("XDG_PICTURES_DIR") : "",
+                               std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : ""};
+  const struct {
+    const char* name;
+    const char* pictures;  // $XDG_PICTURES_DIR, null: unset
+    const char* userDirs;  // ~/.config/user-dirs.dirs, null: none
+    std::vector<const char*> folders;
+    const char* expected;  // under the home folder ("" : the home folder itself)
+  } cases[] = {
+      {"the environment first", "/elsewhere", "XDG_PICTURES_DIR=\"$HOME/Images\"\n", {"Images"}, "/elsewhere"},
+      {"a French desktop's user-dirs.dirs",
+       nullptr,
+       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_PICTURES_DIR=\"$HOME/Images\"\n",
+       {"Images", "Pictures"},
+       "Images"},
+      {"an absolute path there", nullptr, "XDG_PICTURES_DIR=\"@/Photos\"\n", {"Photos"}, "Photos"},
+      {"a folder named there that is missing",
+       nullptr,
+       "XDG_PICTURES_DIR=\"$HOME/Images\"\n",
+       {"Pictures"},
+       "Pictures"},
+      {"a relative value is no folder", nullptr, "XDG_PICTURES_DIR=\"Images\"\n", {"Images"}, ""},
+      {"no user-dirs.dirs, ~/Pictures", nullptr, nullptr, {"Pictures"}, "Pictures"},
+      {"nothing at all: the home folder, not the hidden settings", nullptr, nullptr, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home);
+    fs::create_directories(home / ".config");
+    for (const char* f : c.folders) fs::create_directories(home / f);
+    if (c.userDirs) {
+      std::string text = c.userDirs;
+      if (const auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, home.string());
+      std::ofstream(home / ".config/user-dirs.dirs") << text;
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (c.pictures)
+      ::setenv("XDG_PICTURES_DIR", c.pictures, 1);
+    else
+      ::unsetenv("XDG_PICTURES_DIR");
+    const std::string expected =
+        c.expected[0] == '/' ? c.expected : (*c.expected ? (home / c.expected).string() : home.string());
+    EXPECT_EQ(PicturesFolder(), expected);
+  }
+  fs::remove_all(home);
+  const char* names[] = {"HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME"};
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i].empty())
+      ::unsetenv(names[i]);
+    else
+      ::setenv(names[i], saved[i].c_str(), 1);
+  }
+  EXPECT_EQ(HomeRelative("/home/ana/Images/a.png", "/home/ana"), "~/Images/a.png");
+  EXPECT_EQ(HomeRelative("/home/anabel/a.png", "/home/ana"), "/home/anabel/a.png");
+}
+
 TEST_F(SessionTest, APadPlaysThroughTheGameKeysAndUnpluggingItPauses) {
   Harness h;
   auto axis = [&](std::int64_t us, int value) {
@@ -442,6 +486,88 @@ TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   fs::remove_all(root);
 
   EXPECT_NE(ScreenshotPath("/pics", 0).find("/pics/vorn-plateformer-19"), std::string::npos);
+}
+
+// What a killed process leaves: the tape on disk, read while the game still
+// runs (nothing closed, nothing flushed at the end), holds the seed and every
+// key delivered, and replays to the live game.
+TEST_F(SessionTest, TheTapeOnDiskDuringPlayReplaysToTheLiveGame) {
+  const fs::path path = fs::temp_directory_path() / ("vorn-live-" + std::to_string(getpid()) + ".tape");
+  TapeRecorder recorder(path.string());
+  SessionOptions options;
+  options.record = [&recorder](const TapeEvent& e) { recorder.Record(e); };
+  Harness h(std::move(options));
+  recorder.Start(1);
+  const Tape won = LoadTape("victoire.tape");
+  std::vector<TapeEvent> sent;
+  for (const TapeEvent& e : won.events) {
+    if (e.tick >= 1200) break;
+    h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});
+    sent.push_back(e);
+  }
+  ASSERT_TRUE(h.RunUntil(Between(1200)));
+  const Tape onDisk = ParseTape(ReadFile(path));
+  EXPECT_EQ(onDisk.seed, std::optional<std::uint32_t>(1));
+  ASSERT_EQ(onDisk.events.size(), sent.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(onDisk.events[i].tick, sent[i].tick) << i;
+    EXPECT_EQ(onDisk.events[i].down, sent[i].down) << i;
+    EXPECT_EQ(onDisk.events[i].keyChar, sent[i].keyChar) << i;
+    EXPECT_EQ(onDisk.events[i].key, sent[i].key) << i;
+  }
+  const std::string live = DescribeState(h.Form(), h.session->Games().GameTicks());
+  const std::int64_t ticks = h.Ticks();
+  h.session.reset();
+  EXPECT_TRUE(SameState(PlayTape(onDisk, ticks), live));
+  EXPECT_TRUE(recorder.Finish());
+  fs::remove(path);
+}
+
+// A disk that is full: nothing is written, whatever is asked.
+class NoRoom : public FileSystemCalls {
+ public:
+  ssize_t Write(int, const void*, std::size_t) override {
+    errno = ENOSPC;
+    return -1;
+  }
+};
+
+// F12 and a settings change on a full disk: the player is told which file
+// and why, never that it was saved; the old settings stay and play goes on.
+TEST_F(SessionTest, AScreenshotOrSettingsOnAFullDiskSayWhyAndKeepTheOldFiles) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-full-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "pictures");
+  fs::create_directories(folder / "config");
+  const fs::path settings = folder / "config/settings.ini";
+  std::ofstream(settings) << "scale = 2\n";
+  SessionOptions options;
+  options.settingsPath = settings.string();
+  options.screenshotFolder = (folder / "pictures").string();
+  Harness h(std::move(options));
+  h.shell.Key(Between(5), true, {}, NamedKey::F12);
+  h.shell.Key(Between(6), true, {0, u'm'});
+  NoRoom disk;
+  ScopedFileSystemCalls scoped(disk);
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(h.RunUntil(Between(20)));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(h.Ticks(), 20) << "play goes on";
+  EXPECT_NE(said.find("capture d'écran non enregistrée : impossible d'écrire " + (folder / "pictures").string()),
+            std::string::npos)
+      << said;
+  EXPECT_NE(
+      said.find("réglages non enregistrés : impossible d'écrire " + settings.string() + " : No space left on device"),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(printed.find("enregistrée"), std::string::npos) << printed;
+  EXPECT_TRUE(h.session->LastScreenshot().empty());
+  EXPECT_TRUE(fs::is_empty(folder / "pictures"));
+  EXPECT_EQ(ReadFile(settings), "scale = 2\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "config"), {}), 1);
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -27,11 +27,14 @@ std::string UsageText() {
          "                                    watch TAPE played back in a window\n"
          "  vorn-plateformer --check-level [FILE]\n"
          "                                    check a level file (the game's own by default), do not play it\n"
-         "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
+         "  vorn-plateformer --map FILE.png [--no-front-strips]\n"
+         "                                    write a picture of the whole level as the game draws it\n"
+         "                                    (--no-front-strips: without the strips in front of it)\n"
          "options:\n"
          "  --level FILE    play (or check, or map) FILE instead of " +
          vorn::DefaultLevelName() +
          "\n"
+         "  --campaign FILE play the levels of FILE (a campaign such as levels/campagne.json)\n"
          "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
          "  --data DIR      the folder holding levels/, sprites/ and img/\n"
          "  --scale N       open the window N times larger (1 to 8; remembered)\n"
@@ -67,6 +70,7 @@ int main(int argc, char** argv) {
   bool checkLevel = false;
   std::string levelName;  // the level file as the user named it
   std::string mapPath;
+  bool frontStrips = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -101,6 +105,13 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
     } else if (arg == "--map") {
       if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--campaign") {
+      if (!value(v) || v.empty()) return Usage("--campaign attend un fichier");
+      std::error_code error;
+      options.campaignPath = std::filesystem::absolute(v, error).lexically_normal().string();
+      if (error) return Usage("--campaign : chemin invalide « " + v + " »");
+    } else if (arg == "--no-front-strips") {
+      frontStrips = false;
     } else if (arg == "--watch") {
       options.watch = true;
     } else if (arg == "--data") {
@@ -117,18 +128,19 @@ int main(int argc, char** argv) {
       std::cout << UsageText();
       return 0;
     } else {
-      return Usage("argument inconnu « " + arg + " »");
+      return Usage("argument inconnu « " + vorn::QuoteForMessage(arg) + " »");
     }
   }
 
   if (checkLevel && (headless || !mapPath.empty())) return Usage("--check-level se suffit à lui-même");
   if (!mapPath.empty() && headless) return Usage("--map se suffit à lui-même");
+  if (!frontStrips && mapPath.empty()) return Usage("--no-front-strips est pour --map");
   // A level given on the command line is read where the user sees it, whatever
   // the data folder; its pictures are still the data folder's.
   if (!levelName.empty()) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(levelName, error);
-    if (error) return Usage("--level : chemin invalide « " + levelName + " »");
+    if (error) return Usage("--level : chemin invalide « " + vorn::QuoteForMessage(levelName) + " »");
     options.levelPath = absolute.lexically_normal().string();
     options.levelName = levelName;
   }
@@ -139,6 +151,7 @@ int main(int argc, char** argv) {
     if (options.ticks < 0) return Usage("--headless demande --ticks N");
     if (!options.recordTape.empty() || !options.replayTape.empty())
       return Usage("--record et --replay sont pour la fenêtre");
+    if (!options.campaignPath.empty()) return Usage("--campaign est pour la fenêtre");
   } else {
     if (!options.inputTape.empty()) return Usage("--input est pour --headless");
     if (!options.eventsPath.empty()) return Usage("--events est pour --headless");
@@ -153,7 +166,7 @@ int main(int argc, char** argv) {
   }
   const std::string level = options.levelPath.empty() ? vorn::kDefaultLevel : options.levelPath;
   if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? vorn::DefaultLevelName() : levelName);
-  if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);
+  if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed, frontStrips);
   try {
     return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);
   } catch (const vorn::TapeError& e) {

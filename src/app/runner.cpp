@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/event_log.h"
@@ -14,14 +12,17 @@
 #include "app/settings.h"
 #include "app/sound_cues.h"
 #include "app/tape.h"
+#include "app/tape_recorder.h"
 #include "app/user_files.h"
 #include "base/embedded.h"
 #include "base/errors.h"
 #include "base/file_output.h"
 #include "base/messages.h"
+#include "base/runtime.h"
 #include "engine/render/render.h"
 #include "form/game_form.h"
 #include "form/state_file.h"
+#include "level/campaign.h"
 #include "platform/audio.h"
 #include "platform/fonts.h"
 #include "platform/pictures.h"
@@ -37,17 +38,20 @@ std::uint32_t ClockSeed() {
 
 void StartupError(const std::string& message, bool withBox) {
   // Where the game looked, so a player can tell a missing file from a wrong folder.
-  ReportApplicationError(message, DataFolder().empty() ? "" : "(dossier des données : " + DataFolder() + ")");
+  ReportApplicationError(message,
+                         DataFolder().empty() ? "" : "(dossier des données : " + QuoteForMessage(DataFolder()) + ")");
   if (withBox) shell::ShowErrorBox(std::string(kApplicationErrorTitle), message);
 }
 
-// The state and the screenshot, each written whole or not at all.
+// The state and the screenshot, each written whole or not at all; a failure
+// says which output and which file.
 bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
   bool ok = true;
   if (!options.statePath.empty()) {
     try {
       WriteFileAtomically(options.statePath, DescribeState(form, tick));
-    } catch (const EVornError&) {
+    } catch (const EVornError& e) {
+      Warn(std::string("état (--state) non écrit : ") + e.what());
       ok = false;
     }
   }
@@ -57,13 +61,79 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
     RenderScene(form, frame, *text);
     try {
       SaveBitmapToPng(frame, options.screenshotPath);
-    } catch (const EVornError&) {
+    } catch (const EVornError& e) {
+      Warn(std::string("capture (--screenshot) non écrite : ") + e.what());
       ok = false;
     }
   }
-  if (!ok) Warn("impossible d'écrire l'état ou la capture");
   return ok;
 }
+
+// The title and the menus, unless the run is a tool's (a tape recorded or
+// played, a level watched): the campaign, the progress, where play begins.
+std::optional<MenuSetup> Menus(const RunOptions& options) {
+  if (!options.recordTape.empty() || !options.replayTape.empty() || options.watch) return std::nullopt;
+  MenuSetup setup;
+  setup.progressPath = ProgressFile();
+  setup.startLevel = options.levelPath;
+  // A data folder of an older make has no campaign: its one level is the campaign.
+  if (options.campaignPath.empty() && !FileExists(kDefaultCampaign)) {
+    setup.campaign.levels.push_back({DefaultLevelName(), "Niveau", kDefaultLevel});
+    return setup;
+  }
+  CampaignCheck check = CheckCampaign(options.campaignPath.empty() ? kDefaultCampaign : options.campaignPath);
+  // A campaign with faults still plays the levels it could read; the designer's check says the rest.
+  if (!check.Correct()) {
+    const CampaignProblem& first = check.problems.front();
+    const std::size_t more = check.problems.size() - 1;
+    Warn(check.campaign.path + ":" + std::to_string(first.line) + ":" + std::to_string(first.column) + ": " +
+         first.message + (more ? " (+" + std::to_string(more) + ")" : ""));
+  }
+  if (check.campaign.levels.empty() && options.levelPath.empty())
+    throw EVornError("la campagne " + check.campaign.path + " n'a aucun niveau jouable");
+  setup.campaign = std::move(check.campaign);
+  return setup;
+}
+
+// The event file, gathered in memory a while and written as the run goes to a
+// temporary file, which takes its name when the run is done.
+class EventFile {
+ public:
+  explicit EventFile(const std::string& path) : file_(path) {}
+  std::string& Lines() { return lines_; }
+  // False once a write failed (told once): the game goes on, its lines dropped.
+  bool Drain(bool always) {
+    if (!failed_ && (always || lines_.size() >= kBatchBytes)) {
+      try {
+        file_.Write(lines_);
+      } catch (const EVornError& e) {
+        Fail(e);
+      }
+    }
+    if (failed_ || always || lines_.size() >= kBatchBytes) lines_.clear();
+    return !failed_;
+  }
+  bool Finish() {
+    if (!Drain(true)) return false;
+    try {
+      file_.Commit();
+    } catch (const EVornError& e) {
+      Fail(e);
+    }
+    return !failed_;
+  }
+
+ private:
+  void Fail(const EVornError& e) {
+    failed_ = true;
+    Warn(std::string("événements (--events) non écrits : ") + e.what());
+  }
+
+  static constexpr std::size_t kBatchBytes = 64 * 1024;
+  AtomicFile file_;
+  std::string lines_;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -77,16 +147,17 @@ std::string DefaultLevelName() {
 int RunHeadless(const RunOptions& options) {
   Tape tape;
   if (!options.inputTape.empty()) tape = ReadTapeFile(options.inputTape);
-  std::ofstream eventFile;
+  std::optional<EventFile> events;
   std::optional<EventLog> eventLog;
   std::unique_ptr<GameSession> games;
   if (!options.eventsPath.empty()) {
-    eventFile.open(options.eventsPath, std::ios::binary);
-    if (!eventFile) {
-      Warn("impossible d'écrire les événements " + options.eventsPath);
+    try {
+      events.emplace(options.eventsPath);
+    } catch (const EVornError& e) {
+      Warn(std::string("événements (--events) : ") + e.what());
       return 2;
     }
-    eventLog.emplace(eventFile, [&games] { return games ? games->Ticks() : 0; });
+    eventLog.emplace(events->Lines(), [&games] { return games ? games->Ticks() : 0; });
   }
   FormEnvironment environment{nullptr, options.seed ? options.seed : tape.seed};
   if (eventLog) environment.listener = &*eventLog;
@@ -101,32 +172,33 @@ int RunHeadless(const RunOptions& options) {
   auto deliverUpTo = [&](std::int64_t tick) {
     for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) games->Deliver(tape.events[next]);
   };
+  bool ok = true;
   try {
     deliverUpTo(0);
     for (std::int64_t t = 1; t <= options.ticks; ++t) {
       games->ClockEvent();
       deliverUpTo(t);
+      if (events && !events->Drain(false)) ok = false;
     }
   } catch (const EVornError& e) {  // a restart whose level no longer starts
     StartupError(e.what(), false);
     return 1;
   }
-  bool ok = WriteOutputs(games->Form(), games->GameTicks(), options);
-  if (eventFile.is_open() && !eventFile.flush()) {
-    Warn("les événements " + options.eventsPath + " sont incomplets");
-    ok = false;
-  }
+  ok = WriteOutputs(games->Form(), games->GameTicks(), options) && ok;
+  if (events && !events->Finish()) ok = false;
   return ok ? 0 : 1;
 }
 
 int RunWindow(const RunOptions& options) {
   std::optional<Tape> replay;
   if (!options.replayTape.empty()) replay = ReadTapeFile(options.replayTape);
-  std::ofstream record;
+  // Made ready now, written only once the game is on the screen.
+  std::optional<TapeRecorder> record;
   if (!options.recordTape.empty()) {
-    record.open(options.recordTape, std::ios::binary);
-    if (!record) {
-      Warn("impossible d'écrire la bande " + options.recordTape);
+    try {
+      record.emplace(options.recordTape);
+    } catch (const EVornError& e) {
+      Warn(std::string("bande (--record) : ") + e.what());
       return 2;
     }
   }
@@ -147,22 +219,39 @@ int RunWindow(const RunOptions& options) {
   if (!settings.warning.empty()) Warn(settings.warning);
   session.settings = settings.value;
   if (options.scale > 0) session.settings.scale = options.scale;
+  // What the screen cannot hold is never asked of it, nor remembered.
+  session.settings.scale = shell::FittingScale(session.settings.scale, kWindowWidth, kWindowHeight);
+  if (options.scale > session.settings.scale) {
+    Warn("--scale " + std::to_string(options.scale) + " : l'écran ne tient qu'une fenêtre " +
+         std::to_string(session.settings.scale) + " fois plus grande, elle s'ouvre ainsi");
+  }
 
   const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
   session.environment.seed = seed;
   if (!options.levelPath.empty()) session.environment.levelFile = options.levelPath;
+  try {
+    session.menus = Menus(options);
+  } catch (const EVornError& e) {
+    StartupError(e.what(), false);
+    return 1;
+  }
+  // Behind the title stands the campaign's first level, ready and checked.
+  if (session.menus && options.levelPath.empty())
+    session.environment.levelFile = session.menus->campaign.levels[0].path;
   session.replay = std::move(replay);
   session.stopAfterTicks = options.ticks;
-  if (record.is_open()) {
-    record << "seed " << seed << "\n";
-    session.record = &record;
-  }
+  if (record) session.record = [&record](const TapeEvent& e) { record->Record(e); };
 
   // Sound listens to every game of the session, so it outlives them.
   SoundCues sound(SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
   session.environment.listener = &sound;
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
+  session.onVolumes = [&sound](int effects, int music) {
+    sound.SetEffectVolume(effects);
+    sound.SetMusicVolume(music);
+  };
+  session.onPreviewEffects = [&sound] { sound.PreviewEffect(); };
 
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.
@@ -204,6 +293,7 @@ int RunWindow(const RunOptions& options) {
     if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     shell::CloseWindow();
+    record.reset();  // the error box may wait long: nothing of the run stays behind meanwhile
     StartupError(e.what(), true);
     return 1;
   }
@@ -240,15 +330,21 @@ int RunWindow(const RunOptions& options) {
   std::unique_ptr<AudioOutput> speaker = std::move(audio.value);
   sound.Attach(speaker.get());
 
+  if (record) {
+    try {
+      record->Start(seed);
+    } catch (const EVornError& e) {
+      shell::CloseWindow();
+      Warn(std::string("bande (--record) : ") + e.what());
+      return 2;
+    }
+  }
   window->Run();
   sound.Attach(nullptr);
   speaker.reset();
   shell::CloseWindow();
   bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options);
-  if (record.is_open() && !record.flush()) {
-    Warn("la bande " + options.recordTape + " est incomplète");
-    ok = false;
-  }
+  if (record && !record->Finish()) ok = false;
   return ok ? 0 : 1;
 }
 

@@ -3,6 +3,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kMaxEventsPerStep = 25;          // after a stall, the rest is dropped
 constexpr std::int64_t kIdleWaitUs = 100'000;  // paused or minimised: wake this often at most
+constexpr std::int64_t kDriftWaitUs = 25'000;  // a screen that moves by itself: often enough for its drift
 
 bool IsLetter(const GameKey& key, char lower) {
   return key.key == 0 &&
@@ -56,8 +58,12 @@ std::unique_ptr<Form> MakeOverlay() {
   Text(pause, "Échap, P ou Start : reprendre\r\nCtrl+Q : quitter", 50, kPanelWidth, 62, 13, false);
   Layout* hint = Panel(overlay.get(), "layRelance", (kWindowHeight + kPanelHeight) / 2 + 8, kPanelWidth, 30);
   Text(hint, "Entrée, R ou A : nouvelle partie", 0, kPanelWidth, 30, 13, true);
+  // Under a level error: the game waits, and says so instead of offering a game that cannot start.
+  Layout* held = Panel(overlay.get(), "layAttente", (kWindowHeight + kPanelHeight) / 2 + 8, kPanelWidth, 30);
+  Text(held, "Jeu suspendu : corrigez le niveau (F5 : relire)", 0, kPanelWidth, 30, 13, true);
   pause->Visible = false;
   hint->Visible = false;
+  held->Visible = false;
   return overlay;
 }
 
@@ -91,6 +97,14 @@ void GameSession::Deliver(const TapeEvent& event) {
   gameStartTick_ = ticks_;
 }
 
+void GameSession::StartLevel(const std::string& levelFile) {
+  FormEnvironment environment = environment_;
+  environment.levelFile = levelFile;
+  form_ = TForm1::Create(environment);  // the game under way goes only once the new one stands
+  environment_ = std::move(environment);
+  gameStartTick_ = ticks_;
+}
+
 bool GameSession::Ended() const { return form_->layMessage->Visible; }
 
 // -------------------------------------------------------------- WindowSession
@@ -108,11 +122,19 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
       overlay_(MakeOverlay()) {
   lastUs_ = shell_.NowUs();
   nextFrameUs_ = lastUs_;
+  std::vector<PadInput::KeyChange> none;
+  pad_.SetBindings(options_.settings.bindings, none);
+  firstLevel_ = games_.Environment().levelFile;
+  if (options_.menus) {
+    screens_ = std::make_unique<ScreenMachine>(static_cast<SessionControl&>(*this), std::move(*options_.menus));
+    options_.menus.reset();
+    screens_->Start();
+  }
 }
 
 std::int64_t WindowSession::LiveClockMs() {
   const std::int64_t now = shell_.WallClockMs();
-  return now - pausedTotalMs_ - (state_ == State::Paused ? now - pausedSinceMs_ : 0);
+  return now - pausedTotalMs_ - (Running() ? 0 : now - pausedSinceMs_);
 }
 
 void WindowSession::Run() {
@@ -139,12 +161,16 @@ bool WindowSession::Step() {
   }
   if (StopReached()) return false;
 
+  if (notice_.Expired(now)) dirty_ = true;
+  if (screens_ && screens_->Showing() && !minimized_ && screens_->TakeChange(now / 1000)) dirty_ = true;
   if (dirty_ && !minimized_ && now >= nextFrameUs_) {
     Draw();
     nextFrameUs_ = now + shell_.FramePeriodUs();
   }
-  if (state_ == State::Paused || minimized_) {
-    shell_.Wait(kIdleWaitUs);  // an event ends it early
+  if (held_ && options_.onHeldTurn) options_.onHeldTurn();
+  if (!Running() || minimized_) {
+    const bool drifting = screens_ && screens_->Showing() && screens_->Animated() && !minimized_;
+    shell_.Wait(drifting ? kDriftWaitUs : kIdleWaitUs);  // an event ends it early
     return true;
   }
   // Clock events wait for the next frame that can show them: one wake-up a
@@ -159,10 +185,10 @@ bool WindowSession::Step() {
 }
 
 void WindowSession::RunOwedClockEvents(std::int64_t now) {
-  if (state_ == State::Playing) {
+  if (Running()) {
     owedUs_ += now - lastUs_;
     bool ran = false;
-    for (int n = 0; owedUs_ >= kClockPeriodUs && !StopReached(); owedUs_ -= kClockPeriodUs) {
+    for (int n = 0; owedUs_ >= kClockPeriodUs && !StopReached() && Running(); owedUs_ -= kClockPeriodUs) {
       if (++n > kMaxEventsPerStep) {
         owedUs_ = 0;
         break;
@@ -171,6 +197,9 @@ void WindowSession::RunOwedClockEvents(std::int64_t now) {
       games_.ClockEvent();
       dirty_ = true;
       ran = true;
+      // The results take over from the game's own end message (and freeze the game); the
+      // time is the game's own, its clock events, whatever the frames did.
+      if (screens_ && GameOver()) screens_->GameEnded(games_.Form(), games_.GameTicks() * kClockPeriodUs / 1000);
     }
     if (ran && options_.onClockEvents) options_.onClockEvents();
   }
@@ -182,10 +211,14 @@ void WindowSession::Handle(const WindowEvent& e) {
   switch (e.kind) {
     case Kind::Key: HandleKey(e); break;
     case Kind::Close: Quit(); break;
-    case Kind::FocusLost: SetPaused(true); break;
+    case Kind::FocusLost:
+      SetPaused(true);
+      if (screens_) screens_->OpenPause();
+      break;
     case Kind::Minimized:
       minimized_ = true;
       SetPaused(true);
+      if (screens_) screens_->OpenPause();
       break;
     case Kind::Restored:
       minimized_ = false;
@@ -199,11 +232,17 @@ void WindowSession::Handle(const WindowEvent& e) {
       pad_.ReleaseAll(changes);
       for (const auto& c : changes) GameKeyEvent(c.down, c.key);
       SetPaused(true);
+      if (screens_) screens_->OpenPause();
       break;
     }
     case Kind::PadButtonDown:
     case Kind::PadButtonUp:
     case Kind::PadAxisMotion: HandlePad(e); break;
+    case Kind::MouseMotion:
+    case Kind::MouseButtonDown:
+    case Kind::MouseButtonUp:
+      if (screens_ && screens_->Showing()) screens_->Handle(e);
+      break;
   }
 }
 
@@ -216,13 +255,22 @@ void WindowSession::HandleKey(const WindowEvent& e) {
   } else if (e.named == NamedKey::F12) {
     if (press) TakeScreenshot();
   } else if (e.named == NamedKey::F5) {
-    if (press && options_.onReloadRequest) options_.onReloadRequest();
+    // The reload rebuilds the level the session began with: in a menu or another level it would put that one back.
+    const bool sameLevel = !screens_ || (!screens_->Showing() && games_.Environment().levelFile == firstLevel_);
+    if (press && options_.onReloadRequest && sameLevel) options_.onReloadRequest();
   } else if (e.ctrl && e.game.key == 'Q') {
     if (press) Quit();
-  } else if (e.named == NamedKey::Escape || e.named == NamedKey::Pause || (plain && IsLetter(e.game, 'p'))) {
-    if (press) SetPaused(state_ == State::Playing);
+  } else if (screens_ && screens_->Showing()) {
+    // A key let go in a menu: what it held in the game went up at the freeze.
+    if (!e.down) GameKeyEvent(false, GameKeyOf(e));
+    screens_->Handle(e);
+  } else if (const std::optional<Action> action = plain ? options_.settings.bindings.ActionOfKey(e.game) : std::nullopt;
+             e.named == NamedKey::Escape || e.named == NamedKey::Pause || action == Action::Pause) {
+    if (press) PauseRequested();
+  } else if (action) {
+    GameKeyEvent(e.down, ActionKey(*action));  // the action's own key: the game and its tape never see the remapping
   } else if (e.named == NamedKey::Return || (plain && IsLetter(e.game, 'r'))) {
-    if (press && games_.Ended()) Restart();
+    if (press && games_.Ended() && !held_ && !screens_) Restart();
   } else if (plain && IsLetter(e.game, 'm')) {
     if (press) ToggleMute();
   } else {
@@ -230,24 +278,43 @@ void WindowSession::HandleKey(const WindowEvent& e) {
   }
 }
 
+GameKey WindowSession::GameKeyOf(const WindowEvent& e) const {
+  const std::optional<Action> action =
+      !e.ctrl && !e.alt ? options_.settings.bindings.ActionOfKey(e.game) : std::nullopt;
+  return action && *action != Action::Pause ? ActionKey(*action) : e.game;
+}
+
+void WindowSession::PauseRequested() {
+  if (screens_) return screens_->OpenPause();
+  // The ended game's message stays alone on the screen: there is nothing to pause.
+  if (state_ == State::Playing && GameOver()) return;
+  SetPaused(state_ == State::Playing);
+}
+
+bool WindowSession::GameOver() const { return !games_.Form().layZoneJeu->Visible; }
+
 void WindowSession::HandlePad(const WindowEvent& e) {
   using Kind = WindowEvent::Kind;
   std::vector<PadInput::KeyChange> changes;
+  const bool showing = screens_ && screens_->Showing();
+  const PadButton pause = options_.settings.bindings.Button(Action::Pause);
   if (e.kind == Kind::PadAxisMotion) {
     pad_.Axis(e.axis, e.value, changes);
   } else {
     const bool down = e.kind == Kind::PadButtonDown;
-    if (down && games_.Ended() && (e.button == PadButton::A || e.button == PadButton::Start)) {
+    if (!screens_ && down && games_.Ended() && !held_ && (e.button == PadButton::A || e.button == pause)) {
       Restart();
       return;
     }
-    if (e.button == PadButton::Start) {
-      if (down) SetPaused(state_ == State::Playing);
+    if (!showing && e.button == pause) {
+      if (down) PauseRequested();
       return;
     }
+    // In a menu too, so that the pad's own idea of what is held stays true.
     pad_.Button(e.button, down, changes);
   }
   for (const auto& c : changes) GameKeyEvent(c.down, c.key);
+  if (showing) screens_->Handle(e);
 }
 
 void WindowSession::GameKeyEvent(bool down, GameKey key) {
@@ -258,39 +325,54 @@ void WindowSession::GameKeyEvent(bool down, GameKey key) {
       return;
     }
   }
-  if (state_ == State::Paused || options_.replay) return;
-  auto held = std::find(held_.begin(), held_.end(), key);
-  if (down && held == held_.end()) held_.push_back(key);
-  if (!down && held != held_.end()) held_.erase(held);
+  if (!Running() || options_.replay) return;
+  auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+  if (down && held == heldKeys_.end()) heldKeys_.push_back(key);
+  if (!down && held != heldKeys_.end()) heldKeys_.erase(held);
   pending_.push_back({0, down, key.key, key.keyChar});
 }
 
 void WindowSession::SetPaused(bool paused) {
   if (paused == (state_ == State::Paused)) return;
-  if (paused) {
-    // Nothing stays stuck: what the game holds goes up now, at this boundary.
-    for (const GameKey& key : held_) {
-      pending_.push_back({0, false, key.key, key.keyChar});
-      releasedByPause_.push_back(key);
-    }
-    held_.clear();
-    DeliverBoundary();
-    pausedSinceMs_ = shell_.WallClockMs();
-    state_ = State::Paused;
-  } else {
-    pausedTotalMs_ += shell_.WallClockMs() - pausedSinceMs_;
-    state_ = State::Playing;
-    lastUs_ = shell_.NowUs();  // the pause is no debt of clock events
-    owedUs_ = 0;
-  }
+  const bool wasRunning = Running();
+  state_ = paused ? State::Paused : State::Playing;
+  if (wasRunning && !Running()) ClockStopped();
+  if (!wasRunning && Running()) ClockResumed();
   dirty_ = true;
-  if (options_.onPause) options_.onPause(paused);
+}
+
+void WindowSession::Hold(bool held) {
+  if (held == held_) return;
+  const bool wasRunning = Running();
+  held_ = held;
+  if (wasRunning && !Running()) ClockStopped();
+  if (!wasRunning && Running()) ClockResumed();
+  dirty_ = true;
+}
+
+void WindowSession::ClockStopped() {
+  pausedSinceMs_ = shell_.WallClockMs();  // first: the game's time stands still from now
+  // Nothing stays stuck: what the game holds goes up now, at this boundary.
+  for (const GameKey& key : heldKeys_) {
+    pending_.push_back({0, false, key.key, key.keyChar});
+    releasedByPause_.push_back(key);
+  }
+  heldKeys_.clear();
+  DeliverBoundary();
+  if (options_.onPause) options_.onPause(true);
+}
+
+void WindowSession::ClockResumed() {
+  pausedTotalMs_ += shell_.WallClockMs() - pausedSinceMs_;
+  lastUs_ = shell_.NowUs();  // the pause is no debt of clock events
+  owedUs_ = 0;
+  if (options_.onPause) options_.onPause(false);
 }
 
 void WindowSession::Restart() {
   if (options_.replay) return;  // a replay restarts where its tape says
   SetPaused(false);
-  held_.clear();
+  heldKeys_.clear();
   releasedByPause_.clear();
   pending_.push_back({0, true, 0, 0, true});
   DeliverBoundary();
@@ -306,7 +388,7 @@ void WindowSession::DeliverBoundary() {
       Warn(std::string("nouvelle partie impossible : ") + error.what());
       return;
     }
-    if (options_.record) *options_.record << TapeLine(e) << "\n";
+    if (options_.record) options_.record(e);
   };
   if (options_.replay) {
     const auto& events = options_.replay->events;
@@ -321,17 +403,66 @@ void WindowSession::WarmUp() {
 }
 
 void WindowSession::Draw() {
-  RenderScene(games_.Form(), frame_, text_);
-  const bool paused = state_ == State::Paused;
-  const bool ended = games_.Ended();
-  if (paused || ended) {
-    static_cast<Control*>(overlay_->Child(0))->Visible = paused;
-    static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !options_.replay;
+  // A screen of the menus: alone, or over the frozen game.
+  const Screen* screen = screens_ && screens_->Showing() ? screens_->Active() : nullptr;
+  if (screen && !screen->OverGame()) {
+    RenderScene(screen->View(), frame_, text_);
+  } else {
+    RenderScene(games_.Form(), frame_, text_);
+    if (screen) RenderOver(screen->View(), frame_, text_);
+  }
+  // Without menus, the pause panel and the hint under the end message.
+  const bool menus = screens_ != nullptr;
+  const bool paused = state_ == State::Paused && !menus;
+  const bool ended = games_.Ended() && !menus;
+  if (!screen && (paused || ended || held_)) {
+    // Held, the message panel shows what to mend, with nothing over it.
+    static_cast<Control*>(overlay_->Child(0))->Visible = paused && !held_;
+    static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !held_ && !options_.replay;
+    static_cast<Control*>(overlay_->Child(2))->Visible = held_;
     RenderOver(*overlay_, frame_, text_);
   }
-  shell_.Present(frame_);
+  if (notice_.Showing(shell_.NowUs())) {
+    Bitmap shown = frame_;
+    notice_.PaintOver(shown, text_);
+    shell_.Present(shown);
+  } else {
+    shell_.Present(frame_);
+  }
   ++framesDrawn_;
   dirty_ = false;
+}
+
+void WindowSession::StartGame(const std::string& levelPath) {
+  games_.StartLevel(levelPath);
+  SetPaused(false);
+  dirty_ = true;
+}
+
+void WindowSession::ApplySettings(const Settings& wanted) {
+  Settings& s = options_.settings;
+  if (wanted.fullscreen != s.fullscreen) shell_.SetFullscreen(wanted.fullscreen);
+  const int scale = wanted.scale != s.scale ? shell_.SetScale(wanted.scale) : s.scale;
+  const bool volumes = wanted.effectsVolume != s.effectsVolume || wanted.musicVolume != s.musicVolume;
+  const bool bindings = !(wanted.bindings == s.bindings);
+  s = wanted;
+  s.scale = scale;
+  if (volumes && options_.onVolumes) options_.onVolumes(s.effectsVolume, s.musicVolume);
+  if (bindings) {
+    std::vector<PadInput::KeyChange> changes;
+    pad_.SetBindings(s.bindings, changes);
+    for (const auto& c : changes) GameKeyEvent(c.down, c.key);
+  }
+  SaveSettingsNow();
+  dirty_ = true;
+}
+
+void WindowSession::PreviewEffects() {
+  if (options_.onPreviewEffects) options_.onPreviewEffects();
+}
+
+void WindowSession::HoldSound(bool held) {
+  if (options_.onPause) options_.onPause(held);
 }
 
 void WindowSession::ToggleFullscreen() {
@@ -363,14 +494,19 @@ void WindowSession::TakeScreenshot() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string path = ScreenshotPath(folder, std::time(nullptr));
+  const char* home = std::getenv("HOME");
+  const std::string shown = HomeRelative(path, home ? home : "");
+  dirty_ = true;  // the notice shows on the next frame
   try {
     SaveBitmapToPng(frame_, path);
-  } catch (const EVornError&) {
-    Warn("impossible d'écrire la capture d'écran " + path);
+  } catch (const EVornError& e) {
+    Warn(std::string("capture d'écran non enregistrée : ") + e.what());
+    notice_.Show("Capture d'écran impossible : " + shown, shell_.NowUs());
     return;
   }
   lastScreenshot_ = path;
   std::cout << "Capture d'écran enregistrée : " << path << std::endl;
+  notice_.Show("Capture d'écran enregistrée : " + shown, shell_.NowUs());
 }
 
 }  // namespace vorn

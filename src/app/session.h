@@ -7,13 +7,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/pad_input.h"
+#include "app/screen_notice.h"
+#include "app/screens/screen_machine.h"
 #include "app/settings.h"
 #include "app/tape.h"
 #include "engine/bitmap.h"
@@ -47,6 +48,9 @@ class GameSession {
   std::int64_t GameTicks() const { return ticks_ - gameStartTick_; }  // since this game began
   bool Ended() const;                                                 // won or lost: the message panel shows
 
+  // A new game of another level (the campaign's next); throws EVornError, and
+  // keeps the game under way, when that level does not start.
+  void StartLevel(const std::string& levelFile);
   // A form built elsewhere takes over (a reloaded level); the old one goes now,
   // between two clock events, and leaves the animation clock with it.
   void ReplaceForm(std::unique_ptr<TForm1> form) { form_ = std::move(form); }
@@ -61,10 +65,10 @@ class GameSession {
 };
 
 struct SessionOptions {
-  FormEnvironment environment;       // the first game's environment (seed, level, listener)
-  std::optional<Tape> replay;        // play these events, ignore the game keys
-  std::ostream* record = nullptr;    // write the delivered events here
-  std::int64_t stopAfterTicks = -1;  // quit after this many clock events (-1: never)
+  FormEnvironment environment;                   // the first game's environment (seed, level, listener)
+  std::optional<Tape> replay;                    // play these events, ignore the game keys
+  std::function<void(const TapeEvent&)> record;  // told every event delivered (a recording)
+  std::int64_t stopAfterTicks = -1;              // quit after this many clock events (-1: never)
   Settings settings;
   std::string settingsPath;      // "" : not remembered
   std::string screenshotFolder;  // F12 writes here
@@ -72,11 +76,16 @@ struct SessionOptions {
   std::function<void(bool paused)> onPause;
   std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
-  std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
+  std::function<void()> onClockEvents;                    // after the clock events of one turn of the loop
+  std::function<void()> onHeldTurn;                       // every turn of the loop while held (see WindowSession::Hold)
+  std::function<void(int effects, int music)> onVolumes;  // the options changed a volume
+  std::function<void()> onPreviewEffects;                 // a sound at the effects' volume
+  // The title, the menus and the results around the games (none: games alone, as a tool runs them).
+  std::optional<MenuSetup> menus;
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
-class WindowSession {
+class WindowSession final : private SessionControl {
  public:
   enum class State { Playing, Paused };
 
@@ -90,13 +99,24 @@ class WindowSession {
   bool Step();
 
   State CurrentState() const { return state_; }
+  // The screen showing (Playing while the game plays, and always without menus).
+  ScreenId CurrentScreen() const { return screens_ ? screens_->Current() : ScreenId::Playing; }
+  const ScreenMachine* Screens() const { return screens_.get(); }
   bool Minimized() const { return minimized_; }
   GameSession& Games() { return games_; }
   const Settings& CurrentSettings() const { return options_.settings; }
   const Bitmap& LastFrame() const { return frame_; }
   std::int64_t FramesDrawn() const { return framesDrawn_; }
   const std::string& LastScreenshot() const { return lastScreenshot_; }
+  const ScreenNotice& Notice() const { return notice_; }
   void SetPaused(bool paused);
+  // Held while something covers the view that the player must deal with first
+  // (a level that no longer loads): the game stands still as when paused, and
+  // no new game can start, but no pause panel shows; a hint under the message
+  // panel says the game waits. onHeldTurn runs every turn meanwhile.
+  void Hold(bool held);
+  bool Held() const { return held_; }
+  std::int64_t NowUs() { return shell_.NowUs(); }  // the shell's monotonic clock
   // Composites and shows the frame now (the first one, before slow set-up such as sound).
   void Draw();
   // Composites the frame without showing it, until a frame costs what every
@@ -110,7 +130,23 @@ class WindowSession {
   void HandleKey(const WindowEvent& event);
   void HandlePad(const WindowEvent& event);
   void GameKeyEvent(bool down, GameKey key);
+  void PauseRequested();                          // Escape, Start, the pause key
+  GameKey GameKeyOf(const WindowEvent& e) const;  // what the game was given for this key
+  bool GameOver() const;                          // won or lost, the message panel up
+  // SessionControl: what the screens ask.
+  void StartGame(const std::string& levelPath) override;
+  void FreezeGame() override { SetPaused(true); }
+  void ResumeGame() override { SetPaused(false); }
+  void QuitSession() override { Quit(); }
+  const Settings& SessionSettings() const override { return options_.settings; }
+  void ApplySettings(const Settings& settings) override;
+  void PreviewEffects() override;
+  void HoldSound(bool held) override;
   void Restart();
+  bool Running() const { return state_ == State::Playing && !held_; }
+  // The game's clock stops or goes on (a pause, a hold).
+  void ClockStopped();
+  void ClockResumed();
   void Quit() { quit_ = true; }
   void ToggleFullscreen();
   void ToggleMute();
@@ -125,12 +161,13 @@ class WindowSession {
   bool StopReached() const;
   void RunOwedClockEvents(std::int64_t now);
   // Before games_: the first game reads the live clock while it starts.
+  State state_ = State::Playing;
+  bool held_ = false;
   std::int64_t pausedSinceMs_ = 0;
   std::int64_t pausedTotalMs_ = 0;  // left out of the live chrono
   GameSession games_;
   PadInput pad_;
 
-  State state_ = State::Playing;
   bool minimized_ = false;
   bool quit_ = false;
   bool dirty_ = true;  // something to draw since the last frame
@@ -140,13 +177,16 @@ class WindowSession {
 
   std::vector<TapeEvent> pending_;  // waiting for the next clock-event boundary
   std::size_t nextReplay_ = 0;
-  std::vector<GameKey> held_;             // delivered down, not yet up
+  std::vector<GameKey> heldKeys_;         // delivered down, not yet up
   std::vector<GameKey> releasedByPause_;  // their real key-up is not delivered again
 
   Bitmap frame_;
-  std::unique_ptr<Form> overlay_;  // the pause panel and the restart hint
+  std::unique_ptr<Form> overlay_;  // the pause panel, the restart hint, the held hint
   std::int64_t framesDrawn_ = 0;
   std::string lastScreenshot_;
+  ScreenNotice notice_;  // over the frame shown, never in frame_
+  std::unique_ptr<ScreenMachine> screens_;
+  std::string firstLevel_;  // the level of the first game: the one F5 rebuilds
 };
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include "level/level_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "base/errors.h"
 #include "base/json.h"
+#include "base/messages.h"
 #include "base/runtime.h"
 #include "base/wrapping.h"
 #include "engine/bitmap.h"
@@ -30,6 +32,9 @@ namespace {
 
 using KeyList = std::span<const LevelKey* const>;
 
+// A strip drawn in front that hides this much of the play field hides the level.
+constexpr double kHiddenShareWarned = 0.2;
+
 struct PictureSize {
   int width = 0;
   int height = 0;
@@ -39,7 +44,23 @@ struct PictureSize {
 struct LoadedPicture {
   std::optional<PictureSize> size;
   std::string message;
+  std::vector<float> opaqueShare;  // of each row, the part of its pixels fully opaque
 };
+
+// Of the play field, the part a strip drawn in front hides behind its opaque
+// pixels: each row of the field shows one row of the picture, tiled across.
+double HiddenShare(const LoadedPicture& picture, double posY, double height, double scaleY) {
+  const std::size_t rows = picture.opaqueShare.size();
+  if (rows == 0 || !(height > 0) || !(std::abs(scaleY) > 0)) return 0;
+  double hidden = 0;
+  for (int y = 0; y < kPlayFieldHeight; ++y) {
+    // The strip's rows run down from posY (up from it when flipped).
+    const double u = (y + 0.5 - posY) / scaleY;
+    if (!(u >= 0 && u < height)) continue;
+    hidden += picture.opaqueShare[static_cast<std::size_t>(u) % rows];
+  }
+  return hidden / kPlayFieldHeight;
+}
 
 // A catalogue entry as far as it could be read: what the map entries need.
 struct CatalogueKind {
@@ -175,9 +196,9 @@ class LevelWalk {
       const std::string& key = object.members[i].first;
       const std::size_t offset = i < object.keyOffsets.size() ? object.keyOffsets[i] : object.offset;
       if (std::none_of(known.begin(), known.end(), [&](const LevelKey* k) { return key == k->name; })) {
-        Warn(offset, "Clé '" + key + "' inconnue " + where + " : le jeu l'ignore.");
+        Warn(offset, "Clé '" + QuoteForMessage(key) + "' inconnue " + where + " : le jeu l'ignore.");
       } else if (!seen.insert(key).second) {
-        Warn(offset, "Clé '" + key + "' en double " + where + " : seule la première compte.");
+        Warn(offset, "Clé '" + QuoteForMessage(key) + "' en double " + where + " : seule la première compte.");
       }
     }
   }
@@ -190,6 +211,12 @@ class LevelWalk {
       try {
         const Bitmap picture = LoadBitmapFromFile(path);
         loaded.size = PictureSize{picture.Width(), picture.Height()};
+        loaded.opaqueShare.resize(static_cast<std::size_t>(picture.Height()));
+        for (int y = 0; y < picture.Height(); ++y) {
+          const Pixel* row = picture.Row(y);
+          const auto opaque = std::count_if(row, row + picture.Width(), [](Pixel p) { return (p >> 24) == 0xFF; });
+          loaded.opaqueShare[static_cast<std::size_t>(y)] = static_cast<float>(opaque) / picture.Width();
+        }
       } catch (const std::exception& e) {
         loaded.message = e.what();
       }
@@ -312,14 +339,45 @@ void LevelWalk::Walk(const json::Value& root) {
 
 void LevelWalk::Strips(const json::Value& root) {
   namespace key = keys::scrollings;
-  bool levelPlaced = false;
+  struct Strip {
+    std::string image;
+    const json::Value* element;
+    bool negative;
+    double hidden;
+  };
+  std::vector<Strip> strips;
   Elements(root, keys::root::scrollings, kStripKeys, [&](const json::Value& e, std::size_t i, bool read) {
-    if (const auto image = Quietly([&] { return ReadText(e, key::image, i); }))
-      read = PictureRead(ImagePath(*image), *FindValue(e, key::image)).has_value() && read;
+    std::optional<std::string> image = Quietly([&] { return ReadText(e, key::image, i); });
+    if (image) read = PictureRead(ImagePath(*image), *FindValue(e, key::image)).has_value() && read;
     if (!read) return;
-    if (ReadInteger(e, key::zorder, i) < 0) levelPlaced = true;
-    ++(levelPlaced ? result_.summary.stripsInFront : result_.summary.stripsBehind);
+    strips.push_back({*image, &e, ReadInteger(e, key::zorder, i) < 0,
+                      HiddenShare(Load(ImagePath(*image)), ReadInteger(e, key::posY, i), ReadInteger(e, key::height, i),
+                                  ReadNumber(e, key::scaleY, i))});
   });
+
+  // The game's order (ordonnerPlans): the level and the player go just behind
+  // the first strip of negative zorder; with none, every strip is in front.
+  const auto level = std::find_if(strips.begin(), strips.end(), [](const Strip& s) { return s.negative; });
+  const bool noneNegative = level == strips.end();
+  const auto front = noneNegative ? strips.begin() : level;
+  LevelSummary& summary = result_.summary;
+  for (auto it = strips.begin(); it != strips.end(); ++it) {
+    if (it == front) summary.planes.push_back(kLevelPlane);
+    summary.planes.push_back(it->image);
+    ++(it >= front ? summary.stripsInFront : summary.stripsBehind);
+  }
+  if (strips.empty()) summary.planes.push_back(kLevelPlane);
+  for (auto it = front; it != strips.end(); ++it) {
+    if (it->hidden < kHiddenShareWarned) continue;
+    const std::string share = std::to_string(std::lround(it->hidden * 100));
+    Warn(FindValue(*it->element, key::zorder)->offset,
+         "La bande « " + it->image + " » cache " + share + " % de l'aire de jeu : " +
+             (noneNegative ? "aucune bande n'ayant de 'zorder' négatif, toutes sont dessinées devant le niveau et le "
+                             "joueur. Pour la mettre derrière, donnez un 'zorder' négatif à une bande qui la suit."
+                           : "elle est dessinée devant le niveau et le joueur, qui passent juste derrière la "
+                             "première bande de 'zorder' négatif. Pour la mettre derrière, donnez-lui un 'zorder' "
+                             "positif ou nul et un 'zorder' négatif à une bande qui la suit."));
+  }
 }
 
 void LevelWalk::Catalogues(const json::Value& root) {
@@ -392,29 +450,33 @@ void LevelWalk::Descriptor(const std::string& descriptor, const json::Value& val
   if (!IsMotionKind(kind)) {
     const bool capital = IsMotionKind(LowerCase(kind));
     Warn(value.offset, capital && isEnemy
-                           ? "Le mouvement « " + kind + " » est écrit en capitale : un ennemi ne bouge qu'avec « " +
-                                 LowerCase(kind) + " »."
-                           : "Le mouvement « " + kind + " » n'est pas x, y, r ou o : rien ne bouge.");
+                           ? "Le mouvement « " + QuoteForMessage(kind) +
+                                 " » est écrit en capitale : un ennemi ne bouge qu'avec « " + LowerCase(kind) + " »."
+                           : "Le mouvement « " + QuoteForMessage(kind) + " » n'est pas x, y, r ou o : rien ne bouge.");
     return;
   }
   auto field = [&](std::size_t i) { return i < fields.size() ? LowerCase(fields[i]) : std::string(); };
   if (fields.size() > 1 && !TryStrToInt(fields[1]))
-    Warn(value.offset, "La durée « " + fields[1] + " » n'est pas un nombre entier de secondes : 5 secondes.");
+    Warn(value.offset,
+         "La durée « " + QuoteForMessage(fields[1]) + " » n'est pas un nombre entier de secondes : 5 secondes.");
   else if (fields.size() > 1 && StrToIntDef(fields[1], 5) <= 0)
-    Warn(value.offset, "La durée « " + fields[1] + " » n'est pas positive : le mouvement finit aussitôt.");
+    Warn(value.offset,
+         "La durée « " + QuoteForMessage(fields[1]) + " » n'est pas positive : le mouvement finit aussitôt.");
   if (fields.size() > 2 && !TryStrToInt(fields[2]))
-    Warn(value.offset, "L'amplitude « " + fields[2] + " » n'est pas un nombre entier : 0.");
+    Warn(value.offset, "L'amplitude « " + QuoteForMessage(fields[2]) + " » n'est pas un nombre entier : 0.");
   static const char* const kCurves[] = {"linear",      "sinusoidal", "quadratic", "cubic", "quartic", "quintic",
                                         "exponential", "circular",   "elastic",   "back",  "bounce"};
   if (!field(3).empty() &&
       std::none_of(std::begin(kCurves), std::end(kCurves), [&](const char* curve) { return field(3) == curve; }))
-    Warn(value.offset, "La courbe « " + fields[3] + " » est inconnue : linear.");
+    Warn(value.offset, "La courbe « " + QuoteForMessage(fields[3]) + " » est inconnue : linear.");
   if (!field(4).empty() && field(4) != "in" && field(4) != "out" && field(4) != "inout")
-    Warn(value.offset, "Le type de courbe « " + fields[4] + " » n'est pas in, out ou inout : in.");
+    Warn(value.offset, "Le type de courbe « " + QuoteForMessage(fields[4]) + " » n'est pas in, out ou inout : in.");
   if (!field(5).empty() && field(5) != "loop")
-    Warn(value.offset, "Le champ de répétition « " + fields[5] + " » n'est pas loop : une seule fois.");
+    Warn(value.offset,
+         "Le champ de répétition « " + QuoteForMessage(fields[5]) + " » n'est pas loop : une seule fois.");
   if (!field(6).empty() && field(6) != "autoreverse")
-    Warn(value.offset, "Le champ de retour « " + fields[6] + " » n'est pas autoreverse : pas de retour.");
+    Warn(value.offset,
+         "Le champ de retour « " + QuoteForMessage(fields[6]) + " » n'est pas autoreverse : pas de retour.");
 }
 
 // Where the game puts the piece, with its own wrapping arithmetic.
@@ -468,7 +530,8 @@ void LevelWalk::Maps(const json::Value& root) {
     if (!n && field.empty())
       Warn(at, std::string("La ") + what + " est vide : lue comme 0.");
     else if (!n)
-      Warn(at, std::string("La ") + what + " « " + field + " » n'est pas un nombre entier : lue comme 0.");
+      Warn(at,
+           std::string("La ") + what + " « " + QuoteForMessage(field) + " » n'est pas un nombre entier : lue comme 0.");
     return n.value_or(0);
   };
   auto tileInSheet = [&](std::int32_t index) {
@@ -541,7 +604,7 @@ void LevelWalk::Maps(const json::Value& root) {
           for (const std::string& tile : Split(kind->tiles, kTileSeparator)) {
             const std::int32_t index = StrToIntDef(tile, 0);
             if (!TryStrToInt(tile))
-              Warn(tilesAt, "La tuile « " + tile + " » n'est pas un nombre : tuile 0.");
+              Warn(tilesAt, "La tuile « " + QuoteForMessage(tile) + " » n'est pas un nombre : tuile 0.");
             else if (!tileInSheet(index))
               Warn(tilesAt,
                    "La tuile " + std::to_string(index) + " est hors de la feuille de tuiles : elle sera transparente.");
@@ -710,7 +773,7 @@ std::string Counted(std::size_t n, const char* word) { return std::to_string(n) 
 std::string FormatSummary(const std::string& name, const LevelCheckResult& result) {
   const LevelSummary& s = result.summary;
   std::ostringstream out;
-  out << name << " : niveau « " << s.title << " » correct.\n";
+  out << name << " : niveau « " << QuoteForMessage(s.title) << " » correct.\n";
   out << "  taille : " << s.columns << " × " << s.rows << " tuiles de " << s.tileSize << " pixels, soit "
       << s.widthPixels << " × " << s.heightPixels << " pixels\n";
   out << "  décor : " << Counted(s.decorPieces, "pièce") << "\n";
@@ -733,6 +796,9 @@ std::string FormatSummary(const std::string& name, const LevelCheckResult& resul
   out << "  ennemis : " << s.enemies << "\n";
   out << "  bandes : " << s.stripsBehind + s.stripsInFront << " (" << s.stripsBehind << " derrière, " << s.stripsInFront
       << " devant)\n";
+  out << "  plans, du fond vers l'avant : ";
+  for (std::size_t i = 0; i < s.planes.size(); ++i) out << (i ? ", " : "") << s.planes[i];
+  out << "\n";
   out << "  images : " << result.pictures.size();
   for (std::size_t i = 0; i < result.pictures.size(); ++i) out << (i ? ", " : " (") << ShownPath(result.pictures[i]);
   out << (result.pictures.empty() ? "" : ")") << "\n";
