@@ -36,7 +36,7 @@ struct CampaignLevel {
 const CampaignLevel kLevels[] = {
     {"niveau-crepuscule.json", "crepuscule-victoire.tape", 4650, "Crépuscule", 9, 25},
     {"niveau-automne.json", "automne-victoire.tape", 4650, "Bois roux", 18, 19},
-    {"niveau-grotte.json", "grotte-victoire.tape", 4650, "La Grotte", 16, 18},
+    {"niveau-grotte.json", "grotte-victoire.tape", 5300, "La Grotte", 16, 20},
     {"niveau-neige.json", "neige-victoire.tape", 5300, "Pics gelés", 16, 16},
     {"niveau-nuages.json", "nuages-victoire.tape", 5400, "Les Nuages", 0, 19},
 };

@@ -14,7 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from level_layout import Level  # noqa: E402
 
-WIDTH = 432          # scrolled width in columns; 25 more columns show at the right end
+WIDTH = 465          # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 24
 GROUND = 12
 
@@ -180,26 +180,40 @@ ledge(8, 347, 3, "r:3:16:back:inout:loop:autoreverse")
 level.gem(348, 7)
 ledge(10, 352, 2, FADE_3)
 
-# --- The last gallery and the way out (357-480) ----------------------------------
-level.ground(357, LAST_COLUMN)
+# --- The flooded hall: two slow planks over the dark pool, handed on at the far end
+# of the first as the second comes in (357-389) ---------------------------------------
+level.ground(357, 362)
 on_floor(TUFT, 358)
-level.enemy(RAT, 362, GROUND - 1)
-level.enemy(BAT_DROP, 368, 7)
-level.gem(373, GROUND - 1)
-level.enemy(RAT_QUICK, 377, GROUND - 1)
-level.cherry(381, GROUND - 1)
-level.enemy(RAT, 387, GROUND - 1)
-level.enemy(BAT_DROP, 394, 7)
-level.gem(400, GROUND - 1)
-level.enemy(RAT_QUICK, 406, GROUND - 1)
-on_floor("cave-crystals.png", 412)
-level.gem(417, GROUND - 1)
-on_floor("cave-mushroom.png", 422)
-on_floor("cave-stalagmite.png", 428)
-on_floor("cave-crystals.png", 437)
-on_floor(TUFT, 442)
-on_floor("cave-stalagmite.png", 448)
-on_floor("cave-crystals.png", 455)
+level.platform(PLANK, GROUND, 364, "x:4:9:sinusoidal:inout:loop:autoreverse")
+level.gem(369, 10)                         # taken riding the first plank
+level.enemy(BAT_SWEEP, 366, 6)
+level.platform(PLANK, 11, 386, "x:4:-8:sinusoidal:inout:loop:autoreverse")
+level.gem(383, 9)
+
+# --- The last gallery, a pit with a slow lift and fading ledges, the way out (390-513)
+level.ground(390, 427)
+on_floor(TUFT, 391)
+level.enemy(RAT, 395, GROUND - 1)
+level.enemy(BAT_DROP, 401, 7)
+level.gem(406, GROUND - 1)
+level.enemy(RAT_QUICK, 410, GROUND - 1)
+level.cherry(414, GROUND - 1)
+level.enemy(RAT, 419, GROUND - 1)
+level.enemy(BAT_DROP, 423, 7)
+level.platform(PLANK, GROUND, 429, "y:4:-6:sinusoidal:inout:loop:autoreverse")
+level.gem(430, 3)                          # taken from the lift at its top
+ledge(8, 433, 2, FADE_5)
+ledge(10, 437, 2, FADE_3)
+level.ground(440, LAST_COLUMN)
+level.enemy(RAT_QUICK, 442, GROUND - 1)
+on_floor("cave-crystals.png", 445)
+level.gem(450, GROUND - 1)
+on_floor("cave-mushroom.png", 455)
+on_floor("cave-stalagmite.png", 461)
+on_floor("cave-crystals.png", 470)
+on_floor(TUFT, 475)
+on_floor("cave-stalagmite.png", 481)
+on_floor("cave-crystals.png", 488)
 
 HEAD = {
     "height": 14,
