@@ -419,6 +419,14 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
   EXPECT_EQ(saved.bindings, session_->CurrentSettings().bindings);
   EXPECT_EQ(saved.effectsVolume, 90);
   EXPECT_TRUE(saved.fullscreen);
+  // F11 on this screen: the row says so at once, and the next change here keeps it.
+  Play({Press(NamedKey::F11, S::Options)}, "F11");
+  said.clear();
+  Texts(session_->Screens()->Active()->View(), said);
+  EXPECT_NE(said.find("Plein écran\nNon\n"), std::string::npos) << said;
+  Play({Hover(kLeftColumn, OptionRow(1), S::Options), Press(kLeft, S::Options)}, "music after F11");
+  EXPECT_FALSE(shell_.fullscreen);
+  EXPECT_EQ(session_->CurrentSettings().musicVolume, 30);
 
   // In the game, J and the pad's X jump as the space bar does: the game and its tape see a space.
   Play({Press(NamedKey::Escape, S::Title), Click(400, TitleItem(0), S::Playing), Press({0, u'j'}, S::Playing),

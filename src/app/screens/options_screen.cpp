@@ -64,6 +64,13 @@ class OptionsScreen final : public Screen {
 
   const Form& View() const override { return view_; }
   bool OverGame() const override { return overGame_; }
+  // F11 changes the fullscreen under the screen: shown at once, and never undone by the next change here.
+  bool Animate(std::int64_t) override {
+    if (host_.CurrentSettings() == settings_) return false;
+    settings_ = host_.CurrentSettings();
+    Refresh();
+    return true;
+  }
 
  private:
   struct Entry {
