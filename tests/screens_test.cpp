@@ -377,8 +377,12 @@ constexpr int KeyRow(Action a) { return 75 + 30 * static_cast<int>(a); }
 constexpr int ButtonRow(Action a) { return 225 + 30 * static_cast<int>(a); }
 
 TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
-  std::vector<std::pair<int, int>> volumes;
   Start();
+  // M mutes on a menu as in the game; on the options it can be bound.
+  Play({Press({0, u'm'}, S::Title)}, "mute");
+  EXPECT_TRUE(session_->CurrentSettings().muted);
+  Play({Press({0, u'M'}, S::Title)}, "sound back");
+  EXPECT_FALSE(session_->CurrentSettings().muted);
   Play({Click(400, TitleItem(2), S::Options), Click(kRightColumn, KeyRow(Action::Jump), S::Options),
         Press({0, u'J'}, S::Options)},
        "bind J");

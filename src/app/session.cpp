@@ -264,6 +264,11 @@ void WindowSession::HandleKey(const WindowEvent& e) {
   } else if (screens_ && screens_->Showing()) {
     // A key let go in a menu: what it held in the game went up at the freeze.
     if (!e.down) GameKeyEvent(false, GameKeyOf(e));
+    // M mutes on every menu but the options, where it may be the key the player binds.
+    if (plain && IsLetter(e.game, 'm') && screens_->Current() != ScreenId::Options) {
+      if (press) ToggleMute();
+      return;
+    }
     screens_->Handle(e);
   } else if (const std::optional<Action> action = plain ? options_.settings.bindings.ActionOfKey(e.game) : std::nullopt;
              e.named == NamedKey::Escape || e.named == NamedKey::Pause || action == Action::Pause) {
