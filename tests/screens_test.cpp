@@ -64,7 +64,8 @@ constexpr GameKey kSpace{0, u' '};
 constexpr int TitleItem(int i) { return 200 + 50 * i; }  // x 400
 constexpr int PauseItem(int i) { return 162 + 42 * i; }  // x 400
 constexpr int ChoiceItem(int i) { return 80 + 42 * i; }  // x 165, two levels and "Retour"
-constexpr int ResultsItem(int i, int n) { return n == 3 ? 250 + 150 * i : 325 + 150 * i; }  // y 405
+constexpr int kResultsY = 379;                           // x by ResultsItem
+constexpr int ResultsItem(int i, int n) { return n == 3 ? 250 + 150 * i : 325 + 150 * i; }
 
 class ScreensTest : public ::testing::Test {
  protected:
@@ -287,7 +288,8 @@ TEST_F(ScreensTest, AWinByItsTapeShowsItsFiguresKeepsTheRecordAndOpensTheNextLev
   EXPECT_FALSE(slower.beatBest);
   EXPECT_EQ(slower.previousBestMs, firstTime);
   EXPECT_GT(slower.timeMs, firstTime);
-  Play({Click(ResultsItem(1, 3), 405, S::Playing), WinByTape(S::Results), Click(ResultsItem(2, 3), 405, S::Title)},
+  Play({Click(ResultsItem(1, 3), kResultsY, S::Playing), WinByTape(S::Results),
+        Click(ResultsItem(2, 3), kResultsY, S::Title)},
        "again and home");
 }
 
@@ -302,7 +304,7 @@ TEST_F(ScreensTest, ALossOffersToPlayAgainOrGoHome) {
   EXPECT_FALSE(r.won);
   EXPECT_FALSE(session_->Screens()->PlayerProgress().Won("Court un"));
   // Two choices only: "Rejouer" then "Menu".
-  Play({Click(ResultsItem(0, 2), 405, S::Playing)}, "again");
+  Play({Click(ResultsItem(0, 2), kResultsY, S::Playing)}, "again");
   session_->Games().Form().nbVie = 0;
   RunFor(kStepUs);
   Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Title)}, "home");

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kPanelW = 460;
 constexpr float kPanelH = 330;
-constexpr float kPanelTop = 40;
+constexpr float kPanelTop = 14;  // the choices stand clear of a notice at the foot of the window
 constexpr float kItemW = 136;
 constexpr float kItemH = 38;
 
