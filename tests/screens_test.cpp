@@ -338,6 +338,61 @@ TEST_F(ScreensTest, ALevelThatDoesNotOpenOrProgressNotWrittenIsSaidOnTheScreen) 
   EXPECT_TRUE(session_->Screens()->LastResults().won) << "the results show all the same";
 }
 
+// The texts a player sees on a screen's view: hidden controls left out.
+void ShownTexts(const Component& c, std::string& out) {
+  if (const Control* control = c.AsControl(); control && !control->Visible) return;
+  if (const auto* label = dynamic_cast<const Label*>(&c)) out += label->Text + "\n";
+  for (std::size_t i = 0; i < c.ChildCount(); ++i) ShownTexts(*c.Child(i), out);
+}
+
+TEST_F(ScreensTest, ALongCampaignScrollsItsLevelsByKeysAndByTheMouse) {
+  // Nine levels: six show at a time, "Retour" stays put below them, a bar beside them turns pages.
+  std::ofstream campaign(folder_ / "campagne.json");
+  campaign << R"({"niveaux": [)";
+  for (int i = 1; i <= 9; ++i) {
+    std::ostringstream file;
+    file << "n" << i << ".json";
+    fs::copy_file(kCampaign / "court-un.json", folder_ / file.str());
+    campaign << (i > 1 ? ", " : "") << R"({"fichier": "n)" << i << R"(.json", "nom": "Niveau )" << i << R"("})";
+  }
+  campaign << "]}";
+  campaign.close();
+  Start("", folder_ / "campagne.json");
+  const auto shown = [this] {
+    std::string texts;
+    ShownTexts(session_->Screens()->Active()->View(), texts);
+    return texts;
+  };
+  constexpr int kRow = 37, kFirstRow = 77, kBar = 309;  // rows' pitch and the first one's middle
+  const struct {
+    const char* what;
+    Input input;
+    const char* seen;    // a level in sight
+    const char* hidden;  // one scrolled out
+  } steps[] = {
+      {"the level choice", Click(400, TitleItem(1), S::LevelChoice), "6. Niveau 6", "7. Niveau 7"},
+      {"up from the first: \"Retour\"", Press(kUp, S::LevelChoice), "1. Niveau 1", "7. Niveau 7"},
+      {"up again: the last level", Press(kUp, S::LevelChoice), "9. Niveau 9", "3. Niveau 3"},
+      {"the bar's top: a page up", Click(kBar, kFirstRow, S::LevelChoice), "1. Niveau 1", "7. Niveau 7"},
+      {"the bar's foot: a page down", Click(kBar, kFirstRow + 5 * kRow, S::LevelChoice), "9. Niveau 9", "3. Niveau 3"},
+      {"a click on the lowest level in sight", Click(165, kFirstRow + 5 * kRow, S::LevelChoice), "9. Niveau 9",
+       "3. Niveau 3"},
+      {"down to \"Retour\", down to the first level", Press(kDown, S::LevelChoice), "9. Niveau 9", "3. Niveau 3"},
+      {"", Press(kDown, S::LevelChoice), "1. Niveau 1", "9. Niveau 9"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    Play({step.input}, step.what);
+    if (HasFatalFailure()) return;
+    const std::string texts = shown();
+    EXPECT_NE(texts.find(step.seen), std::string::npos) << texts;
+    EXPECT_EQ(texts.find(step.hidden), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Retour"), std::string::npos);
+  }
+  EXPECT_NE(shown().find("Niveau ouvert"), std::string::npos) << "the first level has the focus";
+  Play({Click(165, kFirstRow + 6 * kRow, S::Title)}, "\"Retour\" by the mouse, where it always stands");
+}
+
 TEST_F(ScreensTest, F5RebuildsOnlyTheLevelTheSessionBeganWith) {
   // The reload knows the first game's level: on a menu or in another level it would put that one back.
   Start();

@@ -152,6 +152,7 @@ void Menu::Style(std::size_t i) {
 
 std::size_t Menu::ItemAt(float x, float y) const {
   for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!items_[i].panel->Visible) continue;  // scrolled out of sight
     // The item's place in the window: its panel's, plus every parent's.
     float left = 0, top = 0;
     for (const Component* c = items_[i].panel; c; c = c->Parent()) {
