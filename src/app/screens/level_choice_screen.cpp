@@ -25,6 +25,7 @@ constexpr float kMapHeight = 108;
 constexpr std::size_t kShownLevels = 6;
 constexpr float kBarLeft = kListLeft + kListWidth + 5;
 constexpr float kBarWidth = 9;
+constexpr Pixel kMedalRim = 0xFFB07818;
 
 class LevelChoiceScreen final : public Screen {
  public:
@@ -39,6 +40,7 @@ class LevelChoiceScreen final : public Screen {
                 std::min(17.0f, pitch_ * 0.45f));
       menu_.SetDim(i, !host_.Unlocked(i));
       if (!host_.Unlocked(i)) AddPadlock(menu_.Panel(i), menu_.Text(i));
+      if (host_.PlayerProgress().Won(levels[i].name)) AddMedal(menu_.Panel(i), menu_.Text(i));
     }
     menu_.Add(&view_, "Retour", kListLeft, kListTop + static_cast<float>(rows - 1) * pitch_, kListWidth, pitch_ - 6,
               std::min(17.0f, pitch_ * 0.45f));
@@ -110,6 +112,18 @@ class LevelChoiceScreen final : public Screen {
     body->Fill.Color = kDimTextColor;
     body->Stroke.Kind = BrushKind::None;
     body->XRadius = body->YRadius = 2;
+  }
+
+  // A small gold medal at the item's right end: a level won, at a glance.
+  static void AddMedal(Layout* item, Label* text) {
+    text->Position.X = 32;
+    text->Width = item->Width - 64;
+    const float size = std::min(16.0f, item->Height - 10);
+    Rectangle* medal = Place<Rectangle>(item, "", item->Width - 18 - size / 2, (item->Height - size) / 2, size, size);
+    medal->Fill.Color = kAccentTextColor;
+    medal->Stroke.Color = kMedalRim;
+    medal->Stroke.Thickness = 2;
+    medal->XRadius = medal->YRadius = size / 2;
   }
 
   bool OnBack() const { return menu_.Focus() >= host_.CampaignLevels().levels.size(); }
