@@ -100,6 +100,7 @@ class ScreensTest : public ::testing::Test {
     options.settingsPath = SettingsPath();
     options.settings = LoadSettings(SettingsPath()).value;
     options.onReloadRequest = [this] { ++reloads_; };
+    options.onPause = [this](bool held) { soundHeld_ = held; };
     session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
   }
 
@@ -162,6 +163,7 @@ class ScreensTest : public ::testing::Test {
   std::unique_ptr<TextRasterizer> text_ = CreateTextRasterizer();
   std::ostringstream record_;
   int reloads_ = 0;
+  bool soundHeld_ = false;
   std::unique_ptr<WindowSession> session_;
 };
 
@@ -520,9 +522,11 @@ TEST_F(ScreensTest, MenusDrawOnlyWhenSomethingChanged) {
   std::int64_t frames = session_->FramesDrawn();
   RunFor(2'000'000);
   EXPECT_EQ(session_->FramesDrawn(), frames) << "an unfocused title draws nothing";
+  EXPECT_TRUE(soundHeld_) << "nor plays its tune";
   shell_.Simple(shell_.Now() + 1000, WindowEvent::Kind::FocusGained);
   RunFor(1'000'000);
   EXPECT_GT(session_->FramesDrawn(), frames + 3);
+  EXPECT_FALSE(soundHeld_);
   Play({Click(400, TitleItem(1), S::LevelChoice)}, "choice");
   RunFor(500'000);
   frames = session_->FramesDrawn();

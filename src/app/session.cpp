@@ -215,18 +215,24 @@ void WindowSession::Handle(const WindowEvent& e) {
       focused_ = false;
       SetPaused(true);
       if (screens_) screens_->OpenPause();
+      MenuSoundFollowsWindow();
       break;
     case Kind::Minimized:
       minimized_ = true;
       SetPaused(true);
       if (screens_) screens_->OpenPause();
+      MenuSoundFollowsWindow();
       break;
     case Kind::Restored:
       minimized_ = false;
       dirty_ = true;
+      MenuSoundFollowsWindow();
       break;
     case Kind::Exposed: dirty_ = true; break;
-    case Kind::FocusGained: focused_ = true; break;  // a pause is ended by the player, not by the window
+    case Kind::FocusGained:  // a pause is ended by the player, not by the window
+      focused_ = true;
+      MenuSoundFollowsWindow();
+      break;
     case Kind::PadAdded: break;
     case Kind::PadRemoved: {
       std::vector<PadInput::KeyChange> changes;
@@ -470,6 +476,12 @@ void WindowSession::PreviewEffects() {
 void WindowSession::Notify(const std::string& text) {
   notice_.Show(text, shell_.NowUs());
   dirty_ = true;
+}
+
+void WindowSession::MenuSoundFollowsWindow() {
+  // The pause holds the sound anyway; the other menus play the tune only while the window is the player's.
+  if (!screens_ || !screens_->Showing() || screens_->Current() == ScreenId::Pause) return;
+  HoldSound(!focused_ || minimized_);
 }
 
 void WindowSession::HoldSound(bool held) {

@@ -143,6 +143,7 @@ class WindowSession final : private SessionControl {
   void PreviewEffects() override;
   void HoldSound(bool held) override;
   void Notify(const std::string& text) override;
+  void MenuSoundFollowsWindow();  // a menu's tune is held while the window is away
   void Restart();
   bool Running() const { return state_ == State::Playing && !held_; }
   // The game's clock stops or goes on (a pause, a hold).
