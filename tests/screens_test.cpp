@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,7 +37,7 @@ const fs::path kCampaign = fs::path(VORN_SOURCE_DIR) / "tests/fixtures/campaign"
 
 // One input of a sequence: what the player does, and the screen it leads to.
 struct Input {
-  enum Kind { Key, Pad, Stick, Click, Hover, Hold, Tape, FocusLost } kind = Key;
+  enum Kind { Key, Pad, Stick, Click, Hover, Wheel, Hold, Tape, FocusLost } kind = Key;
   NamedKey named = NamedKey::None;
   GameKey key;
   PadButton button = PadButton::Other;
@@ -54,6 +55,10 @@ Input WinByTape(ScreenId then) { return {Input::Tape, NamedKey::None, {}, PadBut
 Input Stick(int sign, ScreenId then) { return {Input::Stick, NamedKey::None, {}, PadButton::Other, sign, 0, 0, then}; }
 Input Hold(std::int64_t us, ScreenId then) {
   return {Input::Hold, NamedKey::None, {}, PadButton::Other, 0, 0, us, then};
+}
+// Notches of the mouse wheel, one event each: up (> 0) or down.
+Input Wheel(int notches, ScreenId then) {
+  return {Input::Wheel, NamedKey::None, {}, PadButton::Other, notches, 0, 0, then};
 }
 Input LoseFocus(ScreenId then) { return {Input::FocusLost, NamedKey::None, {}, PadButton::Other, 0, 0, 0, then}; }
 
@@ -123,6 +128,14 @@ class ScreensTest : public ::testing::Test {
       case Input::Click: shell_.Mouse(at, true, in.x, in.y); break;
       case Input::Hover: shell_.Mouse(at, false, in.x, in.y); break;
       case Input::FocusLost: shell_.Simple(at, WindowEvent::Kind::FocusLost); break;
+      case Input::Wheel:
+        for (int n = 0; n < std::abs(in.x); ++n) {
+          WindowEvent e;
+          e.kind = WindowEvent::Kind::MouseWheel;
+          e.value = in.x > 0 ? 1 : -1;
+          shell_.At(at + 1000 * n, e);
+        }
+        break;
       case Input::Hold: break;
       case Input::Stick: {
         // Pushed down past the threshold, a little noise, then back to the middle: one step.
@@ -373,6 +386,8 @@ TEST_F(ScreensTest, ALongCampaignScrollsItsLevelsByKeysAndByTheMouse) {
     const char* hidden;  // one scrolled out
   } steps[] = {
       {"the level choice", Click(400, TitleItem(1), S::LevelChoice), "6. Niveau 6", "7. Niveau 7"},
+      {"the wheel, six notches down", Wheel(-6, S::LevelChoice), "7. Niveau 7", "1. Niveau 1"},
+      {"and six up", Wheel(+6, S::LevelChoice), "1. Niveau 1", "7. Niveau 7"},
       {"up from the first: \"Retour\"", Press(kUp, S::LevelChoice), "1. Niveau 1", "7. Niveau 7"},
       {"up again: the last level", Press(kUp, S::LevelChoice), "9. Niveau 9", "3. Niveau 3"},
       {"the bar's top: a page up", Click(kBar, kFirstRow, S::LevelChoice), "1. Niveau 1", "7. Niveau 7"},

@@ -248,6 +248,7 @@ void WindowSession::Handle(const WindowEvent& e) {
     case Kind::MouseMotion:
     case Kind::MouseButtonDown:
     case Kind::MouseButtonUp:
+    case Kind::MouseWheel:
       if (screens_ && screens_->Showing()) screens_->Handle(e);
       break;
   }

@@ -84,6 +84,10 @@ MenuEvent MenuInput::Translate(const WindowEvent& e) {
       break;
     }
     case Kind::MouseMotion: m.command = MenuCommand::Point; break;
+    // A notch of the wheel moves the highlight as an arrow does (a long list scrolls).
+    case Kind::MouseWheel:
+      if (e.value != 0) m.command = e.value > 0 ? MenuCommand::Up : MenuCommand::Down;
+      break;
     case Kind::MouseButtonDown:
       if (e.primary) m.command = MenuCommand::Click;
       break;
