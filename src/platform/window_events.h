@@ -54,7 +54,8 @@ struct WindowEvent {
   NamedKey named = NamedKey::None;
   bool ctrl = false;
   bool alt = false;
-  // Pad: which button or axis, and the axis value (-32768 .. 32767). Mouse wheel: its notches, away from the player > 0.
+  // Pad: which button or axis, and the axis value (-32768 .. 32767).
+  // Mouse wheel: its notches in value, turned away from the player > 0.
   PadButton button = PadButton::Other;
   PadAxis axis = PadAxis::Other;
   int value = 0;
