@@ -115,6 +115,7 @@ TEST_F(ProgressTest, ADamagedFileIsKeptAsideWithOneWarningAndPlayStartsAfresh) {
     EXPECT_TRUE(loaded.value.Levels().empty());
     EXPECT_NE(loaded.warning.find("mise de côté sous " + path_ + ".damaged-2"), std::string::npos) << loaded.warning;
     EXPECT_EQ(loaded.warning.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(loaded.warning.find("niveau"), std::string::npos) << "no level file: " << loaded.warning;
     EXPECT_FALSE(fs::exists(path_));
     EXPECT_EQ(ReadFile(path_ + ".damaged"), "earlier");
     if (c.folder)

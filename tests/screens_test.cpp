@@ -360,6 +360,15 @@ void ShownTexts(const Component& c, std::string& out) {
   for (std::size_t i = 0; i < c.ChildCount(); ++i) ShownTexts(*c.Child(i), out);
 }
 
+TEST_F(ScreensTest, ADamagedProgressIsSaidOnTheTitleAndPlayStartsAfresh) {
+  std::ofstream(ProgressPath()) << "{\"version\": 1, \"levels\": ";
+  Start();
+  EXPECT_EQ(session_->Notice().Text(), "Progression illisible : mise de côté, nouvelle progression");
+  EXPECT_TRUE(session_->Notice().Showing(shell_.Now()));
+  EXPECT_TRUE(fs::exists(ProgressPath() + ".damaged"));
+  EXPECT_EQ(session_->Screens()->FirstNotWon(), 0u);
+}
+
 TEST_F(ScreensTest, ALongCampaignScrollsItsLevelsByKeysAndByTheMouse) {
   // Nine levels: six show at a time, "Retour" stays put below them, a bar beside them turns pages.
   std::ofstream campaign(folder_ / "campagne.json");

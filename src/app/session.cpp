@@ -140,6 +140,8 @@ std::int64_t WindowSession::LiveClockMs() {
 void WindowSession::Run() {
   lastUs_ = shell_.NowUs();  // the time the window took to open is no debt of clock events
   owedUs_ = 0;
+  // A notice given while the window opened runs its time from the first frames on.
+  if (notice_.Showing(lastUs_)) notice_.Show(notice_.Text(), lastUs_);
   while (Step()) {}
   DeliverBoundary();
 }

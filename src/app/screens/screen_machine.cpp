@@ -25,7 +25,10 @@ std::string SameFile(const std::string& path) {
 ScreenMachine::ScreenMachine(SessionControl& session, MenuSetup setup) : session_(session), setup_(std::move(setup)) {
   if (!setup_.progressPath.empty()) {
     Warned<Progress> loaded = LoadProgress(setup_.progressPath);
-    if (!loaded.warning.empty()) Warn(loaded.warning);
+    if (!loaded.warning.empty()) {
+      Warn(loaded.warning);
+      session_.Notify("Progression illisible : mise de côté, nouvelle progression");
+    }
     progress_ = std::move(loaded.value);
   }
 }
