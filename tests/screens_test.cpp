@@ -350,6 +350,11 @@ TEST_F(ScreensTest, ALevelThatDoesNotOpenOrProgressNotWrittenIsSaidOnTheScreen) 
   const ScopedFileSystemCalls installed(full);
   Play({WinByTape(S::Results)}, "won");
   EXPECT_EQ(session_->Notice().Text(), "Progression non enregistrée : " + ProgressPath());  // no home folder in it
+  // So is a setting that could not be kept: it holds for this session.
+  Play({Press(NamedKey::Escape, S::Title), Click(400, TitleItem(2), S::Options), Press(kRightArrow, S::Options)},
+       "a volume");
+  EXPECT_EQ(session_->Notice().Text(), "Réglages non enregistrés : " + SettingsPath());
+  EXPECT_EQ(session_->CurrentSettings().effectsVolume, 90);
   EXPECT_TRUE(session_->Screens()->LastResults().won) << "the results show all the same";
 }
 

@@ -510,6 +510,9 @@ void WindowSession::SaveSettingsNow() {
     SaveSettings(options_.settings, options_.settingsPath);
   } catch (const EVornError& e) {
     Warn(std::string("réglages non enregistrés : ") + e.what());
+    // Said where the player looks too: the change holds for this session only.
+    const char* home = std::getenv("HOME");
+    Notify("Réglages non enregistrés : " + HomeRelative(options_.settingsPath, home ? home : ""));
   }
 }
 
