@@ -224,7 +224,6 @@ TEST_F(SessionTest, ARestartAfterAWinOrALossIsAFreshStart) {
       e.tick += c.endsBy;
       joined.events.push_back(e);
     }
-    // One game session at a time: they share the one animation clock.
     const std::string fresh = PlayTape(second, c.secondTicks);
     const std::string restarted = PlayTape(joined, c.endsBy + c.secondTicks, c.endsBy);
     EXPECT_TRUE(SameState(restarted, fresh)) << c.first << " then " << c.second;

@@ -66,6 +66,7 @@ std::unique_ptr<Form> MakeOverlay() {
 // ---------------------------------------------------------------- GameSession
 
 GameSession::GameSession(FormEnvironment environment) : environment_(std::move(environment)) {
+  if (!environment_.clock) environment_.clock = ownClock_.get();
   if (!environment_.now) environment_.now = [this] { return ticks_ * kClockPeriodUs / 1000; };
   form_ = TForm1::Create(environment_);
 }
@@ -74,7 +75,7 @@ GameSession::~GameSession() = default;
 
 void GameSession::ClockEvent() {
   ++ticks_;  // the tick of clock event t reads t x 10 ms of game time
-  AnimationClock::Instance().Tick();
+  environment_.clock->Tick();
 }
 
 void GameSession::Deliver(const TapeEvent& event) {

@@ -37,7 +37,7 @@ class GameSession {
   TForm1& Form() { return *form_; }
   const TForm1& Form() const { return *form_; }
 
-  // One clock event.
+  // One clock event, on this session's own clock (unless the environment names one).
   void ClockEvent();
   // A tape event at the current boundary: a key to the form, or a restart.
   // A restart that cannot start leaves the ended game and throws why (EVornError).
@@ -54,6 +54,8 @@ class GameSession {
   const FormEnvironment& Environment() const { return environment_; }
 
  private:
+  // Before the forms: they leave it when they go.
+  std::unique_ptr<AnimationClock> ownClock_ = std::make_unique<AnimationClock>();
   FormEnvironment environment_;
   std::unique_ptr<TForm1> form_;
   std::int64_t ticks_ = 0;

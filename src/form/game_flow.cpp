@@ -19,6 +19,7 @@ constexpr std::int32_t kStartLives = 3;
 }  // namespace
 
 TForm1::TForm1(FormEnvironment environment) : environment_(std::move(environment)) {
+  Clock = environment_.clock;
   if (!environment_.now) {
     environment_.now = [] {
       using namespace std::chrono;

@@ -59,6 +59,7 @@ struct FormEnvironment {
   std::string levelFile = kDefaultLevel;  // a game path (data folder) or an absolute path
   GameEventListener* listener = nullptr;  // told what happens; may be null
   bool parkFarAnimations = true;          // false: every animation runs every clock event
+  AnimationClock* clock = nullptr;        // what the game's animations run on (null: the process's clock)
 };
 
 class TForm1 : public Form {
