@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/ghost.h"
 #include "app/user_files.h"
 #include "base/errors.h"
 #include "base/messages.h"
@@ -94,6 +95,11 @@ void GameSession::Deliver(const TapeEvent& event) {
 
 bool GameSession::Ended() const { return form_->layMessage->Visible; }
 
+bool GameSession::Won() const {
+  // The play area goes at either ending; lives are left only after a win.
+  return !form_->layZoneJeu->Visible && form_->nbVie > 0 && form_->nbPierre == form_->nbPierreMax;
+}
+
 // -------------------------------------------------------------- WindowSession
 
 WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionOptions options)
@@ -109,6 +115,30 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
       overlay_(MakeOverlay()) {
   lastUs_ = shell_.NowUs();
   nextFrameUs_ = lastUs_;
+  run_.seed = games_.Environment().seed;
+  StartGhost();
+}
+
+WindowSession::~WindowSession() = default;
+
+void WindowSession::StartGhost() {
+  ghost_.reset();
+  if (!options_.ghost) return;
+  try {
+    ghost_ = std::make_unique<Ghost>(games_.Environment(), *options_.ghost);
+  } catch (const std::exception& error) {
+    Warn(std::string("pas de fantôme : ") + error.what());
+    options_.ghost.reset();  // said once, not at every new game
+  }
+}
+
+void WindowSession::ClockEvent() {
+  games_.ClockEvent();
+  if (ghost_) ghost_->ClockEvent();
+  if (!wonTold_ && games_.Won()) {
+    wonTold_ = true;
+    if (options_.onWon && !options_.replay) options_.onWon(run_, games_.GameTicks());
+  }
 }
 
 std::int64_t WindowSession::LiveClockMs() {
@@ -169,7 +199,7 @@ void WindowSession::RunOwedClockEvents(std::int64_t now) {
         break;
       }
       DeliverBoundary();
-      games_.ClockEvent();
+      ClockEvent();
       dirty_ = true;
       ran = true;
     }
@@ -308,6 +338,14 @@ void WindowSession::DeliverBoundary() {
       return;
     }
     if (options_.record) *options_.record << TapeLine(e) << "\n";
+    if (e.restart) {
+      run_.events.clear();
+      wonTold_ = false;
+      StartGhost();
+    } else {
+      run_.events.push_back(e);
+      run_.events.back().tick = games_.GameTicks();
+    }
   };
   if (options_.replay) {
     const auto& events = options_.replay->events;
@@ -318,11 +356,18 @@ void WindowSession::DeliverBoundary() {
 }
 
 void WindowSession::WarmUp() {
-  for (int n = 0; n < 2; ++n) RenderScene(games_.Form(), frame_, text_);
+  for (int n = 0; n < 2; ++n) RenderGame();
+}
+
+void WindowSession::RenderGame() {
+  if (ghost_ && ghostShown_)
+    RenderScene(games_.Form(), frame_, text_, ghost_->InsertionFor(games_.Form()));
+  else
+    RenderScene(games_.Form(), frame_, text_);
 }
 
 void WindowSession::Draw() {
-  RenderScene(games_.Form(), frame_, text_);
+  RenderGame();
   const bool paused = state_ == State::Paused;
   const bool ended = games_.Ended();
   if (paused || ended) {

@@ -25,6 +25,8 @@
 
 namespace vorn {
 
+class Ghost;
+
 // One game after another on one clock; each game is a brand-new form, built
 // exactly as a fresh start of the program builds it. Headless and window alike.
 class GameSession {
@@ -46,6 +48,7 @@ class GameSession {
   std::int64_t Ticks() const { return ticks_; }                       // since start-up
   std::int64_t GameTicks() const { return ticks_ - gameStartTick_; }  // since this game began
   bool Ended() const;                                                 // won or lost: the message panel shows
+  bool Won() const;                                                   // this game was won
 
   // A form built elsewhere takes over (a reloaded level); the old one goes now,
   // between two clock events, and leaves the animation clock with it.
@@ -75,6 +78,9 @@ struct SessionOptions {
   std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
   std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
+  std::optional<Tape> ghost;            // raced by every game of the session (a record, --ghost)
+  // A game was just won: its own tape (seed, events from its start) and its time in clock events.
+  std::function<void(const Tape& run, std::int64_t ticks)> onWon;
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
@@ -84,6 +90,7 @@ class WindowSession {
 
   // Starts the first game (a start-up error escapes as EVornError).
   WindowSession(SessionShell& shell, TextRasterizer& text, SessionOptions options);
+  ~WindowSession();
 
   // Runs until a quit; the session's last state stays readable.
   void Run();
@@ -106,6 +113,12 @@ class WindowSession {
   // thread, before the loop, so the first Draw is quick.
   void WarmUp();
   void Redraw() { dirty_ = true; }  // the game changed outside a clock event
+  // The ghost runs on either way; this only says whether it is drawn.
+  void ShowGhost(bool shown) {
+    ghostShown_ = shown;
+    dirty_ = true;
+  }
+  const Ghost* CurrentGhost() const { return ghost_.get(); }
 
  private:
   void Handle(const WindowEvent& event);
@@ -119,6 +132,9 @@ class WindowSession {
   void TakeScreenshot();
   void SaveSettingsNow();
   void DeliverBoundary();
+  void StartGhost();
+  void RenderGame();
+  void ClockEvent();  // the player's game, then the ghost's
   std::int64_t LiveClockMs();
 
   SessionShell& shell_;
@@ -144,6 +160,11 @@ class WindowSession {
   std::size_t nextReplay_ = 0;
   std::vector<GameKey> held_;             // delivered down, not yet up
   std::vector<GameKey> releasedByPause_;  // their real key-up is not delivered again
+
+  std::unique_ptr<Ghost> ghost_;  // the current game's
+  Tape run_;                      // the current game's events, from its start
+  bool wonTold_ = false;
+  bool ghostShown_ = true;
 
   Bitmap frame_;
   std::unique_ptr<Form> overlay_;  // the pause panel and the restart hint

@@ -71,6 +71,8 @@ Warned<Settings> LoadSettings(const std::string& path) {
       ok = ReadInt(value, 0, 100, settings.effectsVolume);
     } else if (key == "music_volume") {
       ok = ReadInt(value, 0, 100, settings.musicVolume);
+    } else if (key == "ghost") {
+      ok = ReadBool(value, settings.ghost);
     }  // unknown keys: a newer version's, left alone
     if (!ok && bad.empty()) bad = std::to_string(number);
   }
@@ -85,7 +87,8 @@ std::string DescribeSettings(const Settings& s) {
       << "scale = " << s.scale << "\n"
       << "muted = " << (s.muted ? 1 : 0) << "\n"
       << "effects_volume = " << s.effectsVolume << "\n"
-      << "music_volume = " << s.musicVolume << "\n";
+      << "music_volume = " << s.musicVolume << "\n"
+      << "ghost = " << (s.ghost ? 1 : 0) << "\n";
   return out.str();
 }
 

@@ -14,6 +14,7 @@ struct Settings {
   bool muted = false;
   int effectsVolume = 80;  // percent
   int musicVolume = 50;    // percent
+  bool ghost = true;       // race the level's record (a given --ghost tape races whatever this says)
 
   static constexpr int kMinScale = 1;
   static constexpr int kMaxScale = 8;

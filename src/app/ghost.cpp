@@ -1,0 +1,79 @@
+// The ghost's game and its look.
+#include "app/ghost.h"
+
+#include <utility>
+
+namespace vorn {
+
+namespace {
+
+FormEnvironment GhostEnvironment(const FormEnvironment& player, const Tape& tape) {
+  FormEnvironment environment;
+  environment.seed = tape.seed ? tape.seed : player.seed;
+  environment.levelFile = player.levelFile;
+  environment.parkFarAnimations = player.parkFarAnimations;
+  return environment;  // no listener: a ghost is heard by nobody; its own clock and game time
+}
+
+Pixel TintPixel(Pixel p) {
+  const auto mix = [](Pixel from, Pixel to, int shift) {
+    const int a = static_cast<int>((from >> shift) & 0xFF);
+    const int b = static_cast<int>((to >> shift) & 0xFF);
+    return static_cast<Pixel>((a * (100 - kGhostTintPercent) + b * kGhostTintPercent + 50) / 100) << shift;
+  };
+  return (p & 0xFF000000u) | mix(p, kGhostTint, 16) | mix(p, kGhostTint, 8) | mix(p, kGhostTint, 0);
+}
+
+}  // namespace
+
+Ghost::Ghost(const FormEnvironment& player, Tape tape)
+    : tape_(std::move(tape)), games_(GhostEnvironment(player, tape_)) {
+  look_.Name = "fantome";
+  look_.Fill.Kind = BrushKind::Bitmap;
+  look_.Stroke.Kind = BrushKind::None;
+  DeliverDue();
+}
+
+void Ghost::ClockEvent() {
+  if (games_.Ended() && next_ >= tape_.events.size()) return;  // it stands where it ended
+  games_.ClockEvent();
+  DeliverDue();
+}
+
+void Ghost::DeliverDue() {
+  for (; next_ < tape_.events.size() && tape_.events[next_].tick <= games_.Ticks(); ++next_)
+    games_.Deliver(tape_.events[next_]);
+}
+
+PointF Ghost::PlayerInLevel() const {
+  const TForm1& form = games_.Form();
+  return {form.joueur->Position.X - form.layNiveau->Position.X, form.joueur->Position.Y - form.layNiveau->Position.Y};
+}
+
+const Bitmap& Ghost::Tinted(const Bitmap& frame) {
+  const auto key = frame.Identity();
+  if (const auto it = tinted_.find(key); it != tinted_.end()) return it->second;
+  Bitmap tinted(frame.Width(), frame.Height());
+  for (int y = 0; y < frame.Height(); ++y)
+    for (int x = 0; x < frame.Width(); ++x) tinted.Set(x, y, TintPixel(frame.At(x, y)));
+  return tinted_.emplace(key, std::move(tinted)).first->second;
+}
+
+SceneInsertion Ghost::InsertionFor(const TForm1& player) {
+  const Rectangle& ghost = *games_.Form().joueur;
+  const PointF at = PlayerInLevel();
+  look_.Position = {at.X + player.layNiveau->Position.X, at.Y + player.layNiveau->Position.Y};
+  look_.Width = ghost.Width;
+  look_.Height = ghost.Height;
+  look_.Scale = ghost.Scale;
+  look_.RotationAngle = ghost.RotationAngle;
+  look_.SetOpacity(kGhostOpacity * ghost.Opacity());
+  look_.Visible = ghost.Visible;
+  if (ghost.Fill.Bitmap.IsEmpty())
+    look_.Fill.Bitmap = Bitmap();
+  else if (look_.Fill.Bitmap.Identity() != Tinted(ghost.Fill.Bitmap).Identity())
+    look_.Fill.Bitmap = Tinted(ghost.Fill.Bitmap);
+  return {player.joueur, &look_};
+}
+
+}  // namespace vorn
