@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 
+#include "art/painters_dusk_cave_sky.h"
 #include "art/pixel_art.h"
 
 namespace vorn::art {
@@ -310,9 +311,14 @@ void PaintEarth(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
 }  // namespace
 
 const std::map<std::string, Painter>& Painters() {
-  static const std::map<std::string, Painter> painters = {{"sky", PaintSky},           {"ridge", PaintRidge},
-                                                          {"treeline", PaintTreeline}, {"trunks", PaintTrunks},
-                                                          {"grass", PaintGrass},       {"earth", PaintEarth}};
+  static const std::map<std::string, Painter> painters = [] {
+    std::map<std::string, Painter> all = {{"sky", PaintSky},       {"ridge", PaintRidge}, {"treeline", PaintTreeline},
+                                          {"trunks", PaintTrunks}, {"grass", PaintGrass}, {"earth", PaintEarth}};
+    AddDuskPainters(all);
+    AddCavePainters(all);
+    AddSkyPainters(all);
+    return all;
+  }();
   return painters;
 }
 
