@@ -33,6 +33,7 @@ std::string UsageText() {
          vorn::DefaultLevelName() +
          "\n"
          "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
+         "  --ghost TAPE    race TAPE's ghost (a record, a friend's tape); headless, the screenshot shows it\n"
          "  --data DIR      the folder holding levels/, sprites/ and img/\n"
          "  --scale N       open the window N times larger (1 to 8; remembered)\n"
          "  --version       print the version\n"
@@ -101,6 +102,8 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
     } else if (arg == "--map") {
       if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--ghost") {
+      if (!value(options.ghostTape)) return Usage("--ghost attend un fichier");
     } else if (arg == "--watch") {
       options.watch = true;
     } else if (arg == "--data") {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/event_log.h"
+#include "app/ghost.h"
 #include "app/level_reload.h"
 #include "app/session.h"
 #include "app/settings.h"
@@ -41,8 +42,9 @@ void StartupError(const std::string& message, bool withBox) {
   if (withBox) shell::ShowErrorBox(std::string(kApplicationErrorTitle), message);
 }
 
-// The state and the screenshot, each written whole or not at all.
-bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
+// The state and the screenshot, each written whole or not at all; the ghost,
+// if any, shows in the screenshot only.
+bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options, Ghost* ghost = nullptr) {
   bool ok = true;
   if (!options.statePath.empty()) {
     try {
@@ -54,7 +56,10 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
   if (!options.screenshotPath.empty()) {
     Bitmap frame;
     auto text = CreateTextRasterizer();
-    RenderScene(form, frame, *text);
+    if (ghost)
+      RenderScene(form, frame, *text, ghost->InsertionFor(form));
+    else
+      RenderScene(form, frame, *text);
     try {
       SaveBitmapToPng(frame, options.screenshotPath);
     } catch (const EVornError&) {
@@ -77,6 +82,8 @@ std::string DefaultLevelName() {
 int RunHeadless(const RunOptions& options) {
   Tape tape;
   if (!options.inputTape.empty()) tape = ReadTapeFile(options.inputTape);
+  std::optional<Tape> ghostTape;
+  if (!options.ghostTape.empty()) ghostTape = ReadTapeFile(options.ghostTape);
   std::ofstream eventFile;
   std::optional<EventLog> eventLog;
   std::unique_ptr<GameSession> games;
@@ -97,21 +104,31 @@ int RunHeadless(const RunOptions& options) {
     StartupError(e.what(), false);
     return 1;
   }
+  // Every game of the run races the ghost from its own start, as in the window.
+  std::unique_ptr<Ghost> ghost;
+  auto startGhost = [&] {
+    if (ghostTape) ghost = std::make_unique<Ghost>(games->Environment(), *ghostTape);
+  };
   std::size_t next = 0;
   auto deliverUpTo = [&](std::int64_t tick) {
-    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) games->Deliver(tape.events[next]);
+    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) {
+      games->Deliver(tape.events[next]);
+      if (tape.events[next].restart) startGhost();
+    }
   };
   try {
+    startGhost();
     deliverUpTo(0);
     for (std::int64_t t = 1; t <= options.ticks; ++t) {
       games->ClockEvent();
+      if (ghost) ghost->ClockEvent();
       deliverUpTo(t);
     }
   } catch (const EVornError& e) {  // a restart whose level no longer starts
     StartupError(e.what(), false);
     return 1;
   }
-  bool ok = WriteOutputs(games->Form(), games->GameTicks(), options);
+  bool ok = WriteOutputs(games->Form(), games->GameTicks(), options, ghost.get());
   if (eventFile.is_open() && !eventFile.flush()) {
     Warn("les événements " + options.eventsPath + " sont incomplets");
     ok = false;
@@ -152,6 +169,7 @@ int RunWindow(const RunOptions& options) {
   session.environment.seed = seed;
   if (!options.levelPath.empty()) session.environment.levelFile = options.levelPath;
   session.replay = std::move(replay);
+  if (!options.ghostTape.empty()) session.ghost = ReadTapeFile(options.ghostTape);
   session.stopAfterTicks = options.ticks;
   if (record.is_open()) {
     record << "seed " << seed << "\n";
@@ -244,7 +262,7 @@ int RunWindow(const RunOptions& options) {
   sound.Attach(nullptr);
   speaker.reset();
   shell::CloseWindow();
-  bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options);
+  bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options, window->ShownGhost());
   if (record.is_open() && !record.flush()) {
     Warn("la bande " + options.recordTape + " est incomplète");
     ok = false;

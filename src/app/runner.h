@@ -20,6 +20,7 @@ struct RunOptions {
   std::string levelPath;  // the level to play, an absolute path ("" : the game's own)
   std::string levelName;  // the level file as the user named it, for messages
   bool watch = false;     // window: rebuild the level when its files change
+  std::string ghostTape;  // race this tape's ghost (headless: drawn in the screenshot)
 };
 
 // The game's own level (kDefaultLevel) as messages and the usage name it.

@@ -118,7 +118,8 @@ class WindowSession {
     ghostShown_ = shown;
     dirty_ = true;
   }
-  const Ghost* CurrentGhost() const { return ghost_.get(); }
+  // The ghost as drawn now (null: none, or hidden).
+  Ghost* ShownGhost() { return ghostShown_ ? ghost_.get() : nullptr; }
 
  private:
   void Handle(const WindowEvent& event);
