@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/ghost.h"
 #include "app/pad_input.h"
 #include "app/session.h"
 #include "app/settings.h"
@@ -441,6 +442,64 @@ TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   fs::remove_all(root);
 
   EXPECT_NE(ScreenshotPath("/pics", 0).find("/pics/vorn-plateformer-19"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+// A lost game, Enter, then the won tape: the win hands over the won game's
+// own tape (its ticks from its own start), which replays to the same win;
+// raced as a ghost by the next session, it changes nothing of that game.
+TEST_F(SessionTest, AWonGameHandsOverItsOwnTapeAndItsGhostChangesNothing) {
+  const Tape lost = LoadTape("defaite.tape");
+  const Tape won = LoadTape("victoire.tape");
+  const std::int64_t restartAt = 650;
+  auto script = [&](Harness& h) {
+    for (const TapeEvent& e : lost.events) h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});
+    h.shell.Key(Between(restartAt), true, {}, NamedKey::Return);
+    h.shell.Key(Between(restartAt) + 1000, false, {}, NamedKey::Return);
+    for (const TapeEvent& e : won.events) h.shell.Key(Between(restartAt + 1 + e.tick), e.down, {e.key, e.keyChar});
+  };
+  std::optional<Tape> run;
+  std::int64_t wonAt = -1;
+  int told = 0;
+  SessionOptions options;
+  options.onWon = [&](const Tape& tape, std::int64_t ticks) {
+    run = tape;
+    wonAt = ticks;
+    ++told;
+    return SessionOptions::WonLine{"Premier record : 28.39 s", true};
+  };
+  Harness first(options);
+  script(first);
+  ASSERT_TRUE(first.RunUntil(Between(restartAt + 3000)));
+  ASSERT_EQ(told, 1) << "a win is told once";
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->seed, std::optional<std::uint32_t>(1u));
+  {
+    // The handed-over tape wins at the same tick, headless.
+    GameSession games(FormEnvironment{nullptr, run->seed});
+    std::size_t next = 0;
+    for (std::int64_t t = 0; t <= wonAt; ++t) {
+      if (t > 0) games.ClockEvent();
+      EXPECT_EQ(games.Won(), t == wonAt) << "tick " << t;
+      if (games.Won()) break;
+      for (; next < run->events.size() && run->events[next].tick <= t; ++next) games.Deliver(run->events[next]);
+    }
+  }
+  const std::string withoutGhost = DescribeState(first.Form(), first.session->Games().GameTicks());
+
+  SessionOptions racing;
+  racing.ghost = run;
+  Harness second(racing);
+  script(second);
+  ASSERT_TRUE(second.RunUntil(Between(restartAt + 3000)));
+  ASSERT_NE(second.session->ShownGhost(), nullptr);
+  EXPECT_TRUE(SameState(DescribeState(second.Form(), second.session->Games().GameTicks()), withoutGhost));
+  EXPECT_TRUE(second.session->ShownGhost()->Ended()) << "the ghost of the winning run has won too";
 }
 
 }  // namespace

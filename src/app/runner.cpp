@@ -11,6 +11,7 @@
 #include "app/event_log.h"
 #include "app/ghost.h"
 #include "app/level_reload.h"
+#include "app/records.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/sound_cues.h"
@@ -171,6 +172,27 @@ int RunWindow(const RunOptions& options) {
   session.replay = std::move(replay);
   if (!options.ghostTape.empty()) session.ghost = ReadTapeFile(options.ghostTape);
   session.stopAfterTicks = options.ticks;
+  std::unique_ptr<WindowSession> window;
+  // Every game won here is offered as the level's record; the record, when it
+  // was set on this version of the level, is raced.
+  RecordStore records(RecordsFolder());
+  LevelIdentity level;
+  std::optional<Record> best;
+  if (!session.replay) {
+    level = IdentifyLevel(session.environment.levelFile);
+    Warned<std::optional<Record>> loaded = records.Load(level);
+    if (!loaded.warning.empty()) Warn(loaded.warning);
+    best = std::move(loaded.value);
+    if (!session.ghost && session.settings.ghost && best && !best->olderVersion) session.ghost = best->tape;
+    session.onWon = [&](const Tape& run, std::int64_t ticks) {
+      const TForm1& won = window->Games().Form();
+      level.title = won.titreNiveau;
+      RecordStore::Offered offered =
+          records.Offer(level, run, ticks, won.nbPierre, won.nbPierreMax, std::time(nullptr));
+      if (!offered.warning.empty()) Warn(offered.warning);
+      return SessionOptions::WonLine{ResultText(offered, ticks), offered.improved};
+    };
+  }
   if (record.is_open()) {
     record << "seed " << seed << "\n";
     session.record = &record;
@@ -185,7 +207,6 @@ int RunWindow(const RunOptions& options) {
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.
   WindowReload reload(session, options.watch, options.levelName.empty() ? DefaultLevelName() : options.levelName);
-  std::unique_ptr<WindowSession> window;
   std::unique_ptr<SessionShell> sdl = CreateWindowShell();
   std::unique_ptr<TextRasterizer> text;
   // Decoded before the worker starts: the PNG codec is not for two threads at once.

@@ -20,6 +20,8 @@ namespace vorn {
 
 namespace {
 
+constexpr Pixel kBetterColor = 0xFF5BE37D;  // faster than the record
+constexpr Pixel kWorseColor = 0xFFFF6B6B;
 constexpr int kMaxEventsPerStep = 25;          // after a stall, the rest is dropped
 constexpr std::int64_t kIdleWaitUs = 100'000;  // paused or minimised: wake this often at most
 
@@ -57,8 +59,12 @@ std::unique_ptr<Form> MakeOverlay() {
   Text(pause, "Échap, P ou Start : reprendre\r\nCtrl+Q : quitter", 50, kPanelWidth, 62, 13, false);
   Layout* hint = Panel(overlay.get(), "layRelance", (kWindowHeight + kPanelHeight) / 2 + 8, kPanelWidth, 30);
   Text(hint, "Entrée, R ou A : nouvelle partie", 0, kPanelWidth, 30, 13, true);
+  // The time against the level's record, under the hint.
+  Layout* record = Panel(overlay.get(), "layRecord", (kWindowHeight + kPanelHeight) / 2 + 46, kPanelWidth, 30);
+  Text(record, "", 0, kPanelWidth, 30, 13, true);
   pause->Visible = false;
   hint->Visible = false;
+  record->Visible = false;
   return overlay;
 }
 
@@ -137,7 +143,7 @@ void WindowSession::ClockEvent() {
   if (ghost_) ghost_->ClockEvent();
   if (!wonTold_ && games_.Won()) {
     wonTold_ = true;
-    if (options_.onWon && !options_.replay) options_.onWon(run_, games_.GameTicks());
+    if (options_.onWon && !options_.replay) wonLine_ = options_.onWon(run_, games_.GameTicks());
   }
 }
 
@@ -341,6 +347,7 @@ void WindowSession::DeliverBoundary() {
     if (e.restart) {
       run_.events.clear();
       wonTold_ = false;
+      wonLine_ = {};
       StartGhost();
     } else {
       run_.events.push_back(e);
@@ -373,6 +380,11 @@ void WindowSession::Draw() {
   if (paused || ended) {
     static_cast<Control*>(overlay_->Child(0))->Visible = paused;
     static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !options_.replay;
+    auto* record = static_cast<Control*>(overlay_->Child(2));
+    record->Visible = ended && !paused && !wonLine_.text.empty();
+    auto* line = static_cast<Label*>(record->Child(1));
+    line->Text = wonLine_.text;
+    line->Color = wonLine_.better ? kBetterColor : kWorseColor;
     RenderOver(*overlay_, frame_, text_);
   }
   shell_.Present(frame_);

@@ -79,8 +79,13 @@ struct SessionOptions {
   std::function<void()> onReloadRequest;
   std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
   std::optional<Tape> ghost;            // raced by every game of the session (a record, --ghost)
-  // A game was just won: its own tape (seed, events from its start) and its time in clock events.
-  std::function<void(const Tape& run, std::int64_t ticks)> onWon;
+  // A game was just won: its own tape (seed, events from its start) and its
+  // time in clock events. What it gives back shows under the end message.
+  struct WonLine {
+    std::string text;    // "" : nothing to show
+    bool better = true;  // green, else red
+  };
+  std::function<WonLine(const Tape& run, std::int64_t ticks)> onWon;
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
@@ -165,6 +170,7 @@ class WindowSession {
   std::unique_ptr<Ghost> ghost_;  // the current game's
   Tape run_;                      // the current game's events, from its start
   bool wonTold_ = false;
+  SessionOptions::WonLine wonLine_;  // the current game's, once won
   bool ghostShown_ = true;
 
   Bitmap frame_;
