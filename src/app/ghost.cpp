@@ -35,7 +35,7 @@ Ghost::Ghost(const FormEnvironment& player, Tape tape)
 }
 
 void Ghost::ClockEvent() {
-  if (games_.Ended() && next_ >= tape_.events.size()) return;  // it stands where it ended
+  // On after its end too: its game stands still then, as a replay's does.
   games_.ClockEvent();
   DeliverDue();
 }
@@ -61,8 +61,11 @@ const Bitmap& Ghost::Tinted(const Bitmap& frame) {
 
 SceneInsertion Ghost::InsertionFor(const TForm1& player) {
   const Rectangle& ghost = *games_.Form().joueur;
-  const PointF at = PlayerInLevel();
-  look_.Position = {at.X + player.layNiveau->Position.X, at.Y + player.layNiveau->Position.Y};
+  // The ghost's place on its screen, moved by how far the two views have scrolled apart.
+  const Layout& ours = *games_.Form().layNiveau;
+  const Layout& theirs = *player.layNiveau;
+  look_.Position = {static_cast<float>(double{ghost.Position.X} + (double{theirs.Position.X} - ours.Position.X)),
+                    static_cast<float>(double{ghost.Position.Y} + (double{theirs.Position.Y} - ours.Position.Y))};
   look_.Width = ghost.Width;
   look_.Height = ghost.Height;
   look_.Scale = ghost.Scale;

@@ -28,7 +28,7 @@ class Ghost {
   Ghost(const FormEnvironment& player, Tape tape);
 
   // One clock event, in step with the player's; then the tape's events for it.
-  // A ghost whose game has ended stays where it ended.
+  // A ghost whose game was won stays at the finish.
   void ClockEvent();
 
   const TForm1& Form() const { return games_.Form(); }

@@ -1,0 +1,198 @@
+// The ghost: a game of its own beside the player's. It never changes the
+// player's game, it stands exactly where the player of a replay of its tape
+// stands, and the screenshot shows it, translucent, just behind the player.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/ghost.h"
+#include "app/session.h"
+#include "app/tape.h"
+#include "app/user_files.h"
+#include "base/runtime.h"
+#include "engine/bitmap.h"
+#include "form/state_file.h"
+#include "platform/pictures.h"
+
+namespace vorn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = VORN_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+Tape LoadTape(const std::string& name) { return ParseTape(ReadFile(kSource / "tests/tapes" / (name + ".tape"))); }
+
+Bitmap Decode(const fs::path& png) {
+  const std::string bytes = ReadFile(png);
+  return LoadBitmapFromMemory({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, png.string());
+}
+
+// The program headless in the data folder; true when it exited with 0.
+bool Headless(const std::string& arguments) {
+  const std::string command =
+      "cd " + Quoted(kSource / "data") + " && " + Quoted(VORN_BINARY) + " --headless " + arguments + " 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+fs::path Temporary(const std::string& name) {
+  return fs::temp_directory_path() / ("vorn-ghost-" + std::to_string(getpid()) + "-" + name);
+}
+
+std::string TapeArgument(const std::string& name) { return Quoted(kSource / "tests/tapes" / (name + ".tape")); }
+
+TEST(Ghost, ThePlayersStateIsTheSameWithAndWithoutAGhost) {
+  const struct {
+    const char* player;
+    int ticks;
+  } games[] = {{"victoire", 2900}, {"victoire", 1200}, {"defaite", 700}};
+  const char* ghosts[] = {"victoire", "defaite", "hasard"};
+  for (const auto& game : games) {
+    const fs::path alone = Temporary("alone.json");
+    const std::string common = "--ticks " + std::to_string(game.ticks) + " --input " + TapeArgument(game.player);
+    ASSERT_TRUE(Headless(common + " --state " + Quoted(alone)));
+    for (const char* ghost : ghosts) {
+      const fs::path raced = Temporary("raced.json");
+      ASSERT_TRUE(Headless(common + " --ghost " + TapeArgument(ghost) + " --state " + Quoted(raced)));
+      EXPECT_EQ(ReadFile(raced), ReadFile(alone)) << game.player << " at " << game.ticks << " raced by " << ghost;
+      fs::remove(raced);
+    }
+    fs::remove(alone);
+  }
+}
+
+class GhostGame : public ::testing::Test {
+ protected:
+  void SetUp() override { SetDataFolder((kSource / "data").string()); }
+  void TearDown() override { SetDataFolder(""); }
+};
+
+TEST_F(GhostGame, StandsWhereThePlayerOfAReplayOfItsTapeStands) {
+  for (const char* name : {"victoire", "defaite", "hasard"}) {
+    const Tape tape = LoadTape(name);
+    // The ghost beside another player's game (its own seed, another tape) ...
+    FormEnvironment player{nullptr, 99u};
+    GameSession playerGames(player);
+    Ghost ghost(playerGames.Environment(), tape);
+    // ... and the tape replayed alone, as the headless runner plays it.
+    GameSession replay(FormEnvironment{nullptr, tape.seed});
+    std::size_t next = 0;
+    auto deliver = [&] {
+      for (; next < tape.events.size() && tape.events[next].tick <= replay.Ticks(); ++next)
+        replay.Deliver(tape.events[next]);
+    };
+    deliver();
+    int compared = 0;
+    for (int t = 1; t <= 3300; ++t) {
+      playerGames.ClockEvent();
+      ghost.ClockEvent();
+      replay.ClockEvent();
+      deliver();
+      if (t % 275 != 0 && t != 1 && t != 2839) continue;
+      const TForm1& expected = replay.Form();
+      const PointF at = ghost.PlayerInLevel();
+      EXPECT_EQ(at.X, expected.joueur->Position.X - expected.layNiveau->Position.X) << name << " at tick " << t;
+      EXPECT_EQ(at.Y, expected.joueur->Position.Y) << name << " at tick " << t;
+      EXPECT_EQ(DescribeState(ghost.Form(), t), DescribeState(expected, t)) << name << " at tick " << t;
+      ++compared;
+    }
+    EXPECT_EQ(compared, 14) << name;
+  }
+}
+
+TEST_F(GhostGame, IsDrawnJustBehindThePlayerWhereItStandsInThePlayersView) {
+  // Raced by its own tape, the ghost stands on the player at every tick.
+  const Tape tape = LoadTape("victoire");
+  GameSession player(FormEnvironment{nullptr, tape.seed});
+  Ghost ghost(player.Environment(), tape);
+  std::size_t next = 0;
+  for (int t = 0; t <= 2900; ++t) {
+    if (t > 0) {
+      player.ClockEvent();
+      ghost.ClockEvent();
+    }
+    for (; next < tape.events.size() && tape.events[next].tick <= t; ++next) player.Deliver(tape.events[next]);
+    if (t % 100 != 0) continue;
+    const SceneInsertion drawn = ghost.InsertionFor(player.Form());
+    ASSERT_EQ(drawn.before, player.Form().joueur);
+    ASSERT_NE(drawn.control, nullptr);
+    EXPECT_EQ(drawn.control->Position.X, player.Form().joueur->Position.X) << "tick " << t;
+    EXPECT_EQ(drawn.control->Position.Y, player.Form().joueur->Position.Y) << "tick " << t;
+    EXPECT_FLOAT_EQ(drawn.control->Opacity(), kGhostOpacity);
+  }
+  EXPECT_TRUE(ghost.Ended());
+}
+
+// The headless screenshot with a ghost, against the committed picture; away
+// from the ghost it is the screenshot without one, pixel for pixel.
+TEST(GhostScreenshot, ShowsTheGhostBehindThePlayerAndNothingElseChanges) {
+  const fs::path fixture = kSource / "tests/fixtures/ghost/victoire-defaite-0150.png";
+  const fs::path raced = Temporary("raced.png");
+  const fs::path alone = Temporary("alone.png");
+  const std::string common = "--ticks 150 --input " + TapeArgument("victoire");
+  ASSERT_TRUE(Headless(common + " --ghost " + TapeArgument("defaite") + " --screenshot " + Quoted(raced)));
+  ASSERT_TRUE(Headless(common + " --screenshot " + Quoted(alone)));
+  if (std::getenv("VORN_WRITE_GOLDEN")) fs::copy_file(raced, fixture, fs::copy_options::overwrite_existing);
+  const Bitmap withGhost = Decode(raced);
+  const Bitmap expected = Decode(fixture);
+  const Bitmap without = Decode(alone);
+  ASSERT_TRUE(withGhost == expected) << "the screenshot with a ghost differs from " << fixture;
+
+  // Where the ghost stands at tick 150, in window pixels.
+  SetDataFolder((kSource / "data").string());
+  const Tape player = LoadTape("victoire");
+  GameSession games(FormEnvironment{nullptr, player.seed});
+  Ghost ghost(games.Environment(), LoadTape("defaite"));
+  std::size_t next = 0;
+  for (int t = 0; t <= 150; ++t) {
+    if (t > 0) {
+      games.ClockEvent();
+      ghost.ClockEvent();
+    }
+    for (; next < player.events.size() && player.events[next].tick <= t; ++next) games.Deliver(player.events[next]);
+  }
+  const Control& look = *ghost.InsertionFor(games.Form()).control;
+  SetDataFolder("");
+  const int x0 = static_cast<int>(std::floor(look.Position.X * 2)) - 2;
+  const int y0 = static_cast<int>(std::floor(look.Position.Y * 2)) - 2;
+  const int x1 = static_cast<int>(std::ceil((look.Position.X + look.Width) * 2)) + 2;
+  const int y1 = static_cast<int>(std::ceil((look.Position.Y + look.Height) * 2)) + 2;
+  int inside = 0;
+  int outside = 0;
+  for (int y = 0; y < withGhost.Height(); ++y) {
+    for (int x = 0; x < withGhost.Width(); ++x) {
+      if (withGhost.At(x, y) == without.At(x, y)) continue;
+      (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside)++;
+    }
+  }
+  EXPECT_EQ(outside, 0) << "pixels changed away from the ghost";
+  EXPECT_GT(inside, 200) << "the ghost hardly shows";
+  fs::remove(raced);
+  fs::remove(alone);
+}
+
+TEST(Ghost, ABadGhostTapeIsRefusedLikeABadInputTape) {
+  const fs::path bad = Temporary("bad.tape");
+  std::ofstream(bad) << "12 sideways d\n";
+  const std::string command = "cd " + Quoted(kSource / "data") + " && " + Quoted(VORN_BINARY) +
+                              " --headless --ticks 5 --ghost " + Quoted(bad) + " > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+  fs::remove(bad);
+}
+
+}  // namespace
+}  // namespace vorn::testing
