@@ -69,6 +69,7 @@ void TForm1::FormCreate() {
 
   tileSet = Bitmap();
   chargerNiveau(environment_.levelFile);
+  WarmTurnStrips();
   if (environment_.parkFarAnimations) {
     parking_ = std::make_unique<ParkingZone>(*layNiveau,
                                              std::vector<const Control*>{recDecor, recPlateforme, recEnnemi, recBonus},

@@ -182,6 +182,9 @@ class TForm1 : public Form {
   void deplacerJoueurFin();
   void creerAnimation(const std::string& descriptor, Rectangle* rectangle, bool turnsAround);
   void ennemiFinDeplacement(Animation& sender);
+  // Decodes the strips the patrols turn round to, so that no clock event
+  // waits on a decoder; one that fails is left for its turn to report.
+  void WarmTurnStrips();
 
   // ---- Support ----
   Random& Rng() { return rng_; }
