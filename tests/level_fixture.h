@@ -88,24 +88,3 @@ class LevelTest : public ::testing::Test {
 };
 
 }  // namespace vorn::testing
-
-// The older names, kept only while the level reader, builder, check and
-// hostile-level tests still use them; they go once those take the ones above.
-namespace vorn::essai {
-
-inline const std::string& kNiveauExemple = testing::kExampleLevel;
-
-inline std::string Remplacer(std::string text, const std::string& before, const std::string& after) {
-  return testing::ReplaceFirst(std::move(text), before, after);
-}
-
-class FormeDeNiveau : public testing::LevelTest {
- protected:
-  std::unique_ptr<TForm1>& forme = form;
-  std::string Niveau(const std::string& text, const std::string& name = "niveau.json") {
-    return WriteLevel(text, name);
-  }
-  static Rectangle* Enfant(Rectangle* container, std::size_t i) { return ChildAt(container, i); }
-};
-
-}  // namespace vorn::essai

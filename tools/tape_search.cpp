@@ -24,6 +24,7 @@
 #include "app/session.h"
 #include "base/errors.h"
 #include "base/runtime.h"
+#include "engine/play_field.h"
 #include "form/game_form.h"
 
 namespace vorn::tapesearch {
@@ -31,10 +32,10 @@ namespace vorn::tapesearch {
 namespace {
 
 constexpr std::uint16_t kLeftKey = 37, kRightKey = 39;
-constexpr std::int64_t kRepeatTicks = 3;    // a held key's auto-repeat, as in the committed tapes
-constexpr std::int64_t kJumpHoldTicks = 4;  // the space bar is held this long
-constexpr double kFieldBottom = 224;        // a player whose top is below the play field is gone
-constexpr double kPatch = 8;                // the beam keeps one game per patch of 8 x 8 pixels
+constexpr std::int64_t kRepeatTicks = 3;           // a held key's auto-repeat, as in the committed tapes
+constexpr std::int64_t kJumpHoldTicks = 4;         // the space bar is held this long
+constexpr double kFieldBottom = kPlayFieldHeight;  // a player whose top is below the play field is gone
+constexpr double kPatch = 8;                       // the beam keeps one game per patch of 8 x 8 pixels
 constexpr double kLifeWorth = 1e9, kGemWorth = 1e6, kHitCost = 48;
 
 // Counts what the search cares about among the game's events.

@@ -98,10 +98,10 @@ LevelReload::LevelReload(FormEnvironment environment, std::string name)
 }
 
 bool LevelReload::Check() {
-  OptionsVerification options;
-  ResultatVerification result;
+  LevelCheckOptions options;
+  LevelCheckResult result;
   try {
-    result = VerifierNiveau(environment_.levelFile, options);
+    result = CheckLevel(environment_.levelFile, options);
   } catch (const std::exception& e) {
     error_ = name_ + ":1:1: " + e.what();
     return false;
@@ -109,11 +109,11 @@ bool LevelReload::Check() {
   // Watch the pictures the level names now, found or not, so that adding a
   // missing one brings the level back too.
   std::vector<std::string> paths{GamePathToNative(environment_.levelFile)};
-  for (const std::string& image : result.images) paths.push_back(GamePathToNative(image));
+  for (const std::string& image : result.pictures) paths.push_back(GamePathToNative(image));
   watcher_.Watch(std::move(paths));
-  checkedBonusMap_ = result.carteBonus;
-  if (!result.Correct()) {
-    error_ = PremiereErreur(name_, result);
+  checkedBonusMap_ = result.bonusMap;
+  if (!result.Passed()) {
+    error_ = FirstError(name_, result);
     return false;
   }
   error_.clear();

@@ -23,17 +23,17 @@ constexpr std::uint64_t kMaxMapPixels = 64ull * 1024 * 1024;  // 256 MiB of RGBA
 
 }  // namespace
 
-ResultatVerification CheckLevelAndBuild(const std::string& path) {
-  OptionsVerification options;
-  options.construire = [&path] { TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 0u, path}); };
-  return VerifierNiveau(path, options);
+LevelCheckResult CheckLevelAndBuild(const std::string& path) {
+  LevelCheckOptions options;
+  options.build = [&path] { TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 0u, path}); };
+  return CheckLevel(path, options);
 }
 
 int RunCheckLevel(const std::string& path, const std::string& name) {
-  const ResultatVerification result = CheckLevelAndBuild(path);
-  std::cerr << FormaterDiagnostics(name, result);
-  if (!result.Correct()) return 1;
-  std::cout << FormaterResume(name, result);
+  const LevelCheckResult result = CheckLevelAndBuild(path);
+  std::cerr << FormatDiagnostics(name, result);
+  if (!result.Passed()) return 1;
+  std::cout << FormatSummary(name, result);
   return 0;
 }
 

@@ -13,7 +13,7 @@ namespace vorn {
 class TForm1;
 
 // The level check with the game's own build of the level as its last word.
-ResultatVerification CheckLevelAndBuild(const std::string& path);
+LevelCheckResult CheckLevelAndBuild(const std::string& path);
 
 // Checks `path` (a game path or an absolute one), prints the diagnostics on
 // standard error and, when the level is correct, its summary on standard

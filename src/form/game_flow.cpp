@@ -5,6 +5,7 @@
 #include "engine/play_field.h"
 #include "form/game_form.h"
 #include "form/player_strips.h"
+#include "level/level_format.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -63,7 +64,7 @@ void TForm1::FormCreate() {
 
   // The player's strips count in the level's pixel budget like any picture.
   for (const PlayerStripFacts& strip : kPlayerStrips) {
-    const std::string path = std::string(".\\sprites\\") + strip.file;
+    const std::string path = SpritePath(strip.file);
     this->*strip.field = LoadBitmapFromFile(path, PixelBudget(path));
   }
 

@@ -198,24 +198,17 @@ class TForm1 : public Form {
   // The file name of the strip `aniPlayer` shows ("" for the form's built-in one).
   std::string shownStrip;
 
-  // The older name of Rng(), kept only while level_builders.cpp calls it so.
-  Random& Hasard() { return Rng(); }
-
  private:
   explicit TForm1(FormEnvironment environment);
   void BuildScene();  // the scene description (scene_description.cpp)
 
   // Every picture the form loads or makes is counted, so that no level file
-  // can ask for more memory than kPixelsDuNiveauMax; `where` says where the
+  // can ask for more memory than kLevelPixelsMax; `where` says where the
   // picture comes from ("à l'entrée 4 de la carte 'niveau.decor'").
-  void CountPixels(std::uint64_t pixels, const std::string& where) { compterPixels(pixels, where); }
+  void CountPixels(std::uint64_t pixels, const std::string& where);
   // For the picture loader: counts a picture before it is decoded or copied.
-  PixelCheck PixelBudget(const std::string& image) { return budgetPixels(image); }
-  // The older names of the two above and of their count, kept only while
-  // level_builders.cpp defines them so; they go when it takes the English ones.
-  void compterPixels(std::uint64_t pixels, const std::string& where);
-  PixelCheck budgetPixels(const std::string& image);
-  std::uint64_t pixelsDuNiveau_ = 0;
+  PixelCheck PixelBudget(const std::string& image);
+  std::uint64_t levelPixels_ = 0;
 
   std::optional<PlayerStrip> givenStrip_;  // the strip `aniPlayer` holds a copy of
   // Where the platforms, bonuses and enemies are along the level, so that a

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/runtime.h"
+#include "base/wrapping.h"
 #include "form/game_form.h"
-#include "level/level_limits.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -62,7 +62,7 @@ void TForm1::creerAnimation(const std::string& descriptor, Rectangle* rectangle,
   // Distances are whole tiles: a 32-bit product added to the float position.
   const std::int32_t amount = StrToIntDef(field(2), 0);
   auto shifted = [this, amount](float start) {
-    return static_cast<float>(static_cast<double>(Produit32(amount, TileSize)) + start);
+    return static_cast<float>(static_cast<double>(WrappingMultiply(amount, TileSize)) + start);
   };
   if (kind == "x") {
     motion->PropertyName = "position.X";
