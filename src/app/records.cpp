@@ -112,7 +112,7 @@ LevelIdentity IdentifyLevel(const std::string& levelFile) {
   // The pictures the level names, as the check lists them, found or not.
   std::vector<std::string> pictures;
   try {
-    pictures = VerifierNiveau(levelFile).images;
+    pictures = CheckLevel(levelFile).pictures;
   } catch (const std::exception&) {}
   for (const std::string& picture : pictures) digest.AddFile(picture);
   level.digest = digest.Hex();
