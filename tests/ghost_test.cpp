@@ -54,6 +54,32 @@ fs::path Temporary(const std::string& name) {
 
 std::string TapeArgument(const std::string& name) { return Quoted(kSource / "tests/tapes" / (name + ".tape")); }
 
+// A player's game fed by one tape and raced by the ghost of another, in step.
+struct Race {
+  Race(const std::string& playerTape, const std::string& ghostTape)
+      : tape(LoadTape(playerTape)),
+        player(FormEnvironment{nullptr, tape.seed}),
+        ghost(player.Environment(), LoadTape(ghostTape)) {
+    Deliver();
+  }
+  void RunTo(std::int64_t tick) {
+    while (player.Ticks() < tick) {
+      player.ClockEvent();
+      ghost.ClockEvent();
+      Deliver();
+    }
+  }
+  void Deliver() {
+    for (; next < tape.events.size() && tape.events[next].tick <= player.Ticks(); ++next)
+      player.Deliver(tape.events[next]);
+  }
+
+  Tape tape;
+  GameSession player;
+  Ghost ghost;
+  std::size_t next = 0;
+};
+
 TEST(Ghost, ThePlayersStateIsTheSameWithAndWithoutAGhost) {
   const struct {
     const char* player;
@@ -115,25 +141,18 @@ TEST_F(GhostGame, StandsWhereThePlayerOfAReplayOfItsTapeStands) {
 
 TEST_F(GhostGame, IsDrawnJustBehindThePlayerWhereItStandsInThePlayersView) {
   // Raced by its own tape, the ghost stands on the player at every tick.
-  const Tape tape = LoadTape("victoire");
-  GameSession player(FormEnvironment{nullptr, tape.seed});
-  Ghost ghost(player.Environment(), tape);
-  std::size_t next = 0;
-  for (int t = 0; t <= 2900; ++t) {
-    if (t > 0) {
-      player.ClockEvent();
-      ghost.ClockEvent();
-    }
-    for (; next < tape.events.size() && tape.events[next].tick <= t; ++next) player.Deliver(tape.events[next]);
-    if (t % 100 != 0) continue;
-    const SceneInsertion drawn = ghost.InsertionFor(player.Form());
-    ASSERT_EQ(drawn.before, player.Form().joueur);
+  Race race("victoire", "victoire");
+  const TForm1& player = race.player.Form();
+  for (int t = 0; t <= 2900; t += 100) {
+    race.RunTo(t);
+    const SceneInsertion drawn = race.ghost.InsertionFor(player);
+    ASSERT_EQ(drawn.before, player.joueur);
     ASSERT_NE(drawn.control, nullptr);
-    EXPECT_EQ(drawn.control->Position.X, player.Form().joueur->Position.X) << "tick " << t;
-    EXPECT_EQ(drawn.control->Position.Y, player.Form().joueur->Position.Y) << "tick " << t;
+    EXPECT_EQ(drawn.control->Position.X, player.joueur->Position.X) << "tick " << t;
+    EXPECT_EQ(drawn.control->Position.Y, player.joueur->Position.Y) << "tick " << t;
     EXPECT_FLOAT_EQ(drawn.control->Opacity(), kGhostOpacity);
   }
-  EXPECT_TRUE(ghost.Ended());
+  EXPECT_TRUE(race.ghost.Ended());
 }
 
 // The headless screenshot with a ghost, against the committed picture; away
@@ -153,18 +172,9 @@ TEST(GhostScreenshot, ShowsTheGhostBehindThePlayerAndNothingElseChanges) {
 
   // Where the ghost stands at tick 150, in window pixels.
   SetDataFolder((kSource / "data").string());
-  const Tape player = LoadTape("victoire");
-  GameSession games(FormEnvironment{nullptr, player.seed});
-  Ghost ghost(games.Environment(), LoadTape("defaite"));
-  std::size_t next = 0;
-  for (int t = 0; t <= 150; ++t) {
-    if (t > 0) {
-      games.ClockEvent();
-      ghost.ClockEvent();
-    }
-    for (; next < player.events.size() && player.events[next].tick <= t; ++next) games.Deliver(player.events[next]);
-  }
-  const Control& look = *ghost.InsertionFor(games.Form()).control;
+  Race race("victoire", "defaite");
+  race.RunTo(150);
+  const Control& look = *race.ghost.InsertionFor(race.player.Form()).control;
   SetDataFolder("");
   const int x0 = static_cast<int>(std::floor(look.Position.X * 2)) - 2;
   const int y0 = static_cast<int>(std::floor(look.Position.Y * 2)) - 2;
