@@ -17,6 +17,7 @@
 #include "app/user_files.h"
 #include "base/runtime.h"
 #include "engine/bitmap.h"
+#include "engine/play_field.h"
 #include "form/state_file.h"
 #include "platform/pictures.h"
 
@@ -153,6 +154,26 @@ TEST_F(GhostGame, IsDrawnJustBehindThePlayerWhereItStandsInThePlayersView) {
     EXPECT_FLOAT_EQ(drawn.control->Opacity(), kGhostOpacity);
   }
   EXPECT_TRUE(race.ghost.Ended());
+}
+
+TEST_F(GhostGame, OutOfTheViewItIsAMarkAtThatEdge) {
+  const struct {
+    const char* player;
+    const char* ghost;
+    int tick;
+    bool right;  // ahead of the view, else behind it
+  } cases[] = {{"defaite", "victoire", 200, true}, {"victoire", "defaite", 400, false}};
+  for (const auto& c : cases) {
+    Race race(c.player, c.ghost);
+    race.RunTo(c.tick);
+    const Control& mark = *race.ghost.InsertionFor(race.player.Form()).control;
+    EXPECT_LT(mark.Width, 8) << c.ghost << ": a mark, not the fox";
+    EXPECT_EQ(mark.Position.X > kPlayFieldWidth / 2, c.right) << c.ghost;
+    EXPECT_GE(mark.Position.X, 0);
+    EXPECT_LE(mark.Position.X + mark.Width, kPlayFieldWidth);
+    EXPECT_GE(mark.Position.Y, 0);
+    EXPECT_LE(mark.Position.Y + mark.Height, kPlayFieldHeight);
+  }
 }
 
 // The headless screenshot with a ghost, against the committed picture; away

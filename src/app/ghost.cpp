@@ -1,11 +1,21 @@
 // The ghost's game and its look.
 #include "app/ghost.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "engine/play_field.h"
 
 namespace vorn {
 
 namespace {
+
+// The mark at the view's edge, in play-field units.
+constexpr float kMarkWidth = 5;
+constexpr float kMarkHeight = 18;
+constexpr float kMarkMargin = 2;
+constexpr float kMarkOpacity = 0.85f;
+constexpr Pixel kMarkOutline = 0xFF1D4F91;  // the tint, darker: seen on sky and on leaves
 
 FormEnvironment GhostEnvironment(const FormEnvironment& player, const Tape& tape) {
   FormEnvironment environment;
@@ -31,6 +41,14 @@ Ghost::Ghost(const FormEnvironment& player, Tape tape)
   look_.Name = "fantome";
   look_.Fill.Kind = BrushKind::Bitmap;
   look_.Stroke.Kind = BrushKind::None;
+  mark_.Name = "repereFantome";
+  mark_.Fill.Color = kGhostTint;
+  mark_.Stroke.Color = kMarkOutline;
+  mark_.Stroke.Thickness = 1;
+  mark_.Width = kMarkWidth;
+  mark_.Height = kMarkHeight;
+  mark_.XRadius = mark_.YRadius = kMarkWidth / 2;
+  mark_.SetOpacity(kMarkOpacity);
   DeliverDue();
 }
 
@@ -76,7 +94,15 @@ SceneInsertion Ghost::InsertionFor(const TForm1& player) {
     look_.Fill.Bitmap = Bitmap();
   else if (look_.Fill.Bitmap.Identity() != Tinted(ghost.Fill.Bitmap).Identity())
     look_.Fill.Bitmap = Tinted(ghost.Fill.Bitmap);
-  return {player.joueur, &look_};
+  // Beyond an edge of the view: the mark stands at that edge instead.
+  const bool before = look_.Position.X + look_.Width <= 0;
+  const bool after = look_.Position.X >= kPlayFieldWidth;
+  if (!before && !after) return {player.joueur, &look_};
+  const float y = std::clamp(look_.Position.Y + (look_.Height - kMarkHeight) / 2, kMarkMargin,
+                             kPlayFieldHeight - kMarkHeight - kMarkMargin);
+  mark_.Position = {before ? kMarkMargin : kPlayFieldWidth - kMarkWidth - kMarkMargin, y};
+  mark_.Visible = ghost.Visible;
+  return {player.joueur, &mark_};
 }
 
 }  // namespace vorn

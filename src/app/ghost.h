@@ -38,7 +38,8 @@ class Ghost {
   PointF PlayerInLevel() const;
 
   // The ghost as `player`'s scene draws it: just behind its player, where the
-  // ghost stands in the level that `player` shows now.
+  // ghost stands in the level that `player` shows now; out of the view to the
+  // left or right, a small mark at that edge, at the ghost's height.
   SceneInsertion InsertionFor(const TForm1& player);
 
  private:
@@ -49,6 +50,7 @@ class Ghost {
   std::size_t next_ = 0;
   GameSession games_;
   Rectangle look_;                                         // drawn in the player's scene, never part of it
+  Rectangle mark_;                                         // where the ghost is when it is out of the view
   std::map<std::array<std::uint64_t, 4>, Bitmap> tinted_;  // by the frame's identity
 };
 
