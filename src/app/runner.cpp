@@ -177,22 +177,26 @@ int RunWindow(const RunOptions& options) {
   // was set on this version of the level, is raced.
   RecordStore records(RecordsFolder());
   LevelIdentity level;
-  std::optional<Record> best;
-  if (!session.replay) {
+  // On the worker that starts the game: the level's digest reads its pictures.
+  auto raceRecord = [&] {
+    if (session.replay) return;
     level = IdentifyLevel(session.environment.levelFile);
-    Warned<std::optional<Record>> loaded = records.Load(level);
-    if (!loaded.warning.empty()) Warn(loaded.warning);
-    best = std::move(loaded.value);
-    if (!session.ghost && session.settings.ghost && best && !best->olderVersion) session.ghost = best->tape;
-    session.onWon = [&](const Tape& run, std::int64_t ticks) {
+    Warned<std::optional<Record>> best = records.Load(level);
+    if (!best.warning.empty()) Warn(best.warning);
+    const bool racesRecords = !session.ghost && session.settings.ghost;
+    if (racesRecords && best.value && !best.value->olderVersion) session.ghost = best.value->tape;
+    session.onWon = [&, racesRecords](const Tape& run, std::int64_t ticks) {
       const TForm1& won = window->Games().Form();
+      // The level as it is now: one rebuilt since the start (F5, --watch) is another version.
+      level = IdentifyLevel(window->Games().Environment().levelFile);
       level.title = won.titreNiveau;
       RecordStore::Offered offered =
           records.Offer(level, run, ticks, won.nbPierre, won.nbPierreMax, std::time(nullptr));
       if (!offered.warning.empty()) Warn(offered.warning);
+      if (offered.improved && racesRecords) window->RaceNext(run);  // the next game races the new record
       return SessionOptions::WonLine{ResultText(offered, ticks), offered.improved};
     };
-  }
+  };
   if (record.is_open()) {
     record << "seed " << seed << "\n";
     session.record = &record;
@@ -222,6 +226,7 @@ int RunWindow(const RunOptions& options) {
   std::thread starting([&] {
     try {
       text = CreateTextRasterizer();
+      raceRecord();
       window = std::make_unique<WindowSession>(*sdl, *text, std::move(session));
       reload.Attach(*window);
       window->WarmUp();

@@ -123,6 +123,8 @@ class WindowSession {
     ghostShown_ = shown;
     dirty_ = true;
   }
+  // The tape the next games race (none: no ghost); the current game's ghost runs on.
+  void RaceNext(std::optional<Tape> tape) { options_.ghost = std::move(tape); }
   // The ghost as drawn now (null: none, or hidden).
   Ghost* ShownGhost() { return ghostShown_ ? ghost_.get() : nullptr; }
 
