@@ -19,6 +19,7 @@
 #include "engine/bitmap.h"
 #include "engine/play_field.h"
 #include "form/state_file.h"
+#include "game_fixture.h"
 #include "platform/pictures.h"
 
 namespace vorn::testing {
@@ -213,6 +214,18 @@ TEST(GhostScreenshot, ShowsTheGhostBehindThePlayerAndNothingElseChanges) {
   EXPECT_GT(inside, 200) << "the ghost hardly shows";
   fs::remove(raced);
   fs::remove(alone);
+}
+
+TEST(Ghost, ARestartWhoseLevelNoLongerStartsLeavesTheGhostInItsGame) {
+  GameFolder folder;
+  GameSession player(FormEnvironment{nullptr, 1u});
+  Ghost ghost(player.Environment(), ParseTape("seed 1\n0 down d\n5 restart\n"));
+  folder.WriteLevel("{ broken");
+  for (int t = 1; t <= 10; ++t) {
+    player.ClockEvent();
+    ASSERT_NO_THROW(ghost.ClockEvent()) << "tick " << t;
+  }
+  EXPECT_GT(ghost.PlayerInLevel().X, 20) << "still running right in its first game";
 }
 
 TEST(Ghost, ABadGhostTapeIsRefusedLikeABadInputTape) {

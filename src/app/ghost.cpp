@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/errors.h"
 #include "engine/play_field.h"
 
 namespace vorn {
@@ -59,8 +60,13 @@ void Ghost::ClockEvent() {
 }
 
 void Ghost::DeliverDue() {
-  for (; next_ < tape_.events.size() && tape_.events[next_].tick <= games_.Ticks(); ++next_)
-    games_.Deliver(tape_.events[next_]);
+  for (; next_ < tape_.events.size() && tape_.events[next_].tick <= games_.Ticks(); ++next_) {
+    try {
+      games_.Deliver(tape_.events[next_]);
+    } catch (const EVornError&) {
+      // A restart whose level no longer starts: the ghost stays in the game it has.
+    }
+  }
 }
 
 PointF Ghost::PlayerInLevel() const {
