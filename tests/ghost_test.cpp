@@ -84,15 +84,20 @@ struct Race {
 
 TEST(Ghost, ThePlayersStateIsTheSameWithAndWithoutAGhost) {
   const struct {
+    const char* level;  // under data/levels/
     const char* player;
     int ticks;
-  } games[] = {{"victoire", 2900}, {"victoire", 1200}, {"defaite", 700}};
-  const char* ghosts[] = {"victoire", "defaite", "hasard"};
+  } games[] = {{"niveau-foret.json", "victoire", 2900},
+               {"niveau-foret.json", "victoire", 1200},
+               {"niveau-foret.json", "defaite", 700},
+               {"niveau-grotte.json", "grotte-victoire", 4200}};
   for (const auto& game : games) {
     const fs::path alone = Temporary("alone.json");
-    const std::string common = "--ticks " + std::to_string(game.ticks) + " --input " + TapeArgument(game.player);
+    const std::string common = "--level levels/" + std::string(game.level) + " --ticks " + std::to_string(game.ticks) +
+                               " --input " + TapeArgument(game.player);
     ASSERT_TRUE(Headless(common + " --state " + Quoted(alone)));
-    for (const char* ghost : ghosts) {
+    // Its own tape, and tapes of the forest (raced on whatever level is played).
+    for (const char* ghost : {game.player, "victoire", "defaite", "hasard"}) {
       const fs::path raced = Temporary("raced.json");
       ASSERT_TRUE(Headless(common + " --ghost " + TapeArgument(ghost) + " --state " + Quoted(raced)));
       EXPECT_EQ(ReadFile(raced), ReadFile(alone)) << game.player << " at " << game.ticks << " raced by " << ghost;
