@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "app/ghost.h"
+#include "app/records.h"
 #include "app/session.h"
 #include "app/tape.h"
 #include "app/user_files.h"
@@ -231,6 +233,37 @@ TEST(Ghost, ARestartWhoseLevelNoLongerStartsLeavesTheGhostInItsGame) {
     ASSERT_NO_THROW(ghost.ClockEvent()) << "tick " << t;
   }
   EXPECT_GT(ghost.PlayerInLevel().X, 20) << "still running right in its first game";
+}
+
+TEST_F(GhostGame, ARecordRacedByHandSaysWhenItWasSetOnAnotherLevelOrVersion) {
+  Record record;
+  record.tape = LoadTape("victoire");
+  record.ticks = 2839;
+  const LevelIdentity forest = IdentifyLevel(kDefaultLevel);
+  const struct {
+    const char* file;
+    std::string digest;
+    const char* said;  // "" : nothing
+  } cases[] = {{"niveau-foret.json", forest.digest, ""},
+               {"niveau-foret.json", "0123456789abcdef", "version précédente du niveau"},
+               {"niveau-grotte.json", forest.digest, "record d'un autre niveau (niveau-grotte.json)"},
+               {nullptr, "", ""}};  // a plain tape
+  for (const auto& c : cases) {
+    const fs::path tape = Temporary("friend.tape");
+    record.file = c.file ? c.file : "";
+    record.digest = c.digest;
+    std::ofstream(tape) << (c.file ? DescribeRecord(record) : ReadFile(kSource / "tests/tapes/victoire.tape"));
+    const Outcome run =
+        RunGame("--data " + Quoted(kSource / "data") + " --headless --ticks 10 --ghost " + Quoted(tape));
+    EXPECT_EQ(run.status, 0) << run.output;
+    if (*c.said) {
+      EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+      EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    } else {
+      EXPECT_EQ(run.output, "") << (c.file ? c.file : "a plain tape");
+    }
+    fs::remove(tape);
+  }
 }
 
 TEST(Ghost, ABadGhostTapeIsRefusedLikeABadInputTape) {

@@ -145,6 +145,38 @@ std::string DescribeRecord(const Record& r) {
   return out.str();
 }
 
+Warned<std::optional<Record>> ParseRecord(const std::string& text, const LevelIdentity& level) {
+  auto unfit = [](const std::string& why) { return Warned<std::optional<Record>>{std::nullopt, why}; };
+  if (text.empty()) return unfit("fichier vide");
+  Record record;
+  try {
+    record.tape = ParseTape(text);
+  } catch (const TapeError& e) {
+    return unfit(e.what());
+  }
+  std::istringstream lines(text);
+  std::string line, value, ticks, events;
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] != '#') break;  // the header ends where the tape begins
+    if (HeaderValue(line, "niveau", value)) record.file = value;
+    if (HeaderValue(line, "empreinte", value)) record.digest = value;
+    if (HeaderValue(line, "temps", value)) ticks = value;
+    if (HeaderValue(line, "date", value)) record.date = value;
+    if (HeaderValue(line, "événements", value)) events = value;
+    if (HeaderValue(line, "rubis", value))
+      std::sscanf(value.c_str(), "%" SCNd32 "/%" SCNd32, &record.gems, &record.gemsInLevel);
+  }
+  std::int64_t eventCount = 0;
+  if (record.digest.empty() || !ReadCount(ticks, record.ticks) || record.ticks == 0 || !ReadCount(events, eventCount))
+    return unfit("ce n'est pas un record (en-tête incomplet)");
+  if (static_cast<std::uint64_t>(eventCount) != record.tape.events.size()) return unfit("fichier tronqué");
+  for (const TapeEvent& e : record.tape.events)
+    if (e.restart) return unfit("un record est une seule partie");
+  if (record.file != level.file) return unfit("c'est le record d'un autre niveau (" + record.file + ")");
+  record.olderVersion = record.digest != level.digest;
+  return {std::move(record), ""};
+}
+
 RecordStore::RecordStore(std::string folder) : folder_(std::move(folder)) {}
 
 std::string RecordStore::PathFor(const LevelIdentity& level) const { return folder_ + "/" + level.id + ".tape"; }
@@ -164,34 +196,9 @@ Warned<std::optional<Record>> RecordStore::Load(const LevelIdentity& level) cons
                    : e.kind == FileError::Kind::TooBig   ? "fichier trop grand"
                                                          : "illisible");
   }
-  if (text.empty()) return damaged("fichier vide");
-  Record record;
-  try {
-    record.tape = ParseTape(text);
-  } catch (const TapeError& e) {
-    return damaged(e.what());
-  }
-  std::istringstream lines(text);
-  std::string line, value, ticks, events;
-  while (std::getline(lines, line)) {
-    if (line.empty() || line[0] != '#') break;  // the header ends where the tape begins
-    if (HeaderValue(line, "niveau", value)) record.file = value;
-    if (HeaderValue(line, "empreinte", value)) record.digest = value;
-    if (HeaderValue(line, "temps", value)) ticks = value;
-    if (HeaderValue(line, "date", value)) record.date = value;
-    if (HeaderValue(line, "événements", value)) events = value;
-    if (HeaderValue(line, "rubis", value))
-      std::sscanf(value.c_str(), "%" SCNd32 "/%" SCNd32, &record.gems, &record.gemsInLevel);
-  }
-  std::int64_t eventCount = 0;
-  if (record.digest.empty() || !ReadCount(ticks, record.ticks) || record.ticks == 0 || !ReadCount(events, eventCount))
-    return damaged("ce n'est pas un record (en-tête incomplet)");
-  if (static_cast<std::uint64_t>(eventCount) != record.tape.events.size()) return damaged("fichier tronqué");
-  for (const TapeEvent& e : record.tape.events)
-    if (e.restart) return damaged("un record est une seule partie");
-  if (record.file != level.file) return damaged("c'est le record d'un autre niveau (" + record.file + ")");
-  record.olderVersion = record.digest != level.digest;
-  return {std::move(record), ""};
+  Warned<std::optional<Record>> parsed = ParseRecord(text, level);
+  if (!parsed.warning.empty()) return damaged(parsed.warning);
+  return parsed;
 }
 
 RecordStore::Offered RecordStore::Offer(const LevelIdentity& level, const Tape& run, std::int64_t ticks,
@@ -229,6 +236,15 @@ std::string ResultText(const RecordStore::Offered& offered, std::int64_t ticks) 
   if (!old) return offered.improved ? "Premier record : " + SecondsText(ticks) : "";
   const std::string against = DeltaText(ticks, old->ticks) + " (record " + SecondsText(old->ticks) + ")";
   return (offered.improved ? "Nouveau record ! " : "") + SecondsText(ticks) + " : " + against;
+}
+
+std::string GhostNotice(const std::string& path, const std::string& text, const LevelIdentity& level) {
+  if (text.find("\n# empreinte : ") == std::string::npos) return "";  // a plain tape: nothing to check
+  Warned<std::optional<Record>> parsed = ParseRecord(text, level);
+  if (!parsed.warning.empty()) return "le fantôme " + path + " : " + parsed.warning;
+  if (parsed.value->olderVersion)
+    return "le fantôme " + path + " a été enregistré sur une version précédente du niveau";
+  return "";
 }
 
 }  // namespace vorn

@@ -46,6 +46,13 @@ std::string DescribeRecord(const Record& record);
 std::string SecondsText(std::int64_t ticks);
 std::string DeltaText(std::int64_t ticks, std::int64_t recordTicks);
 
+// A record file's text as `level`'s record; a warning (why it is none) when it is unfit.
+Warned<std::optional<Record>> ParseRecord(const std::string& text, const LevelIdentity& level);
+
+// For a tape raced with --ghost: "" for a plain tape or a record of this
+// version of `level`, else one line saying what it was recorded on.
+std::string GhostNotice(const std::string& path, const std::string& text, const LevelIdentity& level);
+
 class RecordStore {
  public:
   explicit RecordStore(std::string folder);

@@ -12,6 +12,7 @@
 #include "app/ghost.h"
 #include "app/level_reload.h"
 #include "app/records.h"
+#include "base/runtime.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/sound_cues.h"
@@ -71,6 +72,16 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
   return ok;
 }
 
+// A record raced with --ghost says so when it was set on another level or version.
+void TellGhostOrigin(const std::string& ghostTape, const LevelIdentity& level) {
+  try {
+    const std::string notice = GhostNotice(ghostTape, ReadRegularFile(ghostTape, kMaxTapeBytes), level);
+    if (!notice.empty()) Warn(notice);
+  } catch (const FileError&) {
+    // Read as a tape already: nothing more to say.
+  }
+}
+
 }  // namespace
 
 std::string DefaultLevelName() {
@@ -105,6 +116,7 @@ int RunHeadless(const RunOptions& options) {
     StartupError(e.what(), false);
     return 1;
   }
+  if (ghostTape) TellGhostOrigin(options.ghostTape, IdentifyLevel(games->Environment().levelFile));
   // Every game of the run races the ghost from its own start, as in the window.
   std::unique_ptr<Ghost> ghost;
   auto startGhost = [&] {
@@ -179,8 +191,10 @@ int RunWindow(const RunOptions& options) {
   LevelIdentity level;
   // On the worker that starts the game: the level's digest reads its pictures.
   auto raceRecord = [&] {
-    if (session.replay) return;
+    if (session.replay && options.ghostTape.empty()) return;
     level = IdentifyLevel(session.environment.levelFile);
+    if (!options.ghostTape.empty()) TellGhostOrigin(options.ghostTape, level);
+    if (session.replay) return;
     Warned<std::optional<Record>> best = records.Load(level);
     if (!best.warning.empty()) Warn(best.warning);
     const bool racesRecords = !session.ghost && session.settings.ghost;
