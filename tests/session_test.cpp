@@ -13,6 +13,7 @@
 
 #include "app/ghost.h"
 #include "app/pad_input.h"
+#include "app/record_keeper.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/tape.h"
@@ -500,6 +501,54 @@ TEST_F(SessionTest, AWonGameHandsOverItsOwnTapeAndItsGhostChangesNothing) {
   ASSERT_NE(second.session->ShownGhost(), nullptr);
   EXPECT_TRUE(SameState(DescribeState(second.Form(), second.session->Games().GameTicks()), withoutGhost));
   EXPECT_TRUE(second.session->ShownGhost()->Ended()) << "the ghost of the winning run has won too";
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+// The record kept around window sessions: the first win becomes the record
+// and the game after it races it; a later session races it from its start,
+// unless the settings say no.
+TEST_F(SessionTest, AWinBecomesTheRecordWhichTheNextGamesRace) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-records-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  const Tape won = LoadTape("victoire.tape");
+  {
+    RecordKeeper keeper(folder.string());
+    SessionOptions options;
+    keeper.Prepare(options);
+    EXPECT_FALSE(options.ghost) << "no record yet";
+    Harness h(std::move(options));
+    keeper.Attach(*h.session);
+    for (const TapeEvent& e : won.events) h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});
+    h.shell.Key(Between(2900), true, {}, NamedKey::Return);
+    h.shell.Key(Between(2900) + 1000, false, {}, NamedKey::Return);
+    ASSERT_TRUE(h.RunUntil(Between(2890)));
+    EXPECT_EQ(h.session->ShownGhost(), nullptr);
+    EXPECT_NE(ReadFile(folder / "niveau-foret.tape").find("# temps : 2839 tops (28.39 s)\n"), std::string::npos);
+    ASSERT_TRUE(h.RunUntil(Between(2910)));
+    ASSERT_NE(h.session->ShownGhost(), nullptr) << "the game after the win races the new record";
+    EXPECT_FALSE(h.session->ShownGhost()->Ended());
+  }
+  for (const bool raced : {true, false}) {
+    RecordKeeper keeper(folder.string());
+    SessionOptions options;
+    options.settings.ghost = raced;
+    keeper.Prepare(options);
+    Harness h(std::move(options));
+    keeper.Attach(*h.session);
+    ASSERT_TRUE(h.RunUntil(Between(100)));
+    Ghost* ghost = h.session->ShownGhost();
+    EXPECT_EQ(ghost != nullptr, raced);
+    if (ghost) {
+      EXPECT_EQ(ghost->Ticks(), h.Ticks());
+      EXPECT_GT(ghost->PlayerInLevel().X, h.Form().joueur->Position.X) << "the record runs on; the player stands";
+    }
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace

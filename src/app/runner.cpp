@@ -11,6 +11,7 @@
 #include "app/event_log.h"
 #include "app/ghost.h"
 #include "app/level_reload.h"
+#include "app/record_keeper.h"
 #include "app/records.h"
 #include "app/session.h"
 #include "app/settings.h"
@@ -184,33 +185,10 @@ int RunWindow(const RunOptions& options) {
   session.replay = std::move(replay);
   if (!options.ghostTape.empty()) session.ghost = ReadTapeFile(options.ghostTape);
   session.stopAfterTicks = options.ticks;
-  std::unique_ptr<WindowSession> window;
   // Every game won here is offered as the level's record; the record, when it
   // was set on this version of the level, is raced.
-  RecordStore records(RecordsFolder());
-  LevelIdentity level;
-  // On the worker that starts the game: the level's digest reads its pictures.
-  auto raceRecord = [&] {
-    if (session.replay && options.ghostTape.empty()) return;
-    level = IdentifyLevel(session.environment.levelFile);
-    if (!options.ghostTape.empty()) TellGhostOrigin(options.ghostTape, level);
-    if (session.replay) return;
-    Warned<std::optional<Record>> best = records.Load(level);
-    if (!best.warning.empty()) Warn(best.warning);
-    const bool racesRecords = !session.ghost && session.settings.ghost;
-    if (racesRecords && best.value && !best.value->olderVersion) session.ghost = best.value->tape;
-    session.onWon = [&, racesRecords](const Tape& run, std::int64_t ticks) {
-      const TForm1& won = window->Games().Form();
-      // The level as it is now: one rebuilt since the start (F5, --watch) is another version.
-      level = IdentifyLevel(window->Games().Environment().levelFile);
-      level.title = won.titreNiveau;
-      RecordStore::Offered offered =
-          records.Offer(level, run, ticks, won.nbPierre, won.nbPierreMax, std::time(nullptr));
-      if (!offered.warning.empty()) Warn(offered.warning);
-      if (offered.improved && racesRecords) window->RaceNext(run);  // the next game races the new record
-      return SessionOptions::WonLine{ResultText(offered, ticks), offered.improved};
-    };
-  };
+  RecordKeeper records(RecordsFolder());
+  std::unique_ptr<WindowSession> window;  // after the keeper: its wins are the keeper's
   if (record.is_open()) {
     record << "seed " << seed << "\n";
     session.record = &record;
@@ -240,8 +218,11 @@ int RunWindow(const RunOptions& options) {
   std::thread starting([&] {
     try {
       text = CreateTextRasterizer();
-      raceRecord();
+      // Here, on the worker: the level's digest reads its pictures.
+      if (!options.ghostTape.empty()) TellGhostOrigin(options.ghostTape, IdentifyLevel(session.environment.levelFile));
+      records.Prepare(session);
       window = std::make_unique<WindowSession>(*sdl, *text, std::move(session));
+      records.Attach(*window);
       reload.Attach(*window);
       window->WarmUp();
     } catch (...) {
