@@ -172,7 +172,8 @@ Warned<std::optional<Record>> ParseRecord(const std::string& text, const LevelId
   if (static_cast<std::uint64_t>(eventCount) != record.tape.events.size()) return unfit("fichier tronqué");
   for (const TapeEvent& e : record.tape.events)
     if (e.restart) return unfit("un record est une seule partie");
-  if (record.file != level.file) return unfit("c'est le record d'un autre niveau (" + record.file + ")");
+  if (record.file != level.file)
+    return unfit("c'est le record d'un autre niveau (" + QuoteForMessage(record.file) + ")");
   record.olderVersion = record.digest != level.digest;
   return {std::move(record), ""};
 }
@@ -184,7 +185,7 @@ std::string RecordStore::PathFor(const LevelIdentity& level) const { return fold
 Warned<std::optional<Record>> RecordStore::Load(const LevelIdentity& level) const {
   const std::string path = PathFor(level);
   auto damaged = [&path](const std::string& why) {
-    return Warned<std::optional<Record>>{std::nullopt, "record " + path + " ignoré : " + why};
+    return Warned<std::optional<Record>>{std::nullopt, "record " + QuoteForMessage(path) + " ignoré : " + why};
   };
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return {std::nullopt, ""};
@@ -241,9 +242,9 @@ std::string ResultText(const RecordStore::Offered& offered, std::int64_t ticks) 
 std::string GhostNotice(const std::string& path, const std::string& text, const LevelIdentity& level) {
   if (text.find("\n# empreinte : ") == std::string::npos) return "";  // a plain tape: nothing to check
   Warned<std::optional<Record>> parsed = ParseRecord(text, level);
-  if (!parsed.warning.empty()) return "le fantôme " + path + " : " + parsed.warning;
+  if (!parsed.warning.empty()) return "le fantôme " + QuoteForMessage(path) + " : " + parsed.warning;
   if (parsed.value->olderVersion)
-    return "le fantôme " + path + " a été enregistré sur une version précédente du niveau";
+    return "le fantôme " + QuoteForMessage(path) + " a été enregistré sur une version précédente du niveau";
   return "";
 }
 

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "app/event_log.h"
@@ -17,6 +15,7 @@
 #include "app/settings.h"
 #include "app/sound_cues.h"
 #include "app/tape.h"
+#include "app/tape_recorder.h"
 #include "app/user_files.h"
 #include "base/embedded.h"
 #include "base/errors.h"
@@ -41,18 +40,20 @@ std::uint32_t ClockSeed() {
 
 void StartupError(const std::string& message, bool withBox) {
   // Where the game looked, so a player can tell a missing file from a wrong folder.
-  ReportApplicationError(message, DataFolder().empty() ? "" : "(dossier des données : " + DataFolder() + ")");
+  ReportApplicationError(message,
+                         DataFolder().empty() ? "" : "(dossier des données : " + QuoteForMessage(DataFolder()) + ")");
   if (withBox) shell::ShowErrorBox(std::string(kApplicationErrorTitle), message);
 }
 
-// The state and the screenshot, each written whole or not at all; the ghost,
-// if any, shows in the screenshot only.
+// The state and the screenshot, each written whole or not at all; a failure
+// says which output and which file. The ghost, if any, shows in the screenshot only.
 bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options, Ghost* ghost = nullptr) {
   bool ok = true;
   if (!options.statePath.empty()) {
     try {
       WriteFileAtomically(options.statePath, DescribeState(form, tick));
-    } catch (const EVornError&) {
+    } catch (const EVornError& e) {
+      Warn(std::string("état (--state) non écrit : ") + e.what());
       ok = false;
     }
   }
@@ -65,11 +66,11 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
       RenderScene(form, frame, *text);
     try {
       SaveBitmapToPng(frame, options.screenshotPath);
-    } catch (const EVornError&) {
+    } catch (const EVornError& e) {
+      Warn(std::string("capture (--screenshot) non écrite : ") + e.what());
       ok = false;
     }
   }
-  if (!ok) Warn("impossible d'écrire l'état ou la capture");
   return ok;
 }
 
@@ -82,6 +83,46 @@ void TellGhostOrigin(const std::string& ghostTape, const LevelIdentity& level) {
     // Read as a tape already: nothing more to say.
   }
 }
+
+// The event file, gathered in memory a while and written as the run goes to a
+// temporary file, which takes its name when the run is done.
+class EventFile {
+ public:
+  explicit EventFile(const std::string& path) : file_(path) {}
+  std::string& Lines() { return lines_; }
+  // False once a write failed (told once): the game goes on, its lines dropped.
+  bool Drain(bool always) {
+    if (!failed_ && (always || lines_.size() >= kBatchBytes)) {
+      try {
+        file_.Write(lines_);
+      } catch (const EVornError& e) {
+        Fail(e);
+      }
+    }
+    if (failed_ || always || lines_.size() >= kBatchBytes) lines_.clear();
+    return !failed_;
+  }
+  bool Finish() {
+    if (!Drain(true)) return false;
+    try {
+      file_.Commit();
+    } catch (const EVornError& e) {
+      Fail(e);
+    }
+    return !failed_;
+  }
+
+ private:
+  void Fail(const EVornError& e) {
+    failed_ = true;
+    Warn(std::string("événements (--events) non écrits : ") + e.what());
+  }
+
+  static constexpr std::size_t kBatchBytes = 64 * 1024;
+  AtomicFile file_;
+  std::string lines_;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -97,16 +138,17 @@ int RunHeadless(const RunOptions& options) {
   if (!options.inputTape.empty()) tape = ReadTapeFile(options.inputTape);
   std::optional<Tape> ghostTape;
   if (!options.ghostTape.empty()) ghostTape = ReadTapeFile(options.ghostTape);
-  std::ofstream eventFile;
+  std::optional<EventFile> events;
   std::optional<EventLog> eventLog;
   std::unique_ptr<GameSession> games;
   if (!options.eventsPath.empty()) {
-    eventFile.open(options.eventsPath, std::ios::binary);
-    if (!eventFile) {
-      Warn("impossible d'écrire les événements " + options.eventsPath);
+    try {
+      events.emplace(options.eventsPath);
+    } catch (const EVornError& e) {
+      Warn(std::string("événements (--events) : ") + e.what());
       return 2;
     }
-    eventLog.emplace(eventFile, [&games] { return games ? games->Ticks() : 0; });
+    eventLog.emplace(events->Lines(), [&games] { return games ? games->Ticks() : 0; });
   }
   FormEnvironment environment{nullptr, options.seed ? options.seed : tape.seed};
   if (eventLog) environment.listener = &*eventLog;
@@ -130,6 +172,7 @@ int RunHeadless(const RunOptions& options) {
       if (tape.events[next].restart) startGhost();
     }
   };
+  bool ok = true;
   try {
     startGhost();
     deliverUpTo(0);
@@ -137,27 +180,27 @@ int RunHeadless(const RunOptions& options) {
       games->ClockEvent();
       if (ghost) ghost->ClockEvent();
       deliverUpTo(t);
+      if (events && !events->Drain(false)) ok = false;
     }
   } catch (const EVornError& e) {  // a restart whose level no longer starts
     StartupError(e.what(), false);
     return 1;
   }
-  bool ok = WriteOutputs(games->Form(), games->GameTicks(), options, ghost.get());
-  if (eventFile.is_open() && !eventFile.flush()) {
-    Warn("les événements " + options.eventsPath + " sont incomplets");
-    ok = false;
-  }
+  ok = WriteOutputs(games->Form(), games->GameTicks(), options, ghost.get()) && ok;
+  if (events && !events->Finish()) ok = false;
   return ok ? 0 : 1;
 }
 
 int RunWindow(const RunOptions& options) {
   std::optional<Tape> replay;
   if (!options.replayTape.empty()) replay = ReadTapeFile(options.replayTape);
-  std::ofstream record;
+  // Made ready now, written only once the game is on the screen.
+  std::optional<TapeRecorder> record;
   if (!options.recordTape.empty()) {
-    record.open(options.recordTape, std::ios::binary);
-    if (!record) {
-      Warn("impossible d'écrire la bande " + options.recordTape);
+    try {
+      record.emplace(options.recordTape);
+    } catch (const EVornError& e) {
+      Warn(std::string("bande (--record) : ") + e.what());
       return 2;
     }
   }
@@ -195,10 +238,7 @@ int RunWindow(const RunOptions& options) {
   // was set on this version of the level, is raced.
   RecordKeeper records(RecordsFolder());
   std::unique_ptr<WindowSession> window;  // after the keeper: its wins are the keeper's
-  if (record.is_open()) {
-    record << "seed " << seed << "\n";
-    session.record = &record;
-  }
+  if (record) session.record = [&record](const TapeEvent& e) { record->Record(e); };
 
   // Sound listens to every game of the session, so it outlives them.
   SoundCues sound(SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
@@ -249,6 +289,7 @@ int RunWindow(const RunOptions& options) {
     if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     shell::CloseWindow();
+    record.reset();  // the error box may wait long: nothing of the run stays behind meanwhile
     StartupError(e.what(), true);
     return 1;
   }
@@ -285,15 +326,21 @@ int RunWindow(const RunOptions& options) {
   std::unique_ptr<AudioOutput> speaker = std::move(audio.value);
   sound.Attach(speaker.get());
 
+  if (record) {
+    try {
+      record->Start(seed);
+    } catch (const EVornError& e) {
+      shell::CloseWindow();
+      Warn(std::string("bande (--record) : ") + e.what());
+      return 2;
+    }
+  }
   window->Run();
   sound.Attach(nullptr);
   speaker.reset();
   shell::CloseWindow();
   bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options, window->ShownGhost());
-  if (record.is_open() && !record.flush()) {
-    Warn("la bande " + options.recordTape + " est incomplète");
-    ok = false;
-  }
+  if (record && !record->Finish()) ok = false;
   return ok ? 0 : 1;
 }
 
