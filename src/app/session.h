@@ -14,6 +14,7 @@
 
 #include "app/pad_input.h"
 #include "app/screen_notice.h"
+#include "app/screens/screen_machine.h"
 #include "app/settings.h"
 #include "app/tape.h"
 #include "engine/bitmap.h"
@@ -50,6 +51,9 @@ class GameSession {
   bool Ended() const;                                                 // won or lost: the message panel shows
   bool Won() const;                                                   // this game was won
 
+  // A new game of another level (the campaign's next); throws EVornError, and
+  // keeps the game under way, when that level does not start.
+  void StartLevel(const std::string& levelFile);
   // A form built elsewhere takes over (a reloaded level); the old one goes now,
   // between two clock events, and leaves the animation clock with it.
   void ReplaceForm(std::unique_ptr<TForm1> form) { form_ = std::move(form); }
@@ -77,11 +81,15 @@ struct SessionOptions {
   std::function<void(bool paused)> onPause;
   std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
-  std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
-  std::function<void()> onHeldTurn;     // every turn of the loop while held (see WindowSession::Hold)
-  std::optional<Tape> ghost;            // raced by every game of the session (a record, --ghost)
+  std::function<void()> onClockEvents;                    // after the clock events of one turn of the loop
+  std::function<void()> onHeldTurn;                       // every turn of the loop while held (see WindowSession::Hold)
+  std::function<void(int effects, int music)> onVolumes;  // the options changed a volume
+  std::function<void()> onPreviewEffects;                 // a sound at the effects' volume
+  // The title, the menus and the results around the games (none: games alone, as a tool runs them).
+  std::optional<MenuSetup> menus;
+  std::optional<Tape> ghost;  // raced by every game of the session (--ghost), whatever the level
   // A game was just won: its own tape (seed, events from its start) and its
-  // time in clock events. What it gives back shows under the end message.
+  // time in clock events. What it gives back shows with the results.
   struct WonLine {
     std::string text;    // "" : nothing to show
     bool better = true;  // green, else red
@@ -90,7 +98,7 @@ struct SessionOptions {
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
-class WindowSession {
+class WindowSession final : private SessionControl {
  public:
   enum class State { Playing, Paused };
 
@@ -105,6 +113,9 @@ class WindowSession {
   bool Step();
 
   State CurrentState() const { return state_; }
+  // The screen showing (Playing while the game plays, and always without menus).
+  ScreenId CurrentScreen() const { return screens_ ? screens_->Current() : ScreenId::Playing; }
+  const ScreenMachine* Screens() const { return screens_.get(); }
   bool Minimized() const { return minimized_; }
   GameSession& Games() { return games_; }
   const Settings& CurrentSettings() const { return options_.settings; }
@@ -142,6 +153,18 @@ class WindowSession {
   void HandleKey(const WindowEvent& event);
   void HandlePad(const WindowEvent& event);
   void GameKeyEvent(bool down, GameKey key);
+  void PauseRequested();                          // Escape, Start, the pause key
+  GameKey GameKeyOf(const WindowEvent& e) const;  // what the game was given for this key
+  bool GameOver() const;                          // won or lost, the message panel up
+  // SessionControl: what the screens ask.
+  void StartGame(const std::string& levelPath) override;
+  void FreezeGame() override { SetPaused(true); }
+  void ResumeGame() override { SetPaused(false); }
+  void QuitSession() override { Quit(); }
+  const Settings& SessionSettings() const override { return options_.settings; }
+  void ApplySettings(const Settings& settings) override;
+  void PreviewEffects() override;
+  void HoldSound(bool held) override;
   void Restart();
   bool Running() const { return state_ == State::Playing && !held_; }
   // The game's clock stops or goes on (a pause, a hold).
@@ -194,6 +217,8 @@ class WindowSession {
   std::int64_t framesDrawn_ = 0;
   std::string lastScreenshot_;
   ScreenNotice notice_;  // over the frame shown, never in frame_
+  std::unique_ptr<ScreenMachine> screens_;
+  std::string firstLevel_;  // the level of the first game: the one F5 rebuilds
 };
 
 }  // namespace vorn
