@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ghost.h"
 #include "app/progress.h"
+#include "app/record_keeper.h"
 #include "app/screens/scenery.h"
 #include "app/screens/screen_machine.h"
 #include "app/session.h"
@@ -21,6 +23,7 @@
 #include "base/runtime.h"
 #include "fake_shell.h"
 #include "form/game_form.h"
+#include "form/state_file.h"
 #include "level/campaign.h"
 #include "platform/fonts.h"
 
@@ -97,7 +100,9 @@ class ScreensTest : public ::testing::Test {
     options.settingsPath = SettingsPath();
     options.settings = LoadSettings(SettingsPath()).value;
     options.onReloadRequest = [this] { ++reloads_; };
+    if (keeper_) keeper_->Prepare(options);
     session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
+    if (keeper_) keeper_->Attach(*session_);
   }
 
   void RunFor(std::int64_t us) {
@@ -159,6 +164,7 @@ class ScreensTest : public ::testing::Test {
   std::unique_ptr<TextRasterizer> text_ = CreateTextRasterizer();
   std::ostringstream record_;
   int reloads_ = 0;
+  std::unique_ptr<RecordKeeper> keeper_;  // records kept, when a test makes one
   std::unique_ptr<WindowSession> session_;
 };
 
@@ -246,7 +252,8 @@ TEST_F(ScreensTest, AWinByItsTapeShowsItsFiguresKeepsTheRecordAndOpensTheNextLev
   EXPECT_FALSE(r.previousBestMs);
   EXPECT_EQ(r.bestMs, r.timeMs);
   EXPECT_TRUE(r.hasNext);
-  EXPECT_FALSE(r.versusRecordMs);
+  EXPECT_FALSE(r.againstRecord) << "no records kept";
+  EXPECT_FALSE(r.recordToWatch);
   // Written at once, whole: a crash now loses nothing.
   const Warned<Progress> kept = LoadProgress(ProgressPath());
   EXPECT_EQ(kept.warning, "");
@@ -340,8 +347,8 @@ void Texts(const Component& c, std::string& out) {
 
 // The options' rows: the left column, then the keys and the pad's buttons on the right.
 constexpr int kLeftColumn = 200, kRightColumn = 588;
-constexpr int OptionRow(int i) { return 75 + 30 * i; }  // effects, music, fullscreen, scale
-constexpr int kDefaultsRow = 213;
+constexpr int OptionRow(int i) { return 75 + 30 * i; }  // effects, music, fullscreen, scale, ghost
+constexpr int kDefaultsRow = 243;
 constexpr int KeyRow(Action a) { return 75 + 30 * static_cast<int>(a); }
 constexpr int ButtonRow(Action a) { return 225 + 30 * static_cast<int>(a); }
 
@@ -367,12 +374,12 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
        "pad");
   EXPECT_EQ(session_->CurrentSettings().bindings.Button(Action::Jump), PadButton::X);
   EXPECT_EQ(session_->CurrentSettings().bindings.Button(Action::Pause), PadButton::Start);
-  // Volumes heard at once, fullscreen, a window no larger than the screen.
+  // Volumes heard at once, fullscreen, a window no larger than the screen, no ghost.
   Play({Hover(kLeftColumn, OptionRow(0), S::Options), Press(kRightArrow, S::Options),
         Click(kLeftColumn, OptionRow(1), S::Options), Click(kLeftColumn, OptionRow(2), S::Options),
         Hover(kLeftColumn, OptionRow(3), S::Options), Press(kRightArrow, S::Options), Press(kRightArrow, S::Options),
-        Press(kRightArrow, S::Options), Press(kRightArrow, S::Options)},
-       "sound and window");
+        Press(kRightArrow, S::Options), Press(kRightArrow, S::Options), Click(kLeftColumn, OptionRow(4), S::Options)},
+       "sound, window and ghost");
   EXPECT_EQ(session_->CurrentSettings().effectsVolume, 90);
   EXPECT_EQ(session_->CurrentSettings().musicVolume, 40);
   EXPECT_TRUE(shell_.fullscreen);
@@ -382,6 +389,7 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
   EXPECT_EQ(saved.bindings, session_->CurrentSettings().bindings);
   EXPECT_EQ(saved.effectsVolume, 90);
   EXPECT_TRUE(saved.fullscreen);
+  EXPECT_FALSE(saved.ghost);
 
   // In the game, J and the pad's X jump as the space bar does: the game and its tape see a space.
   Play({Press(NamedKey::Escape, S::Title), Click(400, TitleItem(0), S::Playing), Press({0, u'j'}, S::Playing),
@@ -491,6 +499,95 @@ TEST(Bindings, TheSettingsFileKeepsThemAndRefusesAKeyServingTwoActions) {
     EXPECT_EQ(LoadSettings(path.string()).value.bindings, read.value.bindings);
   }
   fs::remove(path);
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ViewTexts(const WindowSession& session) {
+  std::string said;
+  Texts(session.Screens()->Active()->View(), said);
+  return said;
+}
+
+// Records through the screens: a first win is the level's record, shown with
+// the results and in the level choice; "Revoir le record" plays it back as a
+// replay of its file does, back to the results at its end or on Escape; a
+// slower win says how far behind it came, in red, and keeps the record.
+TEST_F(ScreensTest, TheResultsMeasureAWinAgainstTheRecordAndPlayTheRecordBack) {
+  keeper_ = std::make_unique<RecordKeeper>((folder_ / "records").string());
+  Start();
+  Play({Press(NamedKey::Return, S::Playing), WinByTape(S::Results)}, "first win");
+  const ResultsModel first = session_->Screens()->LastResults();
+  ASSERT_TRUE(first.againstRecord);
+  EXPECT_TRUE(first.againstRecord->newRecord);
+  EXPECT_FALSE(first.againstRecord->recordTicks);
+  EXPECT_EQ(first.againstRecord->ticks * 10, first.timeMs) << "the record's time is the game's own";
+  EXPECT_TRUE(first.recordToWatch);
+  EXPECT_NE(ViewTexts(*session_).find("Premier record pour ce niveau !"), std::string::npos) << ViewTexts(*session_);
+  const fs::path recordFile = folder_ / "records" / "court-un.tape";
+  const std::string recordText = ReadFile(recordFile);
+  const std::string progressText = ReadFile(ProgressPath());
+
+  // Watched to its end: "Niveau suivant", "Rejouer", "Revoir le record", "Menu".
+  Play({Press(kRightArrow, S::Results), Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing)}, "watch");
+  ASSERT_TRUE(session_->Watched());
+  EXPECT_EQ(session_->ShownGhost(), nullptr) << "the record watched runs alone";
+  Do(Press(kLeft, S::Playing));  // the player's keys do not reach it
+  Do(Hold(first.againstRecord->ticks * 10'000 - 2 * kStepUs, S::Results));
+  EXPECT_FALSE(session_->Watched());
+  // The game it played is the one a replay of the record file plays.
+  {
+    const Tape tape = ParseTape(recordText);
+    GameSession replay(FormEnvironment{nullptr, tape.seed, (kCampaign / "court-un.json").string()});
+    std::size_t next = 0;
+    for (std::int64_t t = 0; t <= first.againstRecord->ticks; ++t) {
+      if (t > 0) replay.ClockEvent();
+      for (; next < tape.events.size() && tape.events[next].tick <= t; ++next) replay.Deliver(tape.events[next]);
+    }
+    EXPECT_EQ(DescribeState(session_->Games().Form(), session_->Games().GameTicks()),
+              DescribeState(replay.Form(), replay.GameTicks()));
+  }
+  EXPECT_EQ(ReadFile(recordFile), recordText) << "a record watched is no new record";
+  EXPECT_EQ(ReadFile(ProgressPath()), progressText) << "nor a game of the player's";
+  EXPECT_EQ(session_->Screens()->LastResults().timeMs, first.timeMs);
+  // Escape leaves it at once.
+  Play({Press(kRightArrow, S::Results), Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing),
+        Hold(500'000, S::Playing), Press(NamedKey::Escape, S::Results)},
+       "watch and leave");
+
+  // "Rejouer" races the record; a slower win is behind it, in red, and the record stays.
+  Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing)}, "again");
+  ASSERT_NE(session_->ShownGhost(), nullptr) << "the new game races the record";
+  Play({Hold(300'000, S::Playing), WinByTape(S::Results)}, "slower win");
+  const ResultsModel slower = session_->Screens()->LastResults();
+  ASSERT_TRUE(slower.againstRecord);
+  EXPECT_FALSE(slower.againstRecord->newRecord);
+  EXPECT_EQ(slower.againstRecord->recordTicks, first.againstRecord->ticks);
+  const std::string said = ViewTexts(*session_);
+  const std::string delta = DeltaText(slower.againstRecord->ticks, first.againstRecord->ticks);
+  EXPECT_EQ(delta.front(), '+');
+  EXPECT_NE(said.find("Écart au record\n" + delta + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("Record non battu (" + SecondsText(first.againstRecord->ticks) + ")"), std::string::npos) << said;
+  EXPECT_EQ(ReadFile(recordFile), recordText);
+
+  // The level choice shows each level's record.
+  Play({Press(NamedKey::Escape, S::Title), Press(kDown, S::Title), Press(NamedKey::Return, S::LevelChoice),
+        Press(kUp, S::LevelChoice)},
+       "level choice");
+  EXPECT_NE(ViewTexts(*session_).find("Record du fantôme : " + SecondsText(first.againstRecord->ticks)),
+            std::string::npos)
+      << ViewTexts(*session_);
+  Play({Press(kDown, S::LevelChoice)}, "second level");
+  EXPECT_NE(ViewTexts(*session_).find("Record du fantôme : —"), std::string::npos) << ViewTexts(*session_);
 }
 
 }  // namespace

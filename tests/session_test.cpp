@@ -646,7 +646,7 @@ TEST_F(SessionTest, AWinBecomesTheRecordWhichTheNextGamesRace) {
     RecordKeeper keeper(folder.string());
     SessionOptions options;
     keeper.Prepare(options);
-    EXPECT_FALSE(options.ghost) << "no record yet";
+    EXPECT_EQ(keeper.RecordOf(options.environment.levelFile), nullptr) << "no record yet";
     Harness h(std::move(options));
     keeper.Attach(*h.session);
     for (const TapeEvent& e : won.events) h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});

@@ -1,7 +1,9 @@
-// The level's record around a window session: the record to race, when there
-// is one for this version of the level, and every win offered as a new one.
+// The records around a window session: the record of each level it plays,
+// raced and shown, and every win offered as a new one.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "app/records.h"
@@ -13,20 +15,26 @@ class RecordKeeper {
  public:
   explicit RecordKeeper(std::string folder) : store_(std::move(folder)) {}
 
-  // Before the session is built from `options`: reads the level's record (a
-  // damaged one is told once), gives it to race unless a tape is raced
-  // already or the settings say no, and hooks the session's wins. Nothing
-  // for a replay.
+  // Before the session is built from `options`: hooks its records and its
+  // wins, and reads the first level's record now (a damaged one is told
+  // once). Nothing for a replay.
   void Prepare(SessionOptions& options);
   // The session built from those options.
   void Attach(WindowSession& session) { session_ = &session; }
 
+  // The level's record (null: none, or a damaged one), read at its first
+  // question and again after each win of the level.
+  const Record* RecordOf(const std::string& levelFile);
+
  private:
+  struct Known {
+    LevelIdentity level;
+    std::optional<Record> record;
+  };
   SessionOptions::WonLine Won(const Tape& run, std::int64_t ticks);
 
   RecordStore store_;
-  LevelIdentity level_;
-  bool racesRecords_ = false;
+  std::map<std::string, Known> known_;  // by the level file as the session names it
   WindowSession* session_ = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/user_files.h"
 #include "base/file_output.h"
 #include "base/messages.h"
 #include "base/runtime.h"
@@ -22,11 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMaxDigestedBytes = 64ull * 1024 * 1024;  // per file, more than any picture takes
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 // FNV-1a, 64 bits: enough to tell two versions of a level apart (no secret rides on it).
 struct Digest {
@@ -96,11 +92,7 @@ bool ReadCount(const std::string& text, std::int64_t& out) {
 
 }  // namespace
 
-std::string RecordsFolder() {
-  std::string base = Env("XDG_DATA_HOME");
-  if (base.empty() || base[0] != '/') base = Env("HOME").empty() ? "." : Env("HOME") + "/.local/share";
-  return base + "/" + std::string(kProgramName) + "/records";
-}
+std::string RecordsFolder() { return PlayerDataFolder() + "/records"; }
 
 LevelIdentity IdentifyLevel(const std::string& levelFile) {
   LevelIdentity level;

@@ -16,7 +16,7 @@ namespace vorn {
 // Shown where a record set on another version of the level file is named.
 inline constexpr const char* kRecordOnOlderVersion = "Record établi sur une version précédente du niveau";
 
-// $XDG_DATA_HOME/vorn-plateformer/records, else ~/.local/share/vorn-plateformer/records.
+// records/ in the player's data folder (PlayerDataFolder), beside the progress.
 std::string RecordsFolder();
 
 // What tells one level (and one version of it) from another.

@@ -21,11 +21,11 @@ namespace vorn {
 
 namespace {
 
-constexpr Pixel kBetterColor = 0xFF5BE37D;  // faster than the record
-constexpr Pixel kWorseColor = 0xFFFF6B6B;
 constexpr int kMaxEventsPerStep = 25;          // after a stall, the rest is dropped
 constexpr std::int64_t kIdleWaitUs = 100'000;  // paused or minimised: wake this often at most
 constexpr std::int64_t kDriftWaitUs = 25'000;  // a screen that moves by itself: often enough for its drift
+constexpr std::int64_t kWatchAfterEndTicks = 200;
+constexpr float kWatchedWidth = 400;  // a record watched whose game goes on past its time: 2 s more
 
 bool IsLetter(const GameKey& key, char lower) {
   return key.key == 0 &&
@@ -67,10 +67,14 @@ std::unique_ptr<Form> MakeOverlay() {
   // The time against the level's record, under the hint.
   Layout* record = Panel(overlay.get(), "layRecord", (kWindowHeight + kPanelHeight) / 2 + 46, kPanelWidth, 30);
   Text(record, "", 0, kPanelWidth, 30, 13, true);
+  // A record played back: what it is and the way out, low on the screen, out of the action's way.
+  Layout* watched = Panel(overlay.get(), "layRevoir", kWindowHeight - 42, kWatchedWidth, 30);
+  Text(watched, "", 0, kWatchedWidth, 30, 13, true);
   pause->Visible = false;
   hint->Visible = false;
   held->Visible = false;
   record->Visible = false;
+  watched->Visible = false;
   return overlay;
 }
 
@@ -105,11 +109,12 @@ void GameSession::Deliver(const TapeEvent& event) {
   gameStartTick_ = ticks_;
 }
 
-void GameSession::StartLevel(const std::string& levelFile) {
+void GameSession::StartLevel(const std::string& levelFile, std::optional<std::uint32_t> seed) {
   FormEnvironment environment = environment_;
   environment.levelFile = levelFile;
+  if (seed) environment.seed = seed;
   form_ = TForm1::Create(environment);  // the game under way goes only once the new one stands
-  environment_ = std::move(environment);
+  environment_.levelFile = levelFile;
   gameStartTick_ = ticks_;
 }
 
@@ -151,9 +156,16 @@ WindowSession::~WindowSession() = default;
 
 void WindowSession::StartGhost() {
   ghost_.reset();
-  if (!options_.ghost) return;
+  if (watch_) return;  // the record watched is alone
+  // A given tape races every game; else the level's record, unless the settings say no.
+  const Tape* tape = options_.ghost ? &*options_.ghost : nullptr;
+  if (!tape && options_.settings.ghost && options_.recordOf) {
+    const Record* record = options_.recordOf(games_.Environment().levelFile);
+    if (record && !record->olderVersion) tape = &record->tape;
+  }
+  if (!tape) return;
   try {
-    ghost_ = std::make_unique<Ghost>(games_.Environment(), *options_.ghost);
+    ghost_ = std::make_unique<Ghost>(games_.Environment(), *tape);
   } catch (const std::exception& error) {
     Warn(std::string("pas de fantôme : ") + error.what());
     options_.ghost.reset();  // said once, not at every new game
@@ -165,11 +177,12 @@ void WindowSession::ClockEvent() {
   if (ghost_) ghost_->ClockEvent();
   if (!wonTold_ && games_.Won()) {
     wonTold_ = true;
-    if (options_.onWon && !options_.replay) wonLine_ = options_.onWon(run_, games_.GameTicks());
+    if (options_.onWon && !options_.replay && !watch_) wonLine_ = options_.onWon(run_, games_.GameTicks());
   }
 }
 
 std::int64_t WindowSession::LiveClockMs() {
+  if (watch_) return games_.Ticks() * kClockPeriodUs / 1000;  // as a replay's clock: game time
   const std::int64_t now = shell_.WallClockMs();
   return now - pausedTotalMs_ - (Running() ? 0 : now - pausedSinceMs_);
 }
@@ -236,7 +249,13 @@ void WindowSession::RunOwedClockEvents(std::int64_t now) {
       ran = true;
       // The results take over from the game's own end message (and freeze the game); the
       // time is the game's own, its clock events, whatever the frames did.
-      if (screens_ && GameOver()) screens_->GameEnded(games_.Form(), games_.GameTicks() * kClockPeriodUs / 1000);
+      if (screens_ && watch_ && (GameOver() || games_.GameTicks() >= watchUntil_)) {
+        screens_->WatchEnded();
+      } else if (screens_ && GameOver()) {
+        std::optional<RecordVerdict> verdict;
+        if (wonTold_ && options_.onWon) verdict = wonLine_.verdict;
+        screens_->GameEnded(games_.Form(), games_.GameTicks() * kClockPeriodUs / 1000, verdict);
+      }
     }
     if (ran && options_.onClockEvents) options_.onClockEvents();
   }
@@ -362,7 +381,7 @@ void WindowSession::GameKeyEvent(bool down, GameKey key) {
       return;
     }
   }
-  if (!Running() || options_.replay) return;
+  if (!Running() || options_.replay || watch_) return;
   auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
   if (down && held == heldKeys_.end()) heldKeys_.push_back(key);
   if (!down && held != heldKeys_.end()) heldKeys_.erase(held);
@@ -440,6 +459,12 @@ void WindowSession::DeliverBoundary() {
     const auto& events = options_.replay->events;
     while (nextReplay_ < events.size() && events[nextReplay_].tick <= games_.Ticks()) deliver(events[nextReplay_++]);
   }
+  // A record watched: its keys on its game's ticks, as a replay of its file gives them; never the player's run.
+  if (watch_) {
+    const auto& events = watch_->events;
+    for (; nextWatched_ < events.size() && events[nextWatched_].tick <= games_.GameTicks(); ++nextWatched_)
+      if (!events[nextWatched_].restart) games_.Deliver(events[nextWatched_]);
+  }
   for (const TapeEvent& e : pending_) deliver(e);
   pending_.clear();
 }
@@ -468,7 +493,8 @@ void WindowSession::Draw() {
   const bool menus = screens_ != nullptr;
   const bool paused = state_ == State::Paused && !menus;
   const bool ended = games_.Ended() && !menus;
-  if (!screen && (paused || ended || held_)) {
+  const bool watching = watch_ && !screen;
+  if (!screen && (paused || ended || held_ || watching)) {
     // Held, the message panel shows what to mend, with nothing over it.
     static_cast<Control*>(overlay_->Child(0))->Visible = paused && !held_;
     static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !held_ && !options_.replay;
@@ -477,7 +503,12 @@ void WindowSession::Draw() {
     record->Visible = ended && !paused && !held_ && !wonLine_.text.empty();
     auto* line = static_cast<Label*>(record->Child(1));
     line->Text = wonLine_.text;
-    line->Color = wonLine_.better ? kBetterColor : kWorseColor;
+    line->Color = wonLine_.better ? kAheadColor : kBehindColor;
+    auto* watched = static_cast<Control*>(overlay_->Child(4));
+    watched->Visible = watching;
+    if (watching)
+      static_cast<Label*>(watched->Child(1))->Text =
+          "Record de " + SecondsText(watchedTicks_) + " en lecture · Échap : retour";
     RenderOver(*overlay_, frame_, text_);
   }
   if (notice_.Showing(shell_.NowUs())) {
@@ -493,6 +524,7 @@ void WindowSession::Draw() {
 
 void WindowSession::StartGame(const std::string& levelPath) {
   games_.StartLevel(levelPath);
+  watch_.reset();
   run_.events.clear();
   wonTold_ = false;
   wonLine_ = {};
@@ -507,6 +539,8 @@ void WindowSession::ApplySettings(const Settings& wanted) {
   const int scale = wanted.scale != s.scale ? shell_.SetScale(wanted.scale) : s.scale;
   const bool volumes = wanted.effectsVolume != s.effectsVolume || wanted.musicVolume != s.musicVolume;
   const bool bindings = !(wanted.bindings == s.bindings);
+  // Turned off, the ghost goes at once; turned on, it races from the next game.
+  ghostShown_ = wanted.ghost || options_.ghost.has_value();
   s = wanted;
   s.scale = scale;
   if (volumes && options_.onVolumes) options_.onVolumes(s.effectsVolume, s.musicVolume);
@@ -516,6 +550,42 @@ void WindowSession::ApplySettings(const Settings& wanted) {
     for (const auto& c : changes) GameKeyEvent(c.down, c.key);
   }
   SaveSettingsNow();
+  dirty_ = true;
+}
+
+std::optional<RecordSummary> WindowSession::RecordOf(const std::string& levelPath) const {
+  const Record* record = options_.recordOf ? options_.recordOf(levelPath) : nullptr;
+  if (!record) return std::nullopt;
+  return RecordSummary{record->ticks, record->olderVersion};
+}
+
+bool WindowSession::WatchRecord(const std::string& levelPath) {
+  const Record* record = options_.recordOf ? options_.recordOf(levelPath) : nullptr;
+  // Another version of the level would play the keys to another end.
+  if (!record || record->olderVersion) return false;
+  Tape tape = record->tape;
+  watch_ = std::move(tape);  // first: the game about to start reads game time
+  try {
+    games_.StartLevel(levelPath, watch_->seed);
+  } catch (const EVornError& e) {
+    watch_.reset();
+    Warn(std::string("record illisible : ") + e.what());
+    return false;
+  }
+  nextWatched_ = 0;
+  watchedTicks_ = record->ticks;
+  watchUntil_ = record->ticks + kWatchAfterEndTicks;
+  ghost_.reset();
+  run_.events.clear();
+  wonTold_ = true;  // never offered as a record of its own
+  wonLine_ = {};
+  SetPaused(false);
+  dirty_ = true;
+  return true;
+}
+
+void WindowSession::EndWatch() {
+  watch_.reset();
   dirty_ = true;
 }
 

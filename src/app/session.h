@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/pad_input.h"
+#include "app/records.h"
 #include "app/screen_notice.h"
 #include "app/screens/screen_machine.h"
 #include "app/settings.h"
@@ -52,8 +53,9 @@ class GameSession {
   bool Won() const;                                                   // this game was won
 
   // A new game of another level (the campaign's next); throws EVornError, and
-  // keeps the game under way, when that level does not start.
-  void StartLevel(const std::string& levelFile);
+  // keeps the game under way, when that level does not start. A seed given
+  // is this game's only (a record played back); the next games keep the session's.
+  void StartLevel(const std::string& levelFile, std::optional<std::uint32_t> seed = std::nullopt);
   // A form built elsewhere takes over (a reloaded level); the old one goes now,
   // between two clock events, and leaves the animation clock with it.
   void ReplaceForm(std::unique_ptr<TForm1> form) { form_ = std::move(form); }
@@ -88,11 +90,15 @@ struct SessionOptions {
   // The title, the menus and the results around the games (none: games alone, as a tool runs them).
   std::optional<MenuSetup> menus;
   std::optional<Tape> ghost;  // raced by every game of the session (--ghost), whatever the level
+  // The level's record (null: none): raced by each new game of it when the
+  // settings say so and no ghost is given, shown and watched from the screens.
+  std::function<const Record*(const std::string& levelFile)> recordOf;
   // A game was just won: its own tape (seed, events from its start) and its
   // time in clock events. What it gives back shows with the results.
   struct WonLine {
-    std::string text;    // "" : nothing to show
+    std::string text;    // under the end message, without menus ("" : nothing to show)
     bool better = true;  // green, else red
+    RecordVerdict verdict;
   };
   std::function<WonLine(const Tape& run, std::int64_t ticks)> onWon;
 };
@@ -143,8 +149,8 @@ class WindowSession final : private SessionControl {
     ghostShown_ = shown;
     dirty_ = true;
   }
-  // The tape the next games race (none: no ghost); the current game's ghost runs on.
-  void RaceNext(std::optional<Tape> tape) { options_.ghost = std::move(tape); }
+  // The record played back from the results (none: the player's own game).
+  const std::optional<Tape>& Watched() const { return watch_; }
   // The ghost as drawn now (null: none, or hidden).
   Ghost* ShownGhost() { return ghostShown_ ? ghost_.get() : nullptr; }
 
@@ -165,6 +171,9 @@ class WindowSession final : private SessionControl {
   void ApplySettings(const Settings& settings) override;
   void PreviewEffects() override;
   void HoldSound(bool held) override;
+  std::optional<RecordSummary> RecordOf(const std::string& levelPath) const override;
+  bool WatchRecord(const std::string& levelPath) override;
+  void EndWatch() override;
   void Restart();
   bool Running() const { return state_ == State::Playing && !held_; }
   // The game's clock stops or goes on (a pause, a hold).
@@ -211,6 +220,10 @@ class WindowSession final : private SessionControl {
   bool wonTold_ = false;
   SessionOptions::WonLine wonLine_;  // the current game's, once won
   bool ghostShown_ = true;
+  std::optional<Tape> watch_;  // a record played back, its keys on its game's own ticks
+  std::size_t nextWatched_ = 0;
+  std::int64_t watchedTicks_ = 0;  // the record's time
+  std::int64_t watchUntil_ = 0;    // a tape whose game never ends is watched this long
 
   Bitmap frame_;
   std::unique_ptr<Form> overlay_;  // the pause panel, the restart hint, the held hint

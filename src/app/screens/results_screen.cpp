@@ -2,6 +2,7 @@
 // whether this game beat it, and where to go next.
 #include <vector>
 
+#include "app/records.h"
 #include "app/screens/scenery.h"
 #include "app/screens/screen.h"
 #include "base/runtime.h"
@@ -16,6 +17,14 @@ constexpr float kPanelH = 330;
 constexpr float kPanelTop = 40;
 constexpr float kItemW = 136;
 constexpr float kItemH = 38;
+constexpr float kWideItemW = 156;  // four choices: "Revoir le record" among them
+
+std::string Verdict(const RecordVerdict& v) {
+  if (v.newRecord && v.recordTicks) return "Nouveau record ! (ancien : " + SecondsText(*v.recordTicks) + ")";
+  if (v.newRecord) return v.olderVersion ? "Nouveau record !" : "Premier record pour ce niveau !";
+  if (v.recordTicks) return "Record non battu (" + SecondsText(*v.recordTicks) + ")";
+  return "Record non enregistré";  // the file could not be written: the terminal said why
+}
 
 class ResultsScreen final : public Screen {
  public:
@@ -31,14 +40,28 @@ class ResultsScreen final : public Screen {
     rows.push_back({"Cerises", std::to_string(r.cherries)});
     rows.push_back({"Vies restantes", std::to_string(r.lives)});
     if (r.inCampaign) rows.push_back({"Meilleur temps", r.bestMs ? FormatRecordTime(*r.bestMs) : "—"});
-    if (r.versusRecordMs) rows.push_back({"Record à battre", FormatRecordTime(*r.versusRecordMs)});
+    // The time against the record the ghost ran: green ahead of it, red behind (an equal time keeps the old one).
+    const RecordVerdict* against = r.won && r.againstRecord ? &*r.againstRecord : nullptr;
+    Label* lastValue = nullptr;  // the delta, last of the rows when it is one
+    if (against && against->recordTicks)
+      rows.push_back({"Écart au record", DeltaText(against->ticks, *against->recordTicks)});
     float y = 90;
     for (const auto& [what, value] : rows) {
       MenuText(panel, what, 60, y, 200, 28, 17, false, TextAlign::Leading);
-      MenuText(panel, value, 260, y, 140, 28, 17, true, TextAlign::Trailing);
+      lastValue = MenuText(panel, value, 260, y, 140, 28, 17, true, TextAlign::Trailing);
       y += 30;
     }
-    if (r.won && r.inCampaign) {
+    if (against && against->recordTicks)
+      lastValue->Color = against->ticks < *against->recordTicks ? kAheadColor : kBehindColor;
+    if (against) {
+      Label* said = MenuText(panel, Verdict(*against), 0, y + 4, kPanelW, 28, 16, true);
+      said->Color = against->newRecord ? kAccentTextColor : kDimTextColor;
+      if (against->olderVersion) {
+        Label* older = MenuText(panel, "L'ancien record datait d'une version précédente du niveau", 0, y + 32, kPanelW,
+                                24, 13, false);
+        older->Color = kDimTextColor;
+      }
+    } else if (r.won && r.inCampaign) {
       const std::string verdict =
           r.beatBest ? (r.previousBestMs ? "Nouveau record ! (ancien : " + FormatRecordTime(*r.previousBestMs) + ")"
                                          : "Premier record pour ce niveau !")
@@ -49,14 +72,16 @@ class ResultsScreen final : public Screen {
     std::vector<std::pair<const char*, Choice>> items;
     if (r.won && r.hasNext) items.push_back({"Niveau suivant", Choice::Next});
     items.push_back({"Rejouer", Choice::Again});
+    if (r.recordToWatch) items.push_back({"Revoir le record", Choice::Watch});
     items.push_back({"Menu", Choice::Menu});
     const float gap = 14;
-    const float width = static_cast<float>(items.size()) * (kItemW + gap) - gap;
+    const float itemW = items.size() > 3 ? kWideItemW : kItemW;
+    const float width = static_cast<float>(items.size()) * (itemW + gap) - gap;
     float x = (kWindowWidth - width) / 2;
     for (const auto& [text, choice] : items) {
-      menu_.Add(&view_, text, x, kPanelTop + kPanelH + 16, kItemW, kItemH, 16);
+      menu_.Add(&view_, text, x, kPanelTop + kPanelH + 16, itemW, kItemH, 16);
       choices_.push_back(choice);
-      x += kItemW + gap;
+      x += itemW + gap;
     }
   }
 
@@ -69,6 +94,7 @@ class ResultsScreen final : public Screen {
         switch (choices_[menu_.Focus()]) {
           case Choice::Next: return host_.NextLevel();
           case Choice::Again: return host_.ReplayLevel();
+          case Choice::Watch: return host_.WatchRecord();
           case Choice::Menu: return host_.Go(ScreenId::Title);
         }
         break;
@@ -79,7 +105,7 @@ class ResultsScreen final : public Screen {
   const Form& View() const override { return view_; }
 
  private:
-  enum class Choice { Next, Again, Menu };
+  enum class Choice { Next, Again, Watch, Menu };
 
   ScreenHost& host_;
   Form view_;
