@@ -592,3 +592,72 @@ TEST_F(ScreensTest, TheResultsMeasureAWinAgainstTheRecordAndPlayTheRecordBack) {
 
 }  // namespace
 }  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A damaged record file says so once, however often the screens ask after
+// it, and the game goes on: the level is played and won, and the win takes
+// the damaged file's place (a folder in the way says it could not).
+TEST_F(ScreensTest, ADamagedRecordIsToldOnceAndTheGameGoesOn) {
+  const fs::path records = folder_ / "records";
+  const fs::path file = records / "court-un.tape";
+  const std::string level = (kCampaign / "court-un.json").string();
+  const std::string good = [&] {
+    fs::create_directories(records);
+    RecordStore(records.string()).Offer(IdentifyLevel(level), ParseTape("seed 1\n5 down right\n"), 400, 1, 1, 0);
+    return ReadFile(file);
+  }();
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+    bool replaced;
+  } cases[] = {
+      {"empty", [&] { WriteText(file, ""); }, true},
+      {"truncated", [&] { WriteText(file, good.substr(0, good.size() - 8)); }, true},
+      {"not a tape", [&] { WriteText(file, "\x89PNG\r\n\x1a\n"); }, true},
+      {"another level's",
+       [&] {
+         std::string text = good;
+         text.replace(text.find("court-un.json"), 13, "court-deux.json");
+         WriteText(file, text);
+       },
+       true},
+      {"a folder",
+       [&] {
+         fs::remove(file);
+         fs::create_directories(file / "dedans");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(records);
+    fs::remove(ProgressPath());  // the level choice opens on the first level
+    fs::create_directories(records);
+    c.damage();
+    keeper_ = std::make_unique<RecordKeeper>(records.string());
+    ::testing::internal::CaptureStderr();
+    Start();
+    Play({Press(kDown, S::Title), Press(NamedKey::Return, S::LevelChoice), Press(kDown, S::LevelChoice),
+          Press(kUp, S::LevelChoice), Press(NamedKey::Return, S::Playing), WinByTape(S::Results)},
+         c.name);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (::testing::Test::HasFatalFailure()) return;
+    std::size_t told = 0;
+    for (std::size_t at = said.find(file.string()); at != std::string::npos; at = said.find(file.string(), at + 1))
+      ++told;
+    EXPECT_EQ(told, c.replaced ? 1u : 2u) << said;  // the folder: not read, then not written
+    EXPECT_EQ(session_->ShownGhost(), nullptr);
+    const ResultsModel& r = session_->Screens()->LastResults();
+    ASSERT_TRUE(r.againstRecord);
+    EXPECT_EQ(r.againstRecord->newRecord, c.replaced);
+    EXPECT_EQ(r.recordToWatch, c.replaced);
+    session_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace vorn::testing
