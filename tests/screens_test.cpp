@@ -88,7 +88,7 @@ class ScreensTest : public ::testing::Test {
   void Start(const std::string& startLevel = "") {
     SessionOptions options;
     MenuSetup setup;
-    setup.campaign = ReadCampaign((kCampaign / "campagne.json").string());
+    setup.campaign = ReadCampaign(campaign_.string());
     setup.progressPath = ProgressPath();
     setup.startLevel = startLevel;
     options.environment.seed = 1;
@@ -165,6 +165,7 @@ class ScreensTest : public ::testing::Test {
   std::ostringstream record_;
   int reloads_ = 0;
   std::unique_ptr<RecordKeeper> keeper_;  // records kept, when a test makes one
+  fs::path campaign_ = kCampaign / "campagne.json";
   std::unique_ptr<WindowSession> session_;
 };
 
@@ -657,6 +658,50 @@ TEST_F(ScreensTest, ADamagedRecordIsToldOnceAndTheGameGoesOn) {
     EXPECT_EQ(r.recordToWatch, c.replaced);
     session_.reset();
   }
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+// A record set on another version of the level file is kept but neither
+// raced nor played back; the level choice and the results say so, and the
+// next win takes its place.
+TEST_F(ScreensTest, ARecordOfAnOlderVersionIsNotRacedAndSaysSo) {
+  const fs::path copy = folder_ / "campagne";
+  fs::create_directories(copy);
+  for (const char* name : {"campagne.json", "court-un.json", "court-deux.json"})
+    fs::copy_file(kCampaign / name, copy / name);
+  campaign_ = copy / "campagne.json";
+  keeper_ = std::make_unique<RecordKeeper>((folder_ / "records").string());
+  Start();
+  Play({Press(NamedKey::Return, S::Playing), WinByTape(S::Results)}, "the record");
+  const std::int64_t recordTicks = session_->Screens()->LastResults().againstRecord->ticks;
+  session_.reset();
+  std::ofstream(copy / "court-un.json", std::ios::app) << "\n";  // the same level, another file
+
+  keeper_ = std::make_unique<RecordKeeper>((folder_ / "records").string());
+  Start();
+  Play({Press(kDown, S::Title), Press(NamedKey::Return, S::LevelChoice), Press(kUp, S::LevelChoice)}, "choice");
+  EXPECT_NE(ViewTexts(*session_).find("Record du fantôme : " + SecondsText(recordTicks) + " (ancienne version)"),
+            std::string::npos)
+      << ViewTexts(*session_);
+  Play({Press(NamedKey::Return, S::Playing)}, "play");
+  EXPECT_EQ(session_->ShownGhost(), nullptr) << "not raced";
+  const std::string levelPath = session_->Screens()->CampaignLevels().levels[0].path;
+  EXPECT_TRUE(session_->Screens()->RecordOf(levelPath)->olderVersion);
+  Play({Hold(300'000, S::Playing), WinByTape(S::Results)}, "slower win");
+  const ResultsModel& r = session_->Screens()->LastResults();
+  ASSERT_TRUE(r.againstRecord);
+  EXPECT_TRUE(r.againstRecord->olderVersion);
+  EXPECT_TRUE(r.againstRecord->newRecord) << "slower, but on this version";
+  EXPECT_FALSE(r.againstRecord->recordTicks);
+  EXPECT_TRUE(r.recordToWatch) << "the new record";
+  EXPECT_NE(ViewTexts(*session_).find("L'ancien record datait d'une version précédente du niveau"), std::string::npos)
+      << ViewTexts(*session_);
+  EXPECT_FALSE(session_->Screens()->RecordOf(levelPath)->olderVersion);
 }
 
 }  // namespace
