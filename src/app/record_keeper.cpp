@@ -13,6 +13,18 @@ void RecordKeeper::Prepare(SessionOptions& options) {
   RecordOf(options.environment.levelFile);  // here, on the start-up worker: the digest reads the pictures
   options.recordOf = [this](const std::string& levelFile) { return RecordOf(levelFile); };
   options.onWon = [this](const Tape& run, std::int64_t ticks) { return Won(run, ticks); };
+  options.onLevelRebuilt = [this](const std::string& levelFile) { Forget(levelFile); };
+}
+
+void RecordKeeper::Forget(const std::string& levelFile) {
+  const auto known = known_.find(levelFile);
+  if (known == known_.end()) return;
+  ForgetRecordFile(std::string(known->second.level.id));
+}
+
+void RecordKeeper::ForgetRecordFile(const std::string& id) {
+  // Every name the session gave the level: they share one record file.
+  for (auto k = known_.begin(); k != known_.end();) k = k->second.level.id == id ? known_.erase(k) : std::next(k);
 }
 
 const Record* RecordKeeper::RecordOf(const std::string& levelFile) {
@@ -38,8 +50,8 @@ SessionOptions::WonLine RecordKeeper::Won(const Tape& run, std::int64_t ticks) {
   const RecordStore::Offered offered =
       store_.Offer(level, run, ticks, won.nbPierre, won.nbPierreMax, std::time(nullptr));
   if (!offered.warning.empty()) Warn(offered.warning);
-  // The record file as it stands now, under every name the session gave its level.
-  for (auto k = known_.begin(); k != known_.end();) k = k->second.level.id == level.id ? known_.erase(k) : std::next(k);
+  // The record file as it stands now.
+  ForgetRecordFile(level.id);
   Known& known = known_[levelFile];
   known.level = level;
   known.record = offered.previous;

@@ -25,6 +25,8 @@ class RecordKeeper {
   // The level's record (null: none, or a damaged one), read at its first
   // question and again after each win of the level.
   const Record* RecordOf(const std::string& levelFile);
+  // The level's files changed: its record is read and measured again at the next question.
+  void Forget(const std::string& levelFile);
 
  private:
   struct Known {
@@ -32,6 +34,7 @@ class RecordKeeper {
     std::optional<Record> record;
   };
   SessionOptions::WonLine Won(const Tape& run, std::int64_t ticks);
+  void ForgetRecordFile(const std::string& id);
 
   RecordStore store_;
   std::map<std::string, Known> known_;  // by the level file as the session names it

@@ -101,6 +101,8 @@ struct SessionOptions {
     RecordVerdict verdict;
   };
   std::function<WonLine(const Tape& run, std::int64_t ticks)> onWon;
+  // The level was built again from its changed files (F5, --watch): another version of it.
+  std::function<void(const std::string& levelFile)> onLevelRebuilt;
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
@@ -144,6 +146,11 @@ class WindowSession final : private SessionControl {
   // thread, before the loop, so the first Draw is quick.
   void WarmUp();
   void Redraw() { dirty_ = true; }  // the game changed outside a clock event
+  // The game's level was built again from its changed files: its record is
+  // measured again before the next game races it.
+  void LevelRebuilt() {
+    if (options_.onLevelRebuilt) options_.onLevelRebuilt(games_.Environment().levelFile);
+  }
   // The ghost runs on either way; this only says whether it is drawn.
   void ShowGhost(bool shown) {
     ghostShown_ = shown;
