@@ -568,6 +568,13 @@ TEST_F(ScreensTest, TheResultsMeasureAWinAgainstTheRecordAndPlayTheRecordBack) {
   // "Rejouer" races the record; a slower win is behind it, in red, and the record stays.
   Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing)}, "again");
   ASSERT_NE(session_->ShownGhost(), nullptr) << "the new game races the record";
+  // Turned off in the options over the game, the ghost goes at once; the win is still offered.
+  Play({Press(NamedKey::Escape, S::Pause), Press(kDown, S::Pause), Press(kDown, S::Pause),
+        Press(NamedKey::Return, S::Options), Click(kLeftColumn, OptionRow(4), S::Options),
+        Press(NamedKey::Escape, S::Pause), Press(NamedKey::Escape, S::Playing)},
+       "ghost off");
+  EXPECT_FALSE(session_->CurrentSettings().ghost);
+  EXPECT_EQ(session_->ShownGhost(), nullptr);
   Play({Hold(300'000, S::Playing), WinByTape(S::Results)}, "slower win");
   const ResultsModel slower = session_->Screens()->LastResults();
   ASSERT_TRUE(slower.againstRecord);
