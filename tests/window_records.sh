@@ -14,7 +14,9 @@ source "$src/tests/support/screens_x.sh"
 delta_pixels() {
   convert "$work/menu.png" -crop 90x26+485+279 +repage -fx "$1" -format '%[fx:int(mean*w*h)]' info:
 }
-results() { highlighted 215 405 && ! playing; }
+# No fox first, then the highlight: the game's ground wears the highlight's colours too, and the
+# results stay until a key, so the last screenshot taken (menu.png) is of the results.
+results() { ! playing && highlighted 215 405; }
 
 start_game --campaign "$src/tests/fixtures/campaign/campagne.json"
 wait_until "the title" 60 highlighted 285 200
