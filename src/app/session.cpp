@@ -24,8 +24,9 @@ namespace {
 constexpr int kMaxEventsPerStep = 25;          // after a stall, the rest is dropped
 constexpr std::int64_t kIdleWaitUs = 100'000;  // paused or minimised: wake this often at most
 constexpr std::int64_t kDriftWaitUs = 25'000;  // a screen that moves by itself: often enough for its drift
+// A record watched whose game goes on past its time (it cannot, short of a bug): 2 s more.
 constexpr std::int64_t kWatchAfterEndTicks = 200;
-constexpr float kWatchedWidth = 400;  // a record watched whose game goes on past its time: 2 s more
+constexpr float kWatchedWidth = 400;  // the line under a record watched
 
 bool IsLetter(const GameKey& key, char lower) {
   return key.key == 0 &&
@@ -563,13 +564,12 @@ bool WindowSession::WatchRecord(const std::string& levelPath) {
   const Record* record = options_.recordOf ? options_.recordOf(levelPath) : nullptr;
   // Another version of the level would play the keys to another end.
   if (!record || record->olderVersion) return false;
-  Tape tape = record->tape;
-  watch_ = std::move(tape);  // first: the game about to start reads game time
+  watch_ = record->tape;  // first: the game about to start reads game time
   try {
     games_.StartLevel(levelPath, watch_->seed);
   } catch (const EVornError& e) {
     watch_.reset();
-    Warn(std::string("record illisible : ") + e.what());
+    Warn(std::string("nouvelle partie impossible : ") + e.what());
     return false;
   }
   nextWatched_ = 0;
