@@ -145,12 +145,13 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
   std::vector<PadInput::KeyChange> none;
   pad_.SetBindings(options_.settings.bindings, none);
   firstLevel_ = games_.Environment().levelFile;
-  StartGhost();
   if (options_.menus) {
     screens_ = std::make_unique<ScreenMachine>(static_cast<SessionControl&>(*this), std::move(*options_.menus));
     options_.menus.reset();
     screens_->Start();
   }
+  // The game behind the title is never played: no ghost races it.
+  if (CurrentScreen() == ScreenId::Playing) StartGhost();
 }
 
 WindowSession::~WindowSession() = default;
