@@ -207,6 +207,10 @@ class WindowSession final : private SessionControl {
   bool held_ = false;
   std::int64_t pausedSinceMs_ = 0;
   std::int64_t pausedTotalMs_ = 0;  // left out of the live chrono
+  std::optional<Tape> watch_;       // a record played back, its keys on its game's own ticks
+  std::size_t nextWatched_ = 0;
+  std::int64_t watchedTicks_ = 0;  // the record's time
+  std::int64_t watchUntil_ = 0;    // a tape whose game never ends is watched this long
   GameSession games_;
   PadInput pad_;
 
@@ -227,10 +231,6 @@ class WindowSession final : private SessionControl {
   bool wonTold_ = false;
   SessionOptions::WonLine wonLine_;  // the current game's, once won
   bool ghostShown_ = true;
-  std::optional<Tape> watch_;  // a record played back, its keys on its game's own ticks
-  std::size_t nextWatched_ = 0;
-  std::int64_t watchedTicks_ = 0;  // the record's time
-  std::int64_t watchUntil_ = 0;    // a tape whose game never ends is watched this long
 
   Bitmap frame_;
   std::unique_ptr<Form> overlay_;  // the pause panel, the restart hint, the held hint
