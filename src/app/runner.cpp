@@ -7,7 +7,10 @@
 #include <thread>
 
 #include "app/event_log.h"
+#include "app/ghost.h"
 #include "app/level_reload.h"
+#include "app/record_keeper.h"
+#include "app/records.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/sound_cues.h"
@@ -44,8 +47,8 @@ void StartupError(const std::string& message, bool withBox) {
 }
 
 // The state and the screenshot, each written whole or not at all; a failure
-// says which output and which file.
-bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
+// says which output and which file. The ghost, if any, shows in the screenshot only.
+bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options, Ghost* ghost = nullptr) {
   bool ok = true;
   if (!options.statePath.empty()) {
     try {
@@ -58,7 +61,10 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
   if (!options.screenshotPath.empty()) {
     Bitmap frame;
     auto text = CreateTextRasterizer();
-    RenderScene(form, frame, *text);
+    if (ghost)
+      RenderScene(form, frame, *text, ghost->InsertionFor(form));
+    else
+      RenderScene(form, frame, *text);
     try {
       SaveBitmapToPng(frame, options.screenshotPath);
     } catch (const EVornError& e) {
@@ -67,6 +73,16 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
     }
   }
   return ok;
+}
+
+// A record raced with --ghost says so when it was set on another level or version.
+void TellGhostOrigin(const std::string& ghostTape, const LevelIdentity& level) {
+  try {
+    const std::string notice = GhostNotice(ghostTape, ReadRegularFile(ghostTape, kMaxTapeBytes), level);
+    if (!notice.empty()) Warn(notice);
+  } catch (const FileError&) {
+    // Read as a tape already: nothing more to say.
+  }
 }
 
 // The title and the menus, unless the run is a tool's (a tape recorded or
@@ -147,6 +163,8 @@ std::string DefaultLevelName() {
 int RunHeadless(const RunOptions& options) {
   Tape tape;
   if (!options.inputTape.empty()) tape = ReadTapeFile(options.inputTape);
+  std::optional<Tape> ghostTape;
+  if (!options.ghostTape.empty()) ghostTape = ReadTapeFile(options.ghostTape);
   std::optional<EventFile> events;
   std::optional<EventLog> eventLog;
   std::unique_ptr<GameSession> games;
@@ -168,15 +186,26 @@ int RunHeadless(const RunOptions& options) {
     StartupError(e.what(), false);
     return 1;
   }
+  if (ghostTape) TellGhostOrigin(options.ghostTape, IdentifyLevel(games->Environment().levelFile));
+  // Every game of the run races the ghost from its own start, as in the window.
+  std::unique_ptr<Ghost> ghost;
+  auto startGhost = [&] {
+    if (ghostTape) ghost = std::make_unique<Ghost>(games->Environment(), *ghostTape);
+  };
   std::size_t next = 0;
   auto deliverUpTo = [&](std::int64_t tick) {
-    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) games->Deliver(tape.events[next]);
+    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) {
+      games->Deliver(tape.events[next]);
+      if (tape.events[next].restart) startGhost();
+    }
   };
   bool ok = true;
   try {
+    startGhost();
     deliverUpTo(0);
     for (std::int64_t t = 1; t <= options.ticks; ++t) {
       games->ClockEvent();
+      if (ghost) ghost->ClockEvent();
       deliverUpTo(t);
       if (events && !events->Drain(false)) ok = false;
     }
@@ -184,7 +213,7 @@ int RunHeadless(const RunOptions& options) {
     StartupError(e.what(), false);
     return 1;
   }
-  ok = WriteOutputs(games->Form(), games->GameTicks(), options) && ok;
+  ok = WriteOutputs(games->Form(), games->GameTicks(), options, ghost.get()) && ok;
   if (events && !events->Finish()) ok = false;
   return ok ? 0 : 1;
 }
@@ -239,7 +268,12 @@ int RunWindow(const RunOptions& options) {
   if (session.menus && options.levelPath.empty())
     session.environment.levelFile = session.menus->campaign.levels[0].path;
   session.replay = std::move(replay);
+  if (!options.ghostTape.empty()) session.ghost = ReadTapeFile(options.ghostTape);
   session.stopAfterTicks = options.ticks;
+  // Every game won here is offered as the level's record; the record, when it
+  // was set on this version of the level, is raced.
+  RecordKeeper records(RecordsFolder());
+  std::unique_ptr<WindowSession> window;  // after the keeper: its wins are the keeper's
   if (record) session.record = [&record](const TapeEvent& e) { record->Record(e); };
 
   // Sound listens to every game of the session, so it outlives them.
@@ -258,7 +292,6 @@ int RunWindow(const RunOptions& options) {
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.
   WindowReload reload(session, options.watch, options.levelName.empty() ? DefaultLevelName() : options.levelName);
-  std::unique_ptr<WindowSession> window;
   std::unique_ptr<SessionShell> sdl = CreateWindowShell();
   std::unique_ptr<TextRasterizer> text;
   // Decoded before the worker starts: the PNG codec is not for two threads at once.
@@ -274,7 +307,11 @@ int RunWindow(const RunOptions& options) {
   std::thread starting([&] {
     try {
       text = CreateTextRasterizer();
+      // Here, on the worker: the level's digest reads its pictures.
+      if (!options.ghostTape.empty()) TellGhostOrigin(options.ghostTape, IdentifyLevel(session.environment.levelFile));
+      records.Prepare(session);
       window = std::make_unique<WindowSession>(*sdl, *text, std::move(session));
+      records.Attach(*window);
       reload.Attach(*window);
       window->WarmUp();
     } catch (...) {
@@ -345,7 +382,7 @@ int RunWindow(const RunOptions& options) {
   sound.Attach(nullptr);
   speaker.reset();
   shell::CloseWindow();
-  bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options);
+  bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options, window->ShownGhost());
   if (record && !record->Finish()) ok = false;
   return ok ? 0 : 1;
 }
