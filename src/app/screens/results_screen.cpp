@@ -58,7 +58,7 @@ class ResultsScreen final : public Screen {
     if (against || (r.won && r.inCampaign)) {
       const bool beat = against ? against->newRecord : r.beatBest;
       const std::string verdict =
-          against ? Verdict(*against)
+          against      ? Verdict(*against)
           : r.beatBest ? (r.previousBestMs ? "Nouveau record ! (ancien : " + FormatRecordTime(*r.previousBestMs) + ")"
                                            : "Premier record pour ce niveau !")
                        : "Record non battu";
