@@ -134,8 +134,8 @@ class ScreensTest : public ::testing::Test {
       }
       case Input::Tape: {
         // The tape's keys at its ticks, counted from the game's start.
-        std::ifstream in(kCampaign / "court-un.tape");
-        const Tape tape = ParseTape(std::string((std::istreambuf_iterator<char>(in)), {}));
+        std::ifstream file(kCampaign / "court-un.tape");
+        const Tape tape = ParseTape(std::string((std::istreambuf_iterator<char>(file)), {}));
         const std::int64_t start = shell_.Now();
         for (const TapeEvent& e : tape.events) shell_.Key(start + e.tick * 10'000 - 5'000, e.down, {e.key, e.keyChar});
         RunFor(tape.events.back().tick * 10'000);
