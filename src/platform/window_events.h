@@ -43,7 +43,8 @@ struct WindowEvent {
     PadAxisMotion,
     MouseMotion,
     MouseButtonDown,
-    MouseButtonUp
+    MouseButtonUp,
+    MouseWheel
   };
   Kind kind = Kind::Key;
   // Key: the game's view of it (key-ups repeat what the press gave), the named key, the modifiers.
@@ -54,6 +55,7 @@ struct WindowEvent {
   bool ctrl = false;
   bool alt = false;
   // Pad: which button or axis, and the axis value (-32768 .. 32767).
+  // Mouse wheel: its notches in value, turned away from the player > 0.
   PadButton button = PadButton::Other;
   PadAxis axis = PadAxis::Other;
   int value = 0;
