@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "file_contents.h"
 #include "game_fixture.h"
 
 namespace vorn::testing {
@@ -148,11 +149,6 @@ TEST(GameEvents, WonAndLostAreToldOnceThoughShownEveryTick) {
 // ---- The program's event file, from the committed tapes ----
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 

@@ -20,6 +20,7 @@
 #include "base/runtime.h"
 #include "engine/bitmap.h"
 #include "engine/play_field.h"
+#include "file_contents.h"
 #include "form/state_file.h"
 #include "game_fixture.h"
 #include "platform/pictures.h"
@@ -30,11 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kSource = VORN_SOURCE_DIR;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/bitmap.h"
+#include "file_contents.h"
 #include "platform/pictures.h"
 
 namespace vorn::testing {
@@ -36,11 +37,6 @@ const GoldenRun kRuns[] = {
     {"victoire", 2000}, {"victoire", 2250}, {"victoire", 2500}, {"victoire", 2800},
     {"victoire", 2900}, {"defaite", 700},   {"hasard", 1100},   {"hasard", 4000},
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 

@@ -11,16 +11,12 @@
 #include <string_view>
 
 #include "base/json.h"
+#include "file_contents.h"
 
 namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 // For the shell; the paths of this checkout hold no quote.
 std::string Quoted(const fs::path& path) {

@@ -16,16 +16,12 @@
 #include "app/progress.h"
 #include "app/records.h"
 #include "base/file_output.h"
+#include "file_contents.h"
 
 namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 class ProgressTest : public ::testing::Test {
  protected:

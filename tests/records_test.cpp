@@ -14,15 +14,11 @@
 
 #include "app/records.h"
 #include "app/tape.h"
+#include "file_contents.h"
 #include "game_fixture.h"
 
 namespace vorn::testing {
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 void WriteFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

@@ -25,6 +25,7 @@
 #include "base/file_output.h"
 #include "base/runtime.h"
 #include "fake_shell.h"
+#include "file_contents.h"
 #include "form/game_form.h"
 #include "form/state_file.h"
 #include "level/campaign.h"
@@ -656,11 +657,6 @@ TEST(Bindings, TheSettingsFileKeepsThemAndRefusesAKeyServingTwoActions) {
 
 namespace vorn::testing {
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string ViewTexts(const WindowSession& session) {
   std::string said;

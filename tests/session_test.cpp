@@ -24,6 +24,7 @@
 #include "base/runtime.h"
 #include "engine/render/render.h"
 #include "fake_shell.h"
+#include "file_contents.h"
 #include "form/state_file.h"
 #include "platform/fonts.h"
 #include "platform/pictures.h"
@@ -33,11 +34,6 @@ namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
 
 // States are long: on a mismatch, show where they part.
 ::testing::AssertionResult SameState(const std::string& a, const std::string& b) {
