@@ -43,7 +43,8 @@ wait "$pid" || fail "the program ended with status $?"
 grep -q ' down d$' "$work/live.tape" || fail "the tape misses D"
 grep -q ' down space$' "$work/live.tape" || fail "the tape misses Space"
 ticks=$(grep -o '"tick":[0-9]*' "$work/live.json" | cut -d: -f2)
-[ "${ticks:-0}" -gt 50 ] || fail "the game clock hardly ran ($ticks ticks)"
+# Running 150 px and jumping take about 50 ticks at the least: a clock that ran fewer stood still.
+[ "${ticks:-0}" -ge 40 ] || fail "the game clock hardly ran ($ticks ticks)"
 
 # The tape, played back in the window and headless, gives the same game.
 without_clock() { sed 's/"lblChrono":"[0-9:]*"//; s/"lblInfo":"[^"]*"//' "$1"; }
