@@ -6,15 +6,16 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "app/event_log.h"
 #include "app/level_reload.h"
+#include "app/page_bridge.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/sound_cues.h"
 #include "app/tape.h"
 #include "app/user_files.h"
+#include "base/alongside.h"
 #include "base/embedded.h"
 #include "base/errors.h"
 #include "base/messages.h"
@@ -23,6 +24,7 @@
 #include "form/state_file.h"
 #include "platform/audio.h"
 #include "platform/fonts.h"
+#include "platform/main_loop.h"
 #include "platform/pictures.h"
 #include "platform/window.h"
 
@@ -105,13 +107,38 @@ int RunHeadless(const RunOptions& options) {
   return ok ? 0 : 1;
 }
 
+namespace {
+
+// What one run in the window holds, alive until its loop has finished: on the
+// desktop that is before RunWindow returns, in the browser long after. The
+// members go in the reverse of this order (the games before the sound that
+// listens to them, video last).
+struct WindowRun {
+  explicit WindowRun(const RunOptions& given) : options(given) {}
+  ~WindowRun() {
+    if (videoStarted) shell::StopVideo();
+  }
+  RunOptions options;
+  std::ofstream record;
+  bool videoStarted = false;
+  std::unique_ptr<SoundCues> sound;
+  std::unique_ptr<RechargementEnFenetre> rechargement;
+  std::unique_ptr<WindowSession> window;
+  std::unique_ptr<SessionShell> sdl;
+  std::unique_ptr<TextRasterizer> text;
+  std::unique_ptr<AudioOutput> speaker;
+  int status = 0;
+};
+
+}  // namespace
+
 int RunWindow(const RunOptions& options) {
+  auto run = std::make_shared<WindowRun>(options);
   std::optional<Tape> replay;
   if (!options.replayTape.empty()) replay = ReadTapeFile(options.replayTape);
-  std::ofstream record;
   if (!options.recordTape.empty()) {
-    record.open(options.recordTape, std::ios::binary);
-    if (!record) {
+    run->record.open(options.recordTape, std::ios::binary);
+    if (!run->record) {
       Warn("impossible d'écrire la bande " + options.recordTape);
       return 2;
     }
@@ -119,13 +146,11 @@ int RunWindow(const RunOptions& options) {
   try {
     shell::RequireDisplay();
     shell::StartVideo();
+    run->videoStarted = true;
   } catch (const EVornError& e) {
     ReportApplicationError(e.what());
     return 1;
   }
-  struct VideoHeld {
-    ~VideoHeld() { shell::StopVideo(); }
-  } videoHeld;
 
   SessionOptions session;
   session.settingsPath = SettingsFolder() + "/settings.ini";
@@ -139,24 +164,24 @@ int RunWindow(const RunOptions& options) {
   if (!options.levelPath.empty()) session.environment.fichierNiveau = options.levelPath;
   session.replay = std::move(replay);
   session.stopAfterTicks = options.ticks;
-  if (record.is_open()) {
-    record << "seed " << seed << "\n";
-    session.record = &record;
+  if (run->record.is_open()) {
+    run->record << "seed " << seed << "\n";
+    session.record = &run->record;
   }
 
   // Sound listens to every game of the session, so it outlives them.
-  SoundCues sound(SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
+  run->sound = std::make_unique<SoundCues>(
+      SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
+  SoundCues& sound = *run->sound;
   session.environment.ecouteur = &sound;
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
 
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.
-  RechargementEnFenetre rechargement(session, options.watch,
-                                     options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
-  std::unique_ptr<WindowSession> window;
-  std::unique_ptr<SessionShell> sdl = CreateWindowShell();
-  std::unique_ptr<TextRasterizer> text;
+  run->rechargement = std::make_unique<RechargementEnFenetre>(
+      session, options.watch, options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
+  run->sdl = CreateWindowShell();
   // Decoded before the worker starts: the PNG codec is not for two threads at once.
   const Bitmap icon = LoadBitmapFromMemory(EmbeddedPicture("app-icon.png"), "app-icon.png");
   // The game starts (level, pictures, fonts, the labels of frame one) on a
@@ -167,26 +192,28 @@ int RunWindow(const RunOptions& options) {
   wanted.fullscreen = session.settings.fullscreen;
   wanted.icon = &icon;
   std::exception_ptr failure;
-  std::thread starting([&] {
-    try {
-      text = CreateTextRasterizer();
-      window = std::make_unique<WindowSession>(*sdl, *text, std::move(session));
-      rechargement.Brancher(*window);
-      window->WarmUp();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
   std::string notOpened;  // why the window did not open
-  try {
-    shell::OpenWindow(wanted);
-    // Shown as soon as it exists, while the worker may still be busy: the
-    // display maps it meanwhile, not between the last picture and the first frame.
-    shell::ShowWindow(wanted.caption);
-  } catch (const EVornError& e) {
-    notOpened = e.what();
-  }
-  starting.join();
+  RunAlongside(
+      [&] {
+        try {
+          run->text = CreateTextRasterizer();
+          run->window = std::make_unique<WindowSession>(*run->sdl, *run->text, std::move(session));
+          run->rechargement->Brancher(*run->window);
+          run->window->WarmUp();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      },
+      [&] {
+        try {
+          shell::OpenWindow(wanted);
+          // Shown as soon as it exists, while the worker may still be busy: the
+          // display maps it meanwhile, not between the last picture and the first frame.
+          shell::ShowWindow(wanted.caption);
+        } catch (const EVornError& e) {
+          notOpened = e.what();
+        }
+      });
   try {
     if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
@@ -198,8 +225,9 @@ int RunWindow(const RunOptions& options) {
     StartupError(notOpened, false);
     return 1;
   }
+  WindowSession& window = *run->window;
   // The window opened before the game said its size: the game's own is 800 x 448.
-  const TForm1& form = window->Games().Form();
+  const TForm1& form = window.Games().Form();
   if (form.ClientWidth != wanted.clientWidth || form.ClientHeight != wanted.clientHeight) {
     wanted.clientWidth = form.ClientWidth;
     wanted.clientHeight = form.ClientHeight;
@@ -213,30 +241,43 @@ int RunWindow(const RunOptions& options) {
   }
   if (options.scale > 0) {
     try {
-      SaveSettings(window->CurrentSettings(), SettingsFolder() + "/settings.ini");
+      SaveSettings(window.CurrentSettings(), SettingsFolder() + "/settings.ini");
     } catch (const EVornError& e) {
       Warn(std::string("réglages non enregistrés : ") + e.what());
     }
   }
   // Pads and the speaker open after the first frame shows (a device can take a
   // moment), never headless; without them the game plays on, on the keyboard, silently.
-  window->Draw();
+  window.Draw();
   shell::OpenPads(SettingsFolder() + "/gamecontrollerdb.txt");
   std::string audioWarning;
-  std::unique_ptr<AudioOutput> speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
+  run->speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
   if (!audioWarning.empty()) Warn(audioWarning);
-  sound.Attach(speaker.get());
+  sound.Attach(run->speaker.get());
 
-  window->Run();
-  sound.Attach(nullptr);
-  speaker.reset();
-  shell::CloseWindow();
-  bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options);
-  if (record.is_open() && !record.flush()) {
-    Warn("la bande " + options.recordTape + " est incomplète");
-    ok = false;
-  }
-  return ok ? 0 : 1;
+  // On the desktop the loop turns here; in the browser the page turns it once
+  // a frame, after this has returned: the loop's closures own the run.
+  window.Begin();
+  shell::RunMainLoop(
+      [run] {
+        const bool more = run->window->Step();
+        ShowToPage(*run->window);
+        return more;
+      },
+      [run] {
+        run->window->End();
+        run->sound->Attach(nullptr);
+        run->speaker.reset();
+        shell::CloseWindow();
+        bool ok = WriteOutputs(run->window->Games().Form(), run->window->Games().GameTicks(), run->options);
+        if (run->record.is_open() && !run->record.flush()) {
+          Warn("la bande " + run->options.recordTape + " est incomplète");
+          ok = false;
+        }
+        run->status = ok ? 0 : 1;
+        ShowToPage(*run->window, run->status);
+      });
+  return run->status;
 }
 
 }  // namespace vorn

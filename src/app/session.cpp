@@ -120,11 +120,17 @@ std::int64_t WindowSession::LiveClockMs() {
 }
 
 void WindowSession::Run() {
+  Begin();
+  while (Step()) {}
+  End();
+}
+
+void WindowSession::Begin() {
   lastUs_ = shell_.NowUs();  // the time the window took to open is no debt of clock events
   owedUs_ = 0;
-  while (Step()) {}
-  DeliverBoundary();
 }
+
+void WindowSession::End() { DeliverBoundary(); }
 
 bool WindowSession::StopReached() const {
   return options_.stopAfterTicks >= 0 && games_.Ticks() >= options_.stopAfterTicks;

@@ -83,8 +83,11 @@ class WindowSession {
   // Starts the first game (a start-up error escapes as EVornError).
   WindowSession(SessionShell& shell, TextRasterizer& text, SessionOptions options);
 
-  // Runs until a quit; the session's last state stays readable.
+  // Runs until a quit; the session's last state stays readable. Begin, Step
+  // until it says false, End: the same, for a loop turned by someone else.
   void Run();
+  void Begin();
+  void End();
   // One turn of the loop: the clock events due, input, a frame when due, a
   // wait. False once the player quit or the window closed.
   bool Step();

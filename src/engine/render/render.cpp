@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
 #include <vector>
 
+#include "base/number_text.h"
 #include "engine/child_index.h"
 
 namespace vorn {
@@ -256,7 +256,7 @@ struct Drawing {
   Key MakeKey() const {
     Key k{};
     std::size_t i = 0;
-    auto put = [&k, &i](double v) { k[i++] = std::bit_cast<std::uint64_t>(v); };
+    auto put = [&k, &i](double v) { k[i++] = BitCast<std::uint64_t>(v); };
     k[i++] = shape;
     for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, box.x0, box.y0, box.x1, box.y1, src.ox, src.oy, src.inv}) put(v);
     k[i++] = src.color;

@@ -6,14 +6,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <alsa/asoundlib.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
-#include <type_traits>
 
 #include "base/runtime.h"
+#include "platform/sdl/mixer_library.h"
 
 namespace vorn::shell {
 
@@ -22,78 +20,6 @@ namespace {
 constexpr int kFrequency = 44100;    // the device's rate; our 22050 Hz files are converted once, on load
 constexpr int kChunkSamples = 1024;  // about 23 ms of latency
 constexpr int kChannels = 16;        // effects that can overlap
-
-// ALSA's library prints lines of its own when there is no sound card; our one warning says it.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-// The SDL_mixer functions the speaker uses, found once in the shared library.
-struct Mixer {
-  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_LoadWAV) LoadWAV = nullptr;
-  decltype(&Mix_LoadMUS) LoadMUS = nullptr;
-  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&Mix_FreeMusic) FreeMusic = nullptr;
-  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
-  decltype(&Mix_PlayMusic) PlayMusic = nullptr;
-  decltype(&Mix_FadeOutMusic) FadeOutMusic = nullptr;
-  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&Mix_HaltMusic) HaltMusic = nullptr;
-  decltype(&Mix_Pause) Pause = nullptr;
-  decltype(&Mix_PauseMusic) PauseMusic = nullptr;
-  decltype(&Mix_Resume) Resume = nullptr;
-  decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;
-  decltype(&Mix_Volume) Volume = nullptr;
-  decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
-};
-
-// The library stays loaded once found (unloading codecs that may have started
-// threads is not worth the risk). Null + why when it cannot be loaded.
-const Mixer* LoadMixer(std::string& why) {
-  static Mixer mixer;
-  static bool loaded = false;
-  if (loaded) return &mixer;
-  void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* error = dlerror();
-    why = error ? error : "libSDL2_mixer-2.0.so.0";
-    return nullptr;
-  }
-  bool complete = true;
-  auto find = [&](auto& function, const char* name) {
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-    if (!function) {
-      complete = false;
-      why = std::string("libSDL2_mixer-2.0.so.0: ") + name + " ?";
-    }
-  };
-  find(mixer.OpenAudio, "Mix_OpenAudio");
-  find(mixer.CloseAudio, "Mix_CloseAudio");
-  find(mixer.AllocateChannels, "Mix_AllocateChannels");
-  find(mixer.LoadWAV, "Mix_LoadWAV");
-  find(mixer.LoadMUS, "Mix_LoadMUS");
-  find(mixer.FreeChunk, "Mix_FreeChunk");
-  find(mixer.FreeMusic, "Mix_FreeMusic");
-  find(mixer.PlayChannel, "Mix_PlayChannel");
-  find(mixer.PlayMusic, "Mix_PlayMusic");
-  find(mixer.FadeOutMusic, "Mix_FadeOutMusic");
-  find(mixer.HaltChannel, "Mix_HaltChannel");
-  find(mixer.HaltMusic, "Mix_HaltMusic");
-  find(mixer.Pause, "Mix_Pause");
-  find(mixer.PauseMusic, "Mix_PauseMusic");
-  find(mixer.Resume, "Mix_Resume");
-  find(mixer.ResumeMusic, "Mix_ResumeMusic");
-  find(mixer.Volume, "Mix_Volume");
-  find(mixer.VolumeMusic, "Mix_VolumeMusic");
-  if (!complete) {
-    dlclose(library);
-    mixer = Mixer{};
-    return nullptr;
-  }
-  loaded = true;
-  return &mixer;
-}
 
 int MixerVolume(int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; }
 
@@ -156,7 +82,7 @@ class MixerAudio : public AudioOutput {
 std::unique_ptr<AudioOutput> OpenAudio(const std::vector<std::string>& effects, const std::string& music,
                                        std::string& warning) {
   warning.clear();
-  snd_lib_error_set_handler(QuietAlsa);
+  QuietAudioDriver();
   std::string why;
   const Mixer* mix = LoadMixer(why);
   if (!mix) {

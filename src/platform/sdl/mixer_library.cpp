@@ -1,0 +1,68 @@
+// SDL_mixer found in its shared library, so headless runs and the window's
+// start-up never map it (nor the codecs it drags in).
+#include "platform/sdl/mixer_library.h"
+
+#include <alsa/asoundlib.h>
+#include <dlfcn.h>
+
+#include <type_traits>
+
+namespace vorn::shell {
+
+namespace {
+
+// ALSA's library prints lines of its own when there is no sound card.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+// The library stays loaded once found (unloading codecs that may have started
+// threads is not worth the risk). Null + why when it cannot be loaded.
+const Mixer* LoadMixer(std::string& why) {
+  static Mixer mixer;
+  static bool loaded = false;
+  if (loaded) return &mixer;
+  void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* error = dlerror();
+    why = error ? error : "libSDL2_mixer-2.0.so.0";
+    return nullptr;
+  }
+  bool complete = true;
+  auto find = [&](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+    if (!function) {
+      complete = false;
+      why = std::string("libSDL2_mixer-2.0.so.0: ") + name + " ?";
+    }
+  };
+  find(mixer.OpenAudio, "Mix_OpenAudio");
+  find(mixer.CloseAudio, "Mix_CloseAudio");
+  find(mixer.AllocateChannels, "Mix_AllocateChannels");
+  find(mixer.LoadWAV, "Mix_LoadWAV");
+  find(mixer.LoadMUS, "Mix_LoadMUS");
+  find(mixer.FreeChunk, "Mix_FreeChunk");
+  find(mixer.FreeMusic, "Mix_FreeMusic");
+  find(mixer.PlayChannel, "Mix_PlayChannel");
+  find(mixer.PlayMusic, "Mix_PlayMusic");
+  find(mixer.FadeOutMusic, "Mix_FadeOutMusic");
+  find(mixer.HaltChannel, "Mix_HaltChannel");
+  find(mixer.HaltMusic, "Mix_HaltMusic");
+  find(mixer.Pause, "Mix_Pause");
+  find(mixer.PauseMusic, "Mix_PauseMusic");
+  find(mixer.Resume, "Mix_Resume");
+  find(mixer.ResumeMusic, "Mix_ResumeMusic");
+  find(mixer.Volume, "Mix_Volume");
+  find(mixer.VolumeMusic, "Mix_VolumeMusic");
+  if (!complete) {
+    dlclose(library);
+    mixer = Mixer{};
+    return nullptr;
+  }
+  loaded = true;
+  return &mixer;
+}
+
+void QuietAudioDriver() { snd_lib_error_set_handler(QuietAlsa); }
+
+}  // namespace vorn::shell

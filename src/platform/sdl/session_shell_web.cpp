@@ -1,0 +1,90 @@
+// The session's window in the browser: the page turns the loop once a frame,
+// so waiting is the page's business; the session's clock stands still while
+// the tab is hidden (the browser stops the frames then), and the session
+// pauses as it does when the desktop's window is minimised.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/session_shell.h"
+#include "platform/window.h"
+
+namespace vorn {
+
+namespace {
+
+std::int64_t SteadyUs() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+class WebShell final : public SessionShell {
+ public:
+  WebShell() {
+    // Ticks per frame for fast replays ($VORN_TICKS_PER_FRAME, the page's
+    // ?speed=): the clock then moves by whole clock events per frame, not by
+    // real time, so a replay reaches its tick sooner and exactly the same.
+    if (const char* fast = std::getenv("VORN_TICKS_PER_FRAME"); fast && std::atoi(fast) > 0)
+      virtualStepUs_ = std::int64_t{std::atoi(fast)} * 10'000;
+    hidden_ = IsHidden();
+    hiddenSinceUs_ = SteadyUs();
+    emscripten_set_visibilitychange_callback(this, false, &WebShell::OnVisibility);
+  }
+  ~WebShell() override { emscripten_set_visibilitychange_callback(nullptr, false, nullptr); }
+
+  void Poll(std::vector<WindowEvent>& events) override {
+    for (WindowEvent::Kind kind : pending_) {
+      WindowEvent e;
+      e.kind = kind;
+      events.push_back(e);
+    }
+    pending_.clear();
+    shell::PollEvents(events);
+  }
+  void Present(const Bitmap& frame) override { shell::Present(frame); }
+  void SetFullscreen(bool on) override { shell::SetFullscreen(on); }
+  std::int64_t NowUs() override { return virtualStepUs_ ? virtualUs_ : SteadyUs() - HiddenUs(); }
+  // Never blocks: the page calls again at its next frame. A fast replay's clock moves on here.
+  void Wait(std::int64_t) override { virtualUs_ += virtualStepUs_; }
+  std::int64_t FramePeriodUs() override { return 0; }  // the page's frames are the display's
+  std::int64_t WallClockMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() - HiddenUs() / 1000;
+  }
+
+ private:
+  static bool IsHidden() {
+    EmscriptenVisibilityChangeEvent status{};
+    return emscripten_get_visibility_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.hidden;
+  }
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+    auto* shell = static_cast<WebShell*>(self);
+    const std::int64_t now = SteadyUs();
+    if (event->hidden && !shell->hidden_) {
+      shell->hiddenSinceUs_ = now;
+      shell->pending_.push_back(WindowEvent::Kind::Minimized);
+    } else if (!event->hidden && shell->hidden_) {
+      shell->hiddenTotalUs_ += now - shell->hiddenSinceUs_;
+      shell->pending_.push_back(WindowEvent::Kind::Restored);
+    }
+    shell->hidden_ = event->hidden;
+    return false;  // SDL hears of it too
+  }
+  // Time spent hidden so far, the current spell included.
+  std::int64_t HiddenUs() const { return hiddenTotalUs_ + (hidden_ ? SteadyUs() - hiddenSinceUs_ : 0); }
+
+  bool hidden_ = false;
+  std::int64_t hiddenSinceUs_ = 0;
+  std::int64_t hiddenTotalUs_ = 0;
+  std::int64_t virtualStepUs_ = 0;
+  std::int64_t virtualUs_ = 0;
+  std::vector<WindowEvent::Kind> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<SessionShell> CreateWindowShell() { return std::make_unique<WebShell>(); }
+
+}  // namespace vorn

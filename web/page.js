@@ -1,0 +1,253 @@
+// The game's page: starts the WebAssembly program on the canvas and does what
+// the desktop's window manager would (scaling, fullscreen, focus), keeps the
+// player's files in IndexedDB, and offers screenshots as downloads.
+//
+// Page parameters, for watching a tape and for tests:
+//   ?replay=NAME-or-URL  play a tape (a name: one of the game's own, "victoire")
+//   &ticks=N             stop after N clock events, then publish the state and screenshot
+//   &speed=K             K clock events a frame instead of real time (the same game, sooner)
+//   &seed=S              seed the game
+// window.vorn holds the page's view of the game: ticks(), paused(), frames(),
+// state(), and once the game has finished, `finished` {status, state, screenshot}.
+'use strict';
+
+(function () {
+  const WIDTH = 800;
+  const HEIGHT = 448;
+  const HOME = '/home/web_user';        // settings and progress: kept in IndexedDB
+  const CAPTURES = '/tmp/captures';     // F12 writes here; each becomes a download
+  const STATE_FILE = '/tmp/vorn-state.json';
+  const SHOT_FILE = '/tmp/vorn-screenshot.png';
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const loadingText = document.getElementById('loading-text');
+  const loadingBar = document.getElementById('loading-bar');
+  const message = document.getElementById('message');
+  const fullscreenButton = document.getElementById('fullscreen');
+
+  const vorn = (window.vorn = {
+    ticks: () => -1,
+    paused: () => false,
+    frames: () => 0,
+    state: () => '',
+    finished: null,
+    error: null,
+  });
+
+  function show(text, notice) {
+    message.textContent = text;
+    message.className = notice ? 'notice' : '';
+    message.hidden = false;
+  }
+
+  function fail(text) {
+    vorn.error = text;
+    loading.hidden = true;
+    show(text, false);
+  }
+
+  // ------------------------------------------------------------ what the browser can do
+
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail('Ce navigateur ne sait pas exécuter WebAssembly : le jeu ne peut pas démarrer. ' +
+         'Essayez un navigateur récent (Firefox, Chromium, Safari).');
+    return;
+  }
+  const probe = document.createElement('canvas');
+  const webgl = !!(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
+
+  // ------------------------------------------------------------ whole-factor scaling
+
+  function fit() {
+    const room = stage.getBoundingClientRect();
+    const scale = Math.max(1, Math.floor(Math.min(room.width / WIDTH, room.height / HEIGHT)));
+    stage.style.setProperty('--scale', String(scale));
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  fit();
+
+  fullscreenButton.addEventListener('click', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+    canvas.focus();
+  });
+
+  // Keys go to the game once the page is clicked; the browser's own uses of
+  // the game's keys (F5 reload, F11, F12, scrolling by arrows and space) stay off.
+  stage.addEventListener('mousedown', () => canvas.focus());
+  const GAME_KEYS = ['F5', 'F11', 'F12', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' '];
+  window.addEventListener('keydown', (e) => {
+    if (GAME_KEYS.includes(e.key) && !(e.target instanceof HTMLButtonElement)) e.preventDefault();
+  }, true);
+
+  // ------------------------------------------------------------ page parameters
+
+  const params = new URLSearchParams(location.search);
+  const replay = params.get('replay');
+  const args = ['--data', '/data'];
+  const numberParam = (name) => {
+    const text = params.get(name);
+    return text !== null && /^\d+$/.test(text) ? text : null;
+  };
+  const ticks = numberParam('ticks');
+  const speed = numberParam('speed');
+  const seed = numberParam('seed');
+  let tapeUrl = null;
+  if (replay !== null) {
+    // A bare name is one of the game's own tapes; anything else is fetched (same site only).
+    if (/^[A-Za-z0-9_-]+$/.test(replay)) {
+      args.push('--replay', '/tapes/' + replay + '.tape');
+    } else {
+      tapeUrl = new URL(replay, location.href);
+      if (tapeUrl.origin !== location.origin) {
+        fail('La bande doit venir de ce site : ' + replay);
+        return;
+      }
+      args.push('--replay', '/tmp/replay.tape');
+    }
+  }
+  if (ticks !== null) args.push('--ticks', ticks, '--state', STATE_FILE, '--screenshot', SHOT_FILE);
+  if (seed !== null) args.push('--seed', seed);
+
+  // ------------------------------------------------------------ the program
+
+  let module = null;
+  let syncing = false;
+  let syncAgain = false;
+
+  // Written files reach IndexedDB soon after, one sync at a time.
+  function syncHome() {
+    if (!module) return;
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    module.FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.warn('vorn: réglages non enregistrés dans le navigateur', err);
+      vorn.synced = (vorn.synced || 0) + 1;
+      if (syncAgain) {
+        syncAgain = false;
+        syncHome();
+      }
+    });
+  }
+
+  function download(path) {
+    const bytes = module.FS.readFile(path);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+    link.download = path.slice(path.lastIndexOf('/') + 1);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    module.FS.unlink(path);
+  }
+
+  // Files written under HOME go to IndexedDB; files written under CAPTURES are
+  // offered as downloads (and then forgotten).
+  const writing = new Set();
+  function written(path) {
+    if (path.startsWith(HOME + '/')) setTimeout(syncHome, 0);
+    else if (path.startsWith(CAPTURES + '/') && path.endsWith('.png')) setTimeout(() => download(path), 0);
+  }
+
+  function toDataUrl(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return 'data:image/png;base64,' + btoa(text);
+  }
+
+  function finished(status) {
+    const FS = module.FS;
+    const result = {status: status, state: null, screenshot: null};
+    try {
+      result.state = FS.readFile(STATE_FILE, {encoding: 'utf8'});
+      result.screenshot = toDataUrl(FS.readFile(SHOT_FILE));
+    } catch (e) {
+      // no --ticks: nothing asked for
+    }
+    vorn.finished = result;
+    if (ticks === null) show('Partie terminée. Rechargez la page pour rejouer.', false);
+  }
+
+  const config = {
+    canvas: canvas,
+    arguments: args,
+    noExitRuntime: true,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    // "Downloading data... (loaded/total)" while the data comes, "" when done.
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
+      if (m) {
+        const percent = Math.round((100 * Number(m[1])) / Math.max(1, Number(m[2])));
+        loadingBar.style.width = percent + '%';
+        loading.setAttribute('aria-valuenow', String(percent));
+        loadingText.textContent = 'Chargement… ' + percent + ' %';
+      }
+    },
+    onGameFinished: (status) => finished(status),
+    onAbort: (what) => fail('Le jeu s\'est arrêté : ' + what),
+    preRun: [(m) => {
+      const FS = m.FS;
+      m.ENV.SDL_VIDEODRIVER = 'emscripten';
+      m.ENV.XDG_PICTURES_DIR = CAPTURES;
+      if (speed !== null) m.ENV.VORN_TICKS_PER_FRAME = speed;
+      FS.mkdirTree(CAPTURES);
+      FS.mkdirTree(HOME);
+      FS.mount(m.IDBFS, {}, HOME);
+      module = m;
+      FS.trackingDelegate.onWriteToFile = (path) => writing.add(path);
+      FS.trackingDelegate.onCloseFile = (path) => {
+        if (writing.delete(path)) written(path);
+      };
+      FS.trackingDelegate.onMovePath = (from, to) => written(to);
+      m.addRunDependency('vorn-home');
+      FS.syncfs(true, (err) => {
+        if (err) console.warn('vorn: IndexedDB indisponible, réglages non conservés', err);
+        m.removeRunDependency('vorn-home');
+      });
+      if (tapeUrl) {
+        m.addRunDependency('vorn-tape');
+        fetch(tapeUrl).then((r) => {
+          if (!r.ok) throw new Error(r.status + ' ' + r.statusText);
+          return r.arrayBuffer();
+        }).then((buffer) => {
+          FS.writeFile('/tmp/replay.tape', new Uint8Array(buffer));
+          m.removeRunDependency('vorn-tape');
+        }).catch((e) => fail('Bande introuvable : ' + replay + ' (' + e.message + ')'));
+      }
+    }],
+    onRuntimeInitialized: () => {
+      loading.hidden = true;
+      if (!webgl) show('WebGL est indisponible : le jeu s\'affiche sans accélération.', true);
+      canvas.focus();
+    },
+  };
+
+  // Browsers start sound only after the player has done something.
+  function startSound() {
+    const audio = module && module.SDL2 && module.SDL2.audioContext;
+    if (audio && audio.state === 'suspended') audio.resume();
+  }
+  for (const type of ['keydown', 'mousedown', 'touchstart']) window.addEventListener(type, startSound, true);
+
+  if (typeof VornPlateformer !== 'function') {
+    fail('Le programme du jeu (vorn-plateformer.js) est introuvable à côté de cette page.');
+    return;
+  }
+  VornPlateformer(config).then((m) => {
+    module = m;
+    vorn.ticks = () => m._vorn_ticks();
+    vorn.paused = () => m._vorn_paused() !== 0;
+    vorn.frames = () => m._vorn_frames();
+    vorn.state = () => m.UTF8ToString(m._vorn_state());
+    vorn.module = m;
+  }, (e) => fail('Le jeu n\'a pas pu démarrer : ' + e));
+})();
