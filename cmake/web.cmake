@@ -41,6 +41,8 @@ endforeach()
 # emscripten's own scripts, run by whichever node is first on PATH, want Debian's modules.
 set(ENV{NODE_PATH} /usr/share/nodejs)
 
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-javascript.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
 function(vorn_web_targets game)
   set(page ${CMAKE_SOURCE_DIR}/web)
   set_target_properties(${game} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${VORN_WEB_SITE})
@@ -58,6 +60,9 @@ function(vorn_web_targets game)
     -sMODULARIZE=1
     -sEXPORT_NAME=VornPlateformer
     -lidbfs.js
+    # What SDL's own JavaScript calls (sound resumed on the first key or click),
+    # from a file: the names start with "$", which the link line would mangle.
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-javascript.json
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','UTF8ToString','addRunDependency','removeRunDependency']"
     "SHELL:-sEXPORTED_FUNCTIONS=['_main','_vorn_ticks','_vorn_paused','_vorn_frames','_vorn_state']")
   # The page itself: ours, copied as it is.

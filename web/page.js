@@ -203,11 +203,24 @@
       FS.mkdirTree(HOME);
       FS.mount(m.IDBFS, {}, HOME);
       module = m;
-      FS.trackingDelegate.onWriteToFile = (path) => writing.add(path);
-      FS.trackingDelegate.onCloseFile = (path) => {
-        if (writing.delete(path)) written(path);
+      // The game's writes end with a close (a screenshot) or a rename (the
+      // atomic writer): the file system's own calls, watched.
+      const {write, close, rename} = FS;
+      FS.write = (stream, ...rest) => {
+        writing.add(stream.path);
+        return write(stream, ...rest);
       };
-      FS.trackingDelegate.onMovePath = (from, to) => written(to);
+      FS.close = (stream) => {
+        const file = stream.path;
+        const result = close(stream);
+        if (writing.delete(file)) written(file);
+        return result;
+      };
+      FS.rename = (from, to) => {
+        const result = rename(from, to);
+        written(to);
+        return result;
+      };
       m.addRunDependency('vorn-home');
       FS.syncfs(true, (err) => {
         if (err) console.warn('vorn: IndexedDB indisponible, réglages non conservés', err);

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The browser build in headless Chromium: builds the site (its libraries come
+# from the machine's cache after the first run), serves it on 127.0.0.1 and
+# runs web/test/web_test.js against it, beside the native headless program.
+# Usage: web_page.sh BINARY SOURCE_DIR [CLOSE_WINDOW_TOOL]
+# Needs emscripten, chromium, ImageMagick and web/test/node_modules (./run test installs them).
+set -euo pipefail
+bin=$(realpath "$1") src=$(realpath "$2")
+fail() {
+  echo "web page: $*" >&2
+  exit 1
+}
+command -v emcc > /dev/null || fail "emcc is missing: ./run test installs emscripten"
+[ -x "${VORN_CHROMIUM:-/usr/bin/chromium}" ] || fail "chromium is missing: ./run test installs it"
+[ -d "$src/web/test/node_modules/playwright-core" ] || fail "playwright-core is missing: (cd web/test && npm ci)"
+
+# The site beside the test's own build, so each build tree tests its own sources.
+build=$(dirname "$bin")/web
+site=$("$src/tools/web/build.sh" "$build" | tail -1)
+
+work=$(mktemp -d)
+server=
+cleanup() {
+  [ -n "$server" ] && kill "$server" 2> /dev/null && wait "$server" 2> /dev/null
+  [ -n "${VORN_WEB_KEEP:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+node "$src/tools/web/serve.js" "$site" 0 > "$work/address" 2> "$work/server.log" &
+server=$!
+for _ in $(seq 1 200); do
+  [ -s "$work/address" ] && break
+  kill -0 "$server" 2> /dev/null || fail "the server did not start: $(cat "$work/server.log")"
+  sleep 0.05
+done
+address=$(head -1 "$work/address")
+[[ $address == http://127.0.0.1:* ]] || fail "the server gave no address"
+echo "web page: $site served at $address"
+cd "$src/web/test"
+node web_test.js "$address" "$bin" "$src" "$work/out"

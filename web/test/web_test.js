@@ -1,0 +1,196 @@
+// The browser build in headless Chromium (Debian's, through playwright-core):
+//   node web_test.js SITE_URL NATIVE_GAME SOURCE_DIR OUT_DIR
+// Checks the first frame, the fox moving on Right, the won tape's states and
+// screenshots against the native headless program's, the clock stopping while
+// the tab is hidden, and a setting kept across a reload. Every wait is on
+// something the page shows (a frame, a tick, a file), bounded.
+'use strict';
+
+const assert = require('assert');
+const {execFileSync} = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const {chromium} = require('playwright-core');
+
+const [siteUrl, nativeGame, sourceDir, outDir] = process.argv.slice(2);
+const FIRST_FRAME_BOUND_MS = 20000;  // a cold start on a busy two-core machine
+const WAIT_MS = 60000;
+const WON_TAPE = path.join(sourceDir, 'tests/tapes/victoire.tape');
+const GOLDEN_TICKS = [0, 250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2250, 2500, 2800, 2900];
+
+let passed = 0;
+let failed = 0;
+
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    passed++;
+    console.log(`ok - ${name} (${Date.now() - started} ms)`);
+  } catch (e) {
+    failed++;
+    console.log(`not ok - ${name}: ${e && e.stack ? e.stack : e}`);
+  }
+}
+
+// Polls `probe` in the page until it gives something truthy; returns that.
+async function until(page, probe, arg, what, timeout = WAIT_MS) {
+  const handle = await page.waitForFunction(probe, arg, {timeout, polling: 50}).catch((e) => {
+    throw new Error(`waited ${timeout} ms for ${what}: ${e.message.split('\n')[0]}`);
+  });
+  return handle.jsonValue();
+}
+
+function nativeRun(ticks) {
+  const state = path.join(outDir, `native-${ticks}.json`);
+  const shot = path.join(outDir, `native-${ticks}.png`);
+  execFileSync(nativeGame, ['--data', path.join(sourceDir, 'data'), '--headless', '--ticks', String(ticks),
+                            '--input', WON_TAPE, '--state', state, '--screenshot', shot],
+               {cwd: path.join(sourceDir, 'data'), stdio: ['ignore', 'ignore', 'inherit']});
+  return {state: fs.readFileSync(state, 'utf8'), shot};
+}
+
+// Pixels that differ between two PNGs (ImageMagick), and their bounding boxes' union.
+function differingPixels(a, b, diffPng) {
+  let out;
+  try {
+    out = execFileSync('compare', ['-metric', 'AE', a, b, diffPng], {stdio: ['ignore', 'pipe', 'pipe']});
+  } catch (e) {
+    // compare exits 1 when the pictures differ, and says how many pixels on stderr.
+    if (e.status !== 1) throw e;
+    return Number(String(e.stderr).trim().split(/\s/)[0]);
+  }
+  return Number(String(out).trim() || '0');
+}
+
+async function newPage(context, query) {
+  const page = await context.newPage();
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') console.log(`  page ${m.type()}: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
+  await page.goto(siteUrl + (query || ''));
+  return page;
+}
+
+async function main() {
+  fs.mkdirSync(outDir, {recursive: true});
+  const browser = await chromium.launch({
+    executablePath: process.env.VORN_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    // As root (CI) Chromium needs --no-sandbox; SwiftShader gives WebGL without a GPU.
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
+           '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    const context = await browser.newContext({viewport: {width: 1000, height: 600}});
+
+    await check('the first frame shows within the bound', async () => {
+      const started = Date.now();
+      const page = await newPage(context, '');
+      await until(page, () => window.vorn.error || window.vorn.frames() >= 1, null, 'the first frame',
+                  FIRST_FRAME_BOUND_MS);
+      assert.strictEqual(await page.evaluate(() => window.vorn.error), null);
+      const ms = Date.now() - started;
+      console.log(`  first frame after ${ms} ms`);
+      await page.locator('#canvas').screenshot({path: path.join(outDir, 'first-frame.png')});
+      await page.screenshot({path: path.join(outDir, 'page.png')});
+      await page.close();
+    });
+
+    await check('Right moves the fox', async () => {
+      const page = await newPage(context, '');
+      await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
+      await page.locator('#canvas').click();
+      const before = JSON.parse(await page.evaluate(() => window.vorn.state()));
+      await page.keyboard.down('ArrowRight');
+      // The fox runs right: its place in the level (the player's x plus the level's scroll) grows.
+      const place = (s) => s.joueur.x - s.layNiveau.x;
+      const moved = await until(page, (start) => {
+        const s = JSON.parse(window.vorn.state());
+        return s.joueur.x - s.layNiveau.x > start + 20 ? s : null;
+      }, place(before), 'the fox to move right');
+      await page.keyboard.up('ArrowRight');
+      assert.strictEqual(moved.direction, 'droite');
+      console.log(`  from ${place(before)} to ${place(moved)}`);
+      await page.close();
+    });
+
+    await check('the won tape gives the native states and screenshots, tick for tick', async () => {
+      const problems = [];
+      for (const ticks of GOLDEN_TICKS) {
+        const page = await newPage(context, `?replay=victoire&ticks=${ticks}&speed=25`);
+        const result = await until(page, () => window.vorn.error || window.vorn.finished, null,
+                                   `the replay to reach tick ${ticks}`);
+        await page.close();
+        if (typeof result === 'string') throw new Error(result);
+        assert.strictEqual(result.status, 0);
+        const webState = path.join(outDir, `web-${ticks}.json`);
+        const webShot = path.join(outDir, `web-${ticks}.png`);
+        fs.writeFileSync(webState, result.state);
+        fs.writeFileSync(webShot, Buffer.from(result.screenshot.split(',')[1], 'base64'));
+        const native = nativeRun(ticks);
+        if (result.state !== native.state) problems.push(`tick ${ticks}: the state differs (${webState})`);
+        const differ = differingPixels(webShot, native.shot, path.join(outDir, `diff-${ticks}.png`));
+        if (differ !== 0) problems.push(`tick ${ticks}: ${differ} pixels differ (${webShot})`);
+        console.log(`  tick ${ticks}: state ${result.state === native.state ? 'same' : 'DIFFERENT'}, ` +
+                    `${differ} pixels differ`);
+      }
+      assert.deepStrictEqual(problems, []);
+    });
+
+    await check('hiding the tab stops the clock', async () => {
+      const page = await newPage(context, '');
+      await until(page, () => window.vorn.ticks() > 50, null, 'the game to run');
+      const other = await context.newPage();
+      await other.bringToFront();
+      await until(page, () => document.visibilityState === 'hidden', null, 'the tab to be hidden');
+      const hiddenAt = await page.evaluate(() => window.vorn.ticks());
+      // Half a second of the page's own time while hidden.
+      await until(page, (t0) => performance.now() - t0 > 500, await page.evaluate(() => performance.now()),
+                  'time to pass');
+      await page.bringToFront();
+      await until(page, () => document.visibilityState === 'visible', null, 'the tab to show again');
+      const frames = await page.evaluate(() => window.vorn.frames());
+      await until(page, (f) => window.vorn.frames() > f + 1 || window.vorn.paused(), frames, 'frames again');
+      const after = await page.evaluate(() => ({ticks: window.vorn.ticks(), paused: window.vorn.paused()}));
+      console.log(`  ticks ${hiddenAt} when hidden, ${after.ticks} after; paused ${after.paused}`);
+      assert.ok(after.paused, 'the game pauses when the tab is hidden');
+      assert.ok(after.ticks - hiddenAt <= 3, `the clock ran on while hidden: ${after.ticks - hiddenAt} ticks`);
+      await other.close();
+      await page.close();
+    });
+
+    await check('a changed setting is kept across a reload', async () => {
+      const page = await newPage(context, '');
+      await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
+      const settings = '/home/web_user/.config/vorn-plateformer/settings.ini';
+      const read = () => page.evaluate((file) => {
+        try {
+          return window.vorn.module.FS.readFile(file, {encoding: 'utf8'});
+        } catch (e) {
+          return '';
+        }
+      }, settings);
+      const mutedBefore = /muted = 1/.test(await read());
+      const synced = await page.evaluate(() => window.vorn.synced || 0);
+      await page.locator('#canvas').click();
+      await page.keyboard.press('m');
+      await until(page, (n) => (window.vorn.synced || 0) > n, synced, 'the settings to reach IndexedDB');
+      await page.reload();
+      await until(page, () => window.vorn.frames() >= 1, null, 'the first frame after the reload');
+      const text = await read();
+      assert.strictEqual(/muted = 1/.test(text), !mutedBefore, `settings after the reload:\n${text}`);
+      await page.close();
+    });
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 && passed > 0 ? 0 : 1);
+}
+
+main().catch((e) => {
+  console.log(`not ok - the test itself: ${e.stack || e}`);
+  process.exit(1);
+});
