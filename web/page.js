@@ -115,7 +115,7 @@
   // ------------------------------------------------------------ the program
 
   let module = null;
-  let syncing = false;
+  let syncing = true;  // until IndexedDB's files are in
   let syncAgain = false;
 
   // Written files reach IndexedDB soon after, one sync at a time.
@@ -152,7 +152,9 @@
   // Files written under HOME go to IndexedDB; files written under CAPTURES are
   // offered as downloads (and then forgotten).
   const writing = new Set();
+  let populating = false;  // IndexedDB's own files coming in are no news
   function written(path) {
+    if (populating) return;
     if (path.startsWith(HOME + '/')) setTimeout(syncHome, 0);
     else if (path.startsWith(CAPTURES + '/') && path.endsWith('.png')) setTimeout(() => download(path), 0);
   }
@@ -222,8 +224,11 @@
         return result;
       };
       m.addRunDependency('vorn-home');
+      populating = true;
       FS.syncfs(true, (err) => {
         if (err) console.warn('vorn: IndexedDB indisponible, réglages non conservés', err);
+        populating = false;
+        syncing = false;
         m.removeRunDependency('vorn-home');
       });
       if (tapeUrl) {

@@ -66,7 +66,9 @@ function differingPixels(a, b, diffPng) {
 async function newPage(context, query) {
   const page = await context.newPage();
   page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') console.log(`  page ${m.type()}: ${m.text()}`);
+    // SDL's sound still uses the older ScriptProcessorNode, which Chromium warns about each time.
+    if ((m.type() === 'error' || m.type() === 'warning') && !/ScriptProcessorNode/.test(m.text()))
+      console.log(`  page ${m.type()}: ${m.text()}`);
   });
   page.on('pageerror', (e) => console.log(`  page error: ${e.message}`));
   await page.goto(siteUrl + (query || ''));
@@ -139,25 +141,37 @@ async function main() {
       assert.deepStrictEqual(problems, []);
     });
 
-    await check('hiding the tab stops the clock', async () => {
+    await check('hiding the tab stops the clock, and losing the focus pauses', async () => {
       const page = await newPage(context, '');
       await until(page, () => window.vorn.ticks() > 50, null, 'the game to run');
-      const other = await context.newPage();
-      await other.bringToFront();
-      await until(page, () => document.visibilityState === 'hidden', null, 'the tab to be hidden');
-      const hiddenAt = await page.evaluate(() => window.vorn.ticks());
-      // Half a second of the page's own time while hidden.
-      await until(page, (t0) => performance.now() - t0 > 500, await page.evaluate(() => performance.now()),
-                  'time to pass');
-      await page.bringToFront();
-      await until(page, () => document.visibilityState === 'visible', null, 'the tab to show again');
+      // Headless Chromium keeps every tab visible (no window is ever covered),
+      // so the page is told what a browser tells a tab that goes to the back.
+      const setHidden = (hidden) => page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+      await setHidden(true);
+      const hiddenAt = await until(page, () => window.vorn.paused() && window.vorn.ticks(), null, 'the pause');
+      const t0 = await page.evaluate(() => performance.now());
+      await until(page, (t) => performance.now() - t > 500, t0, 'half a second of the page\'s time');
+      const stillAt = await page.evaluate(() => window.vorn.ticks());
+      await setHidden(false);
       const frames = await page.evaluate(() => window.vorn.frames());
-      await until(page, (f) => window.vorn.frames() > f + 1 || window.vorn.paused(), frames, 'frames again');
-      const after = await page.evaluate(() => ({ticks: window.vorn.ticks(), paused: window.vorn.paused()}));
-      console.log(`  ticks ${hiddenAt} when hidden, ${after.ticks} after; paused ${after.paused}`);
-      assert.ok(after.paused, 'the game pauses when the tab is hidden');
-      assert.ok(after.ticks - hiddenAt <= 3, `the clock ran on while hidden: ${after.ticks - hiddenAt} ticks`);
-      await other.close();
+      await until(page, (f) => window.vorn.frames() > f, frames, 'a frame once shown again');
+      console.log(`  ticks ${hiddenAt} when hidden, ${stillAt} half a second later`);
+      assert.strictEqual(stillAt, hiddenAt, 'the clock ran on while the tab was hidden');
+      assert.ok(await page.evaluate(() => window.vorn.paused()), 'the game stays paused until the player resumes');
+
+      // Escape resumes, on a clock that owes nothing for the time hidden.
+      await page.keyboard.press('Escape');
+      await until(page, () => !window.vorn.paused(), null, 'the game to resume');
+      const resumed = await until(page, (t) => window.vorn.ticks() > t && window.vorn.ticks(), stillAt, 'ticks again');
+      assert.ok(resumed - stillAt < 25, `the clock caught up the hidden time: ${resumed - stillAt} ticks at once`);
+
+      // The browser's window losing the focus pauses too (SDL hears the blur).
+      await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+      await until(page, () => window.vorn.paused(), null, 'the pause on losing the focus');
       await page.close();
     });
 

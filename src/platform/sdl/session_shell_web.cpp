@@ -30,11 +30,19 @@ class WebShell final : public SessionShell {
       virtualStepUs_ = std::int64_t{std::atoi(fast)} * 10'000;
     hidden_ = IsHidden();
     hiddenSinceUs_ = SteadyUs();
-    emscripten_set_visibilitychange_callback(this, false, &WebShell::OnVisibility);
   }
-  ~WebShell() override { emscripten_set_visibilitychange_callback(nullptr, false, nullptr); }
+  // Removes every listener of the kind, SDL's too: by then its window is gone.
+  ~WebShell() override {
+    if (listening_) emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+  }
 
   void Poll(std::vector<WindowEvent>& events) override {
+    // Listened to once the window is open: making SDL's renderer remakes the
+    // window, which drops every visibility listener there was.
+    if (!listening_) {
+      listening_ = true;
+      emscripten_set_visibilitychange_callback(this, false, &WebShell::OnVisibility);
+    }
     for (WindowEvent::Kind kind : pending_) {
       WindowEvent e;
       e.kind = kind;
@@ -75,6 +83,7 @@ class WebShell final : public SessionShell {
   // Time spent hidden so far, the current spell included.
   std::int64_t HiddenUs() const { return hiddenTotalUs_ + (hidden_ ? SteadyUs() - hiddenSinceUs_ : 0); }
 
+  bool listening_ = false;
   bool hidden_ = false;
   std::int64_t hiddenSinceUs_ = 0;
   std::int64_t hiddenTotalUs_ = 0;
