@@ -94,4 +94,11 @@ function(vorn_web_targets game)
     "SHELL:--embed-file ${CMAKE_SOURCE_DIR}/tests/tapes/victoire.tape@/tapes/victoire.tape"
     -sALLOW_MEMORY_GROWTH=1
     -sENVIRONMENT=node)
+
+  # The float texts both ways, against the desktop's (tests/web_page.sh).
+  add_executable(vorn-number-check ${CMAKE_SOURCE_DIR}/tools/web/number_check.cpp)
+  target_link_libraries(vorn-number-check PRIVATE vorn_base)
+  target_include_directories(vorn-number-check PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  set_target_properties(vorn-number-check PROPERTIES SUFFIX ".js")
+  target_link_options(vorn-number-check PRIVATE -sENVIRONMENT=node)
 endfunction()

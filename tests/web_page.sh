@@ -18,6 +18,13 @@ command -v emcc > /dev/null || fail "emcc is missing: ./run test installs emscri
 build=$(dirname "$bin")/web
 site=$("$src/tools/web/build.sh" "$build" | tail -1)
 
+# The float texts of the state file: the browser build's stand-ins give what
+# the desktop's standard library gives, on four hundred thousand floats and every binade's ends.
+native_numbers=$("$(dirname "$bin")/vorn-number-check")
+web_numbers=$(node --no-experimental-fetch "$build/vorn-number-check.js")
+[ "$native_numbers" = "$web_numbers" ] || fail "float texts differ: native $native_numbers, web $web_numbers"
+echo "web page: float texts agree ($web_numbers)"
+
 work=$(mktemp -d)
 server=
 cleanup() {

@@ -197,6 +197,33 @@ async function main() {
       assert.strictEqual(/muted = 1/.test(text), !mutedBefore, `settings after the reload:\n${text}`);
       await page.close();
     });
+
+    await check('F12 gives the screenshot as a download', async () => {
+      const page = await newPage(context, '');
+      await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
+      await page.locator('#canvas').click();
+      const [download] = await Promise.all([page.waitForEvent('download', {timeout: WAIT_MS}),
+                                            page.keyboard.press('F12')]);
+      const file = path.join(outDir, 'f12-' + download.suggestedFilename());
+      await download.saveAs(file);
+      const bytes = fs.readFileSync(file);
+      assert.ok(/\.png$/.test(download.suggestedFilename()), download.suggestedFilename());
+      assert.strictEqual(bytes.subarray(1, 4).toString('latin1'), 'PNG');
+      await page.close();
+    });
+
+    await check('a clear message where WebAssembly is missing', async () => {
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        delete window.WebAssembly;
+      });
+      await page.goto(siteUrl);
+      const text = await until(page, () => window.vorn && window.vorn.error, null, 'the message');
+      assert.match(text, /WebAssembly/);
+      assert.ok(await page.locator('#message').isVisible());
+      await page.screenshot({path: path.join(outDir, 'no-webassembly.png')});
+      await page.close();
+    });
   } finally {
     await browser.close();
   }
