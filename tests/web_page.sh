@@ -3,7 +3,8 @@
 # from the machine's cache after the first run), serves it on 127.0.0.1 and
 # runs web/test/web_test.js against it, beside the native headless program.
 # Usage: web_page.sh BINARY SOURCE_DIR [CLOSE_WINDOW_TOOL]
-# Needs emscripten, chromium, ImageMagick and web/test/node_modules (./run test installs them).
+# Needs emscripten, chromium, ImageMagick and npm (./run test installs them); web/test's
+# node modules are installed on the first run.
 set -euo pipefail
 bin=$(realpath "$1") src=$(realpath "$2")
 fail() {
@@ -12,7 +13,7 @@ fail() {
 }
 command -v emcc > /dev/null || fail "emcc is missing: ./run test installs emscripten"
 [ -x "${VORN_CHROMIUM:-/usr/bin/chromium}" ] || fail "chromium is missing: ./run test installs it"
-[ -d "$src/web/test/node_modules/playwright-core" ] || fail "playwright-core is missing: (cd web/test && npm ci)"
+"$src/tools/web/node_modules.sh" || fail "playwright-core is missing and npm could not install it (./run test does)"
 
 # The site beside the test's own build, so each build tree tests its own sources.
 build=$(dirname "$bin")/web

@@ -99,7 +99,7 @@ std::to_chars_result PortableShortestFloatText(char* first, char* last, float va
   } else if (exponent >= 0) {
     fixed = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
   } else {
-    fixed = "0." + std::string(-exponent - 1, '0') + digits;
+    fixed.assign("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
   }
   return Put(first, last, text + (fixed.size() <= scientific.size() ? fixed : scientific));
 }

@@ -20,7 +20,7 @@ script=$(realpath "$0")
 packages=(zlib libpng1.6 freetype harfbuzz libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer)
 system_list=/etc/apt/sources.list.d/debian.sources
 source_list=/etc/apt/sources.list.d/vorn-deb-src.sources
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VORN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # emscripten's own scripts want Debian's node modules, whichever node is first on PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 

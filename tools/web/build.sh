@@ -5,7 +5,7 @@
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath -m "${1:-$src/build-web}")
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VORN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # emscripten's own scripts want Debian's node modules, whichever node is first on PATH.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 
