@@ -9,8 +9,8 @@ if(NOT EXISTS ${VORN_WEB_DEPS}/.key)
 endif()
 
 # The game throws and catches (errors, tapes): the engine's own exceptions.
-add_compile_options(-fwasm-exceptions -msimd128 -mbulk-memory -flto)
-add_link_options(-fwasm-exceptions -msimd128 -mbulk-memory -flto)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 add_library(vorn_web_libraries INTERFACE)
 target_include_directories(vorn_web_libraries INTERFACE ${VORN_WEB_DEPS}/include/SDL2 ${VORN_WEB_DEPS}/include)
