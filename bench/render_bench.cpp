@@ -2,6 +2,7 @@
 // across the play area at scale 2, a hundred small tiles, the player and the HUD.
 #include <benchmark/benchmark.h>
 
+#include "engine/play_field.h"
 #include "engine/render/render.h"
 #include "platform/fonts.h"
 #include "platform/window.h"
@@ -48,15 +49,15 @@ Label* Text(Component& parent, float x, float y, float w, float h, const char* t
 
 void BuildGameLikeScene(Form& form, bool withMessage) {
   auto* zone = form.Make<Layout>();
-  zone->Width = 400;
-  zone->Height = 224;
-  zone->Scale = {2, 2};
-  Tiled(*zone, -37.5f, 0, 2000, 224, Pattern(0xFF20304A, 0xFF283A58, true));
+  zone->Width = kPlayFieldWidth;
+  zone->Height = kPlayFieldHeight;
+  zone->Scale = {kPlayFieldScale, kPlayFieldScale};
+  Tiled(*zone, -37.5f, 0, 2000, kPlayFieldHeight, Pattern(0xFF20304A, 0xFF283A58, true));
   Tiled(*zone, -18.5f, 96, 2000, 128, Pattern(0xFF2E5E3A, 0xFF3A7248, false));
   auto* level = zone->Make<Layout>();
   level->Position = {-75, 0};
   level->Width = 2000;
-  level->Height = 224;
+  level->Height = kPlayFieldHeight;
   const Bitmap tile = Pattern(0xFF7A5230, 0xFF8C6038, false);
   for (int i = 0; i < 100; ++i) {
     auto* t =

@@ -15,6 +15,7 @@
 
 #include "app/tape.h"
 #include "base/runtime.h"
+#include "engine/play_field.h"
 #include "engine/render/render.h"
 #include "form/game_form.h"
 #include "platform/fonts.h"
@@ -32,8 +33,8 @@ double ThreadCpuUs() {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-constexpr int kFrameWidth = 800;
-constexpr int kFrameHeight = 448;
+constexpr int kFrameWidth = kWindowWidth;
+constexpr int kFrameHeight = kWindowHeight;
 
 std::string DataFolderForBench() {
   const char* given = std::getenv("VORN_BENCH_DATA");

@@ -73,7 +73,7 @@ int Level(const std::uint8_t* data, std::size_t size) {
   std::int64_t now = 0;
   try {
     FormEnvironment environment{[&now] { return now; }, 1u};
-    environment.fichierNiveau = file.path;
+    environment.levelFile = file.path;
     auto form = TForm1::Create(std::move(environment));
     for (int i = 0; i < kTicks; ++i) {
       now += 10;

@@ -11,7 +11,7 @@
 #include "base/errors.h"
 #include "engine/animation.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 std::string Text(float value) {
@@ -566,4 +566,4 @@ TEST_F(AnimationTest, StopOrRestartFromItsOwnProcessEvent) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

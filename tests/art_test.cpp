@@ -6,6 +6,8 @@
 
 #include "art/pixel_art.h"
 
+namespace vorn::testing {
+
 namespace fs = std::filesystem;
 using vorn::art::ArtError;
 using vorn::art::CompileArtFile;
@@ -146,3 +148,5 @@ TEST(Art, CheckNamesMissingAndAlteredPictures) {
   altered[0].bitmap.Set(1, 1, 0xFF00FF00u);
   EXPECT_EQ(vorn::art::CheckArt(altered, root), std::vector<std::string>{"p/one.png"});
 }
+
+}  // namespace vorn::testing

@@ -74,7 +74,7 @@ TEST(Contacts, StandingStillLandsAgainEveryTick) {
     game->GameLoopProcess(nullptr);
     EXPECT_TRUE(game->enCollision);
     EXPECT_EQ(game->joueur->Position.Y, 119);
-    EXPECT_EQ(game->stripAffiche, "player-idle.png");
+    EXPECT_EQ(game->shownStrip, "player-idle.png");
   }
 }
 
@@ -83,7 +83,7 @@ TEST(Contacts, ASlidingPlatformCarriesThePlayer) {
   Rectangle* p = AddTo(game->recPlateforme, 100, 150, 64, 16, blocHaut);
   auto* motion = p->Make<FloatAnimation>();  // recognised by its property, not started
   motion->PropertyName = "Position.X";
-  game->oldPlateformePosX = kPasDePlateforme;
+  game->oldPlateformePosX = kNoPlatform;
   game->GameLoopProcess(nullptr);
   EXPECT_EQ(game->oldPlateformePosX, 100);
   EXPECT_EQ(game->layNiveau->Position.X, 0) << "the first landing shifts nothing";
@@ -94,7 +94,7 @@ TEST(Contacts, ASlidingPlatformCarriesThePlayer) {
   // Without a platform under it for a tick, the carry starts afresh.
   p->Position.Y = 300;
   game->GameLoopProcess(nullptr);
-  EXPECT_EQ(game->oldPlateformePosX, kPasDePlateforme);
+  EXPECT_EQ(game->oldPlateformePosX, kNoPlatform);
 }
 
 TEST(Contacts, ABlockStopsThePlayerAndPushesItBackOut) {
@@ -149,7 +149,7 @@ TEST(Contacts, AnEnemyCostsALifeWithoutCherries) {
   game->joueur->Position = {100, 100};
   game->GameLoopProcess(nullptr);
   EXPECT_EQ(game->nbVie, 2);
-  EXPECT_NE(game->stripAffiche, "player-hurt.png");
+  EXPECT_NE(game->shownStrip, "player-hurt.png");
 }
 
 TEST(Contacts, CherriesShieldTheHitWithKnockBackAndTwoNestedTicks) {
@@ -173,7 +173,7 @@ TEST(Contacts, CherriesShieldTheHitWithKnockBackAndTwoNestedTicks) {
   EXPECT_FLOAT_EQ(game->layNiveau->Position.X, -200 - 2.5f + 32);
   EXPECT_FALSE(game->toucheAvancer);
   EXPECT_EQ(game->oldAnimation, 3);
-  EXPECT_EQ(game->stripAffiche, "player-hurt.png");
+  EXPECT_EQ(game->shownStrip, "player-hurt.png");
   EXPECT_TRUE(game->GameLoop->Running());
 }
 

@@ -34,7 +34,7 @@ TEST(Controls, KeysActByCharacterOrByKeyCodeOnly) {
     game->FormKeyDown(nullptr, c.key, c.keyChar);
     EXPECT_EQ(game->vitesseX, c.vitesseX) << c.key << "/" << int(c.keyChar);
     EXPECT_EQ(game->oldAnimation, c.oldAnimation) << c.key << "/" << int(c.keyChar);
-    EXPECT_EQ(game->stripAffiche, c.strip) << c.key << "/" << int(c.keyChar);
+    EXPECT_EQ(game->shownStrip, c.strip) << c.key << "/" << int(c.keyChar);
   }
 }
 
@@ -45,9 +45,9 @@ TEST(Controls, ReleasingOneDirectionWhileTheOtherIsHeldStopsWithoutAStandingStri
   game->FormKeyUp(nullptr, 0, u'd');
   EXPECT_EQ(game->vitesseX, 0);
   EXPECT_EQ(game->oldAnimation, 3);
-  EXPECT_EQ(game->stripAffiche, "player-run-gauche.png");
+  EXPECT_EQ(game->shownStrip, "player-run-gauche.png");
   game->FormKeyUp(nullptr, kLeft, 0);  // same key, other event values: still the left key
-  EXPECT_EQ(game->stripAffiche, "player-idle-gauche.png");
+  EXPECT_EQ(game->shownStrip, "player-idle-gauche.png");
   EXPECT_EQ(game->oldAnimation, 4);
 }
 
@@ -57,9 +57,9 @@ TEST(Controls, TheReleaseOfAKeyOfNoUseStillShowsTheStandingStrip) {
   game->FormKeyDown(nullptr, 0, u's');
   game->FormKeyDown(nullptr, 0, u' ');
   game->restaurerAnimation();  // the landing: crouching again, nothing held
-  ASSERT_EQ(game->stripAffiche, "player-crouch.png");
+  ASSERT_EQ(game->shownStrip, "player-crouch.png");
   game->FormKeyUp(nullptr, 0, 0);  // Shift, as the window delivers it
-  EXPECT_EQ(game->stripAffiche, "player-idle.png");
+  EXPECT_EQ(game->shownStrip, "player-idle.png");
   EXPECT_EQ(game->oldAnimation, 3);
 }
 
@@ -86,14 +86,14 @@ TEST(Controls, AJumpNeedsGroundAndKeepsTheStateToComeBackTo) {
   EXPECT_TRUE(game->toucheSauter);
   EXPECT_FALSE(game->toucheBaisser);
   EXPECT_EQ(game->vitesseY, -8);
-  EXPECT_EQ(game->stripAffiche, "sauter.png");
+  EXPECT_EQ(game->shownStrip, "sauter.png");
   game->vitesseY = 3;
   game->FormKeyDown(nullptr, 0, u' ');  // already jumping
   EXPECT_EQ(game->vitesseY, 3);
   game->FormKeyUp(nullptr, 0, u' ');  // no key-up changes the strip in the air
-  EXPECT_EQ(game->stripAffiche, "sauter.png");
+  EXPECT_EQ(game->shownStrip, "sauter.png");
   game->restaurerAnimation();  // the landing
-  EXPECT_EQ(game->stripAffiche, "player-crouch.png");
+  EXPECT_EQ(game->shownStrip, "player-crouch.png");
 }
 
 TEST(Controls, ANewStripTakesEffectAtTheNextClockEventWithoutRestarting) {

@@ -10,8 +10,10 @@
 
 #include "fuzz_targets.h"
 
-namespace vorn::fuzz {
+namespace vorn::testing {
 namespace {
+
+using namespace vorn::fuzz;
 
 namespace fs = std::filesystem;
 
@@ -39,4 +41,4 @@ TEST(Corpus, Png) { Replay("png", &Png); }
 TEST(Corpus, Tape) { Replay("tape", &Tape); }
 
 }  // namespace
-}  // namespace vorn::fuzz
+}  // namespace vorn::testing

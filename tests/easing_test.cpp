@@ -7,7 +7,7 @@
 
 #include "engine/animation.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 using I = Interpolation;
@@ -94,4 +94,4 @@ TEST(Easing, ExactAtBothEndsAndClampedOutside) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

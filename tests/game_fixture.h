@@ -13,6 +13,7 @@
 #include <string>
 
 #include "form/game_form.h"
+#include "form/player_strips.h"
 #include "platform/pictures.h"
 
 namespace vorn::testing {
@@ -90,11 +91,8 @@ class GameFolder {
     fs::create_directories(root_ / "levels");
     fs::create_directories(root_ / "sprites");
     fs::create_directories(root_ / "img");
-    const std::pair<const char*, int> strips[] = {
-        {"player-idle", 4},   {"player-idle-gauche", 4},   {"player-run", 6}, {"player-run-gauche", 6},
-        {"player-crouch", 2}, {"player-crouch-gauche", 2}, {"sauter", 1},     {"sauter-gauche", 1},
-        {"player-hurt", 2}};
-    for (auto [name, frames] : strips) Save(Strip(frames, 32, 32), "sprites/" + std::string(name) + ".png");
+    for (const PlayerStripFacts& strip : kPlayerStrips)
+      Save(Strip(strip.frames, 32, 32), "sprites/" + std::string(strip.file));
     Save(Strip(2, 12, 12), "sprites/cerise.png");
     Save(Strip(2, 12, 12), "sprites/pierre.png");
     Save(Strip(2, 32, 24), "sprites/ennemi.png");
@@ -110,7 +108,7 @@ class GameFolder {
     fs::remove_all(root_);
   }
   void Save(const Bitmap& b, const std::string& relative) {
-    ASSERT_TRUE(SaveBitmapToPng(b, (root_ / relative).string()));
+    ASSERT_NO_THROW(SaveBitmapToPng(b, (root_ / relative).string()));
   }
   void WriteLevel(const std::string& json) { std::ofstream(root_ / "levels/niveau-foret.json") << json; }
   const fs::path& Root() const { return root_; }
@@ -128,7 +126,7 @@ class Game {
   explicit Game(const LevelText& level = {}, GameEventListener* listener = nullptr, bool parkFar = true)
       : folder_(level) {
     FormEnvironment environment{[this] { return nowMs; }, 1u};
-    environment.ecouteur = listener;
+    environment.listener = listener;
     environment.parkFarAnimations = parkFar;
     form = TForm1::Create(std::move(environment));
   }

@@ -18,6 +18,7 @@
 #include "engine/bitmap.h"
 #include "platform/pictures.h"
 
+namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,3 +107,4 @@ INSTANTIATE_TEST_SUITE_P(ForestLevel, Golden, ::testing::ValuesIn(kRuns),
                          });
 
 }  // namespace
+}  // namespace vorn::testing

@@ -17,7 +17,7 @@
 #include "base/runtime.h"
 #include "form/state_file.h"
 #include "game_fixture.h"
-#include "level/level_limits.h"
+#include "level/level_format.h"
 #include "platform/pictures.h"
 
 namespace vorn::testing {
@@ -180,7 +180,7 @@ std::vector<Case> Cases() {
        1, "Le fichier de niveau .\\levels\\niveau-foret.json n'est pas un fichier ordinaire.", kSmall, kFewPictures,
        kFewPixels},
       {"level file over the size cap", Input::Level,
-       [](GameFolder& f) { return SetLevel(f, LevelText{}.Json() + std::string(kFichierNiveauMax, ' ')); },
+       [](GameFolder& f) { return SetLevel(f, LevelText{}.Json() + std::string(kLevelFileMax, ' ')); },
        // Refused before a byte of it is read: only the player's strips were.
        1, "Le fichier de niveau .\\levels\\niveau-foret.json est trop grand (au plus 4 Mio).", kSmall, kFewPictures,
        kFewPixels},
@@ -257,7 +257,7 @@ std::vector<Case> Cases() {
                          }));
        },
        1, "Le niveau demande trop d'images : plus de 64 Mio de pixels à l'entrée 3 de la carte 'niveau.decor'.", kSmall,
-       kFewPictures, kPixelsDuNiveauMax},
+       kFewPictures, kLevelPixelsMax},
       {"gravity that overflows", Input::Level,
        [](GameFolder& f) { return SetLevel(f, Level([](std::string j) { return WithKey(j, "gravite", "-3e38"); })); },
        1, "La valeur de 'gravite' doit être comprise entre -1000 et 1000 (-3e+38).", kSmall, kFewPictures, kFewPixels},
@@ -332,9 +332,9 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-class EntreesHostiles : public ::testing::TestWithParam<std::size_t> {};
+class HostileInput : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(EntreesHostiles, SArretentClairementEtTot) {
+TEST_P(HostileInput, StopClearlyAndEarly) {
   const Case c = Cases()[GetParam()];
   SCOPED_TRACE(c.name);
   LevelText level;
@@ -384,9 +384,9 @@ TEST_P(EntreesHostiles, SArretentClairementEtTot) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EntreesHostiles, ::testing::Range<std::size_t>(0, Cases().size()),
-                         [](const ::testing::TestParamInfo<std::size_t>& cas) {
-                           std::string name = Cases()[cas.param].name;
+INSTANTIATE_TEST_SUITE_P(Table, HostileInput, ::testing::Range<std::size_t>(0, Cases().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& test) {
+                           std::string name = Cases()[test.param].name;
                            for (char& ch : name)
                              if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                            return name;

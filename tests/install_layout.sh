@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a fresh prefix: the installed program finds its data
-# from any folder, and the desktop entry and AppStream file are valid.
+# from any folder, the desktop entry and AppStream file are valid, and the
+# manual and the bash completion are there.
 # Usage: install_layout.sh BINARY SOURCE_DIR
 set -euo pipefail
 bin=$1
@@ -13,9 +14,12 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 for f in bin/vorn-plateformer share/vorn-plateformer/levels/niveau-foret.json \
          share/vorn-plateformer/sprites/player-idle.png \
          share/applications/fr.vornstudio.Plateformer.desktop \
-         share/metainfo/fr.vornstudio.Plateformer.metainfo.xml; do
+         share/metainfo/fr.vornstudio.Plateformer.metainfo.xml share/man/man6/vorn-plateformer.6.gz \
+         share/bash-completion/completions/vorn-plateformer share/doc/vorn-plateformer/copyright; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
+# Debian's layout for games is the package's alone.
+[ ! -e "$prefix/games" ] && [ ! -e "$prefix/share/games" ] || fail "the package's layout was installed too"
 for size in 16 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vorn-plateformer.png"
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] || fail "icon $size is not ${size}x${size}"

@@ -9,8 +9,10 @@
 
 #include "base/errors.h"
 
-namespace vorn::json {
+namespace vorn::testing {
 namespace {
+
+using namespace vorn::json;
 
 const std::string kSource = ".\\levels\\niveau-foret.json";
 
@@ -145,7 +147,7 @@ TEST(JsonParse, MalformedTextNamesFileLineAndColumn) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MessageOf([&] { Parse(c.text, kSource); }), prefix + c.tail)
-        << "text: " << testing::PrintToString(c.text.substr(0, 40));
+        << "text: " << ::testing::PrintToString(c.text.substr(0, 40));
   }
 }
 
@@ -170,4 +172,4 @@ TEST(JsonParse, RootMustBeAnObject) {
 }
 
 }  // namespace
-}  // namespace vorn::json
+}  // namespace vorn::testing

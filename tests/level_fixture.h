@@ -9,16 +9,17 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
 #include "engine/animation.h"
 #include "form/game_form.h"
 
-namespace vorn::essai {
+namespace vorn::testing {
 
 // The level of the worked example: tile size 16, ten tiles to a row of the sheet.
-inline const std::string kNiveauExemple = R"({
+inline const std::string kExampleLevel = R"({
   "height": 14, "width": 40, "tileSize": 16, "nom": "Exemple",
   "scrollings": [],
   "decorElement": [ { "image": "decor.png" } ],
@@ -37,37 +38,37 @@ inline const std::string kNiveauExemple = R"({
               "ennemis": "0:13:20" }
 })";
 
-// `texte` with its first `avant` replaced by `apres`; the test fails when it is absent.
-inline std::string Remplacer(std::string texte, const std::string& avant, const std::string& apres) {
-  const auto position = texte.find(avant);
-  EXPECT_NE(position, std::string::npos) << avant;
-  if (position != std::string::npos) texte.replace(position, avant.size(), apres);
-  return texte;
+// `text` with its first `before` replaced by `after`; the test fails when it is absent.
+inline std::string ReplaceFirst(std::string text, const std::string& before, const std::string& after) {
+  const auto position = text.find(before);
+  EXPECT_NE(position, std::string::npos) << before;
+  if (position != std::string::npos) text.replace(position, before.size(), after);
+  return text;
 }
 
-class FormeDeNiveau : public ::testing::Test {
+class LevelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ancienDossier_ = std::filesystem::current_path();
+    previousFolder_ = std::filesystem::current_path();
     std::filesystem::current_path(VORN_SOURCE_DIR "/tests/fixtures/levels");
-    temporaire_ = std::filesystem::temp_directory_path() / ("vorn-niveaux-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(temporaire_);
-    forme = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 1234u});
-    forme->GameLoop->Stop();
+    temporary_ = std::filesystem::temp_directory_path() / ("vorn-niveaux-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(temporary_);
+    form = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 1234u});
+    form->GameLoop->Stop();
   }
 
   void TearDown() override {
-    forme.reset();
+    form.reset();
     AnimationClock::Instance().SetErrorReporter(nullptr);
-    std::filesystem::remove_all(temporaire_);
-    std::filesystem::current_path(ancienDossier_);
+    std::filesystem::remove_all(temporary_);
+    std::filesystem::current_path(previousFolder_);
   }
 
   // Writes a level file and gives its path.
-  std::string Niveau(const std::string& texte, const std::string& nom = "niveau.json") {
-    const auto chemin = temporaire_ / nom;
-    std::ofstream(chemin, std::ios::binary) << texte;
-    return chemin.string();
+  std::string WriteLevel(const std::string& text, const std::string& name = "niveau.json") {
+    const auto path = temporary_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
   }
 
   static void Ticks(int n) {
@@ -75,15 +76,15 @@ class FormeDeNiveau : public ::testing::Test {
   }
 
   // The rectangle built from entry i of a container.
-  static Rectangle* Enfant(Rectangle* conteneur, std::size_t i) {
-    return dynamic_cast<Rectangle*>(conteneur->Child(i));
+  static Rectangle* ChildAt(Rectangle* container, std::size_t i) {
+    return dynamic_cast<Rectangle*>(container->Child(i));
   }
 
-  std::unique_ptr<TForm1> forme;
+  std::unique_ptr<TForm1> form;
 
  private:
-  std::filesystem::path ancienDossier_;
-  std::filesystem::path temporaire_;
+  std::filesystem::path previousFolder_;
+  std::filesystem::path temporary_;
 };
 
-}  // namespace vorn::essai
+}  // namespace vorn::testing

@@ -33,7 +33,9 @@ def check_level(path):
     return run.returncode, run.stdout + run.stderr
 
 
-for level in ["data/levels/niveau-foret.json", "data/levels/niveau-crepuscule.json", "docs/niveau-tutoriel.json"]:
+shipped = sorted(os.path.join("data", "levels", name) for name in os.listdir(os.path.join(data, "levels"))
+                 if name.endswith(".json"))
+for level in shipped + ["docs/niveau-tutoriel.json"]:
     errors = [e.message for e in validator.iter_errors(load(os.path.join(source, level)))]
     if errors:
         failures.append(f"{level} does not validate: {errors[:3]}")

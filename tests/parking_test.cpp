@@ -12,7 +12,7 @@
 
 #include "engine/animation.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 struct Checkpoint {
@@ -157,4 +157,4 @@ TEST(ParkingTest, NoCurveOvershootsItsPathByMoreThanItsLength) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

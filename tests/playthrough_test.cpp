@@ -12,6 +12,7 @@
 
 #include "base/json.h"
 
+namespace vorn::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,3 +105,4 @@ TEST(Playthrough, TheLostTapeLosesTheThreeLivesAndEndsWithTheLostMessage) {
 }
 
 }  // namespace
+}  // namespace vorn::testing

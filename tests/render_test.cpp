@@ -14,7 +14,7 @@
 #include "platform/pictures.h"
 #include "platform/window.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 constexpr Pixel kBlack = 0xFF000000;
@@ -396,12 +396,17 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
 TEST(PngTest, SaveThenLoadGivesTheSamePixels) {
   const Bitmap original = Picture(3, 2, {0xFF102030, 0x80FF8000, 0xFFFFFFFF, 0x01020304, 0xFF000000, 0xC0ABCDEF});
   const auto path = std::filesystem::temp_directory_path() / "vorn-render-roundtrip.png";
-  ASSERT_TRUE(SaveBitmapToPng(original, path.string()));
+  ASSERT_NO_THROW(SaveBitmapToPng(original, path.string()));
   const auto bytes = ReadBytes(path);
-  std::filesystem::remove(path);
   EXPECT_EQ(LoadBitmapFromMemory(bytes, "memoire"), original);
-  EXPECT_FALSE(SaveBitmapToPng(Bitmap(), path.string()));
-  EXPECT_FALSE(SaveBitmapToPng(original, "/nonexistent-folder/x.png"));
+  // A write that fails leaves the file it would have replaced as it was, and nothing beside it.
+  EXPECT_THROW(SaveBitmapToPng(Bitmap(), path.string()), EVornError);
+  EXPECT_EQ(ReadBytes(path), bytes);
+  std::filesystem::remove(path);
+  EXPECT_THROW(SaveBitmapToPng(original, "/nonexistent-folder/x.png"), EVornError);
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("vorn-render-roundtrip.png", 0), std::string::npos)
+        << entry.path();
 }
 
 TEST(PngTest, MemoryLoaderChecksTheHeaderToo) {
@@ -482,4 +487,4 @@ TEST(KeysTest, MapsKeysAsTheGameExpects) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 TEST(DecodeText, ByteOrderMarksAndLegacyCodePage) {
@@ -54,7 +54,7 @@ TEST(DecodeText, ByteOrderMarksAndLegacyCodePage) {
        "A\uFFFD"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DecodeText(c.bytes), c.utf8) << "bytes: " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(DecodeText(c.bytes), c.utf8) << "bytes: " << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -201,4 +201,4 @@ TEST(Split, LeadingPiecesAreThoseOfTheWholeSplit) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "app/tape.h"
 #include "app/user_files.h"
+#include "base/errors.h"
 #include "base/runtime.h"
 #include "engine/render/render.h"
 #include "form/state_file.h"
@@ -122,7 +123,7 @@ struct Harness {
   std::unique_ptr<WindowSession> session;
 
   explicit Harness(SessionOptions options = {}) {
-    options.environment.graine = options.environment.graine.value_or(1);
+    options.environment.seed = options.environment.seed.value_or(1);
     if (!options.record) options.record = &record;
     session = std::make_unique<WindowSession>(shell, *text, std::move(options));
   }
@@ -295,10 +296,8 @@ TEST_F(SessionTest, TheSessionKeysActAndNeverReachTheGame) {
   EXPECT_TRUE(h.shell.fullscreen);
   EXPECT_EQ(mutes, 1);
   EXPECT_EQ(reloads, 1);
-  std::string warning;
-  EXPECT_TRUE(
-      LoadSettings(h.session->CurrentSettings().fullscreen ? (folder / "config/settings.ini").string() : "", warning)
-          .fullscreen);
+  EXPECT_TRUE(LoadSettings(h.session->CurrentSettings().fullscreen ? (folder / "config/settings.ini").string() : "")
+                  .value.fullscreen);
   ASSERT_FALSE(h.session->LastScreenshot().empty());
   const std::string png = ReadFile(h.session->LastScreenshot());
   const Bitmap shot = LoadBitmapFromMemory({reinterpret_cast<const unsigned char*>(png.data()), png.size()}, "shot");
@@ -383,26 +382,26 @@ TEST(Settings, ABadFileGivesTheDefaultsAndOneWarningAndSavingIsAtomic) {
   };
   for (const auto& c : cases) {
     std::ofstream(path, std::ios::binary) << c.text;
-    std::string warning;
-    const Settings s = LoadSettings(path, warning);
+    const auto [s, warning] = LoadSettings(path);
     EXPECT_EQ(!warning.empty(), c.warns) << c.text << ": " << warning;
     EXPECT_EQ(s.scale, c.scale) << c.text;
     EXPECT_EQ(s.fullscreen, c.fullscreen) << c.text;
   }
-  std::string warning;
   fs::remove(path);
   fs::create_directory(path);  // a folder where the file should be
-  EXPECT_EQ(LoadSettings(path, warning).scale, 1);
-  EXPECT_FALSE(warning.empty());
+  const Warned<Settings> folderRead = LoadSettings(path);
+  EXPECT_EQ(folderRead.value.scale, 1);
+  EXPECT_FALSE(folderRead.warning.empty());
   fs::remove(path);
-  EXPECT_EQ(LoadSettings(path, warning).scale, 1);
-  EXPECT_TRUE(warning.empty()) << "a missing file is the first run, not a fault";
+  const Warned<Settings> missing = LoadSettings(path);
+  EXPECT_EQ(missing.value.scale, 1);
+  EXPECT_TRUE(missing.warning.empty()) << "a missing file is the first run, not a fault";
 
   Settings s;
   s.scale = 4;
   s.muted = true;
   SaveSettings(s, (folder / "deeper/settings.ini").string());
-  const Settings back = LoadSettings((folder / "deeper/settings.ini").string(), warning);
+  const Settings back = LoadSettings((folder / "deeper/settings.ini").string()).value;
   EXPECT_EQ(back.scale, 4);
   EXPECT_TRUE(back.muted);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "deeper"), {}), 1) << "no temporary file is left";
@@ -412,22 +411,33 @@ TEST(Settings, ABadFileGivesTheDefaultsAndOneWarningAndSavingIsAtomic) {
 TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   const fs::path root = fs::temp_directory_path() / ("vorn-data-" + std::to_string(getpid()));
   fs::remove_all(root);
-  for (const char* d : {"install/bin", "install/share/vorn-plateformer/levels",
-                        "install/share/vorn-plateformer/sprites", "elsewhere/levels", "elsewhere/sprites", "empty"})
+  for (const char* d :
+       {"install/bin", "install/share/vorn-plateformer/levels", "install/share/vorn-plateformer/sprites", "usr/games",
+        "usr/share/games/vorn-plateformer/levels", "usr/share/games/vorn-plateformer/sprites", "elsewhere/levels",
+        "elsewhere/sprites", "empty"})
     fs::create_directories(root / d);
   const fs::path previous = fs::current_path();
   fs::current_path(root / "empty");
   ::unsetenv("VORN_DATA");
-  std::vector<std::string> looked;
   const std::string exe = (root / "install/bin/vorn-plateformer").string();
-  EXPECT_EQ(FindDataFolder("", exe, looked), (root / "install/share/vorn-plateformer").string());
-  EXPECT_EQ(FindDataFolder((root / "elsewhere").string(), exe, looked), (root / "elsewhere").string());
-  EXPECT_EQ(FindDataFolder((root / "empty").string(), exe, looked), "") << "an explicit folder is final";
+  EXPECT_EQ(FindDataFolder("", exe), (root / "install/share/vorn-plateformer").string());
+  EXPECT_EQ(FindDataFolder("", (root / "usr/games/vorn-plateformer").string()),
+            (root / "usr/share/games/vorn-plateformer").string())
+      << "Debian's layout for games";
+  EXPECT_EQ(FindDataFolder((root / "elsewhere").string(), exe), (root / "elsewhere").string());
+  EXPECT_THROW(FindDataFolder((root / "empty").string(), exe), EVornError) << "an explicit folder is final";
   ::setenv("VORN_DATA", (root / "elsewhere").c_str(), 1);
-  EXPECT_EQ(FindDataFolder("", exe, looked), (root / "elsewhere").string());
+  EXPECT_EQ(FindDataFolder("", exe), (root / "elsewhere").string());
   ::unsetenv("VORN_DATA");
-  EXPECT_EQ(FindDataFolder("", (root / "empty/vorn").string(), looked), "");
-  EXPECT_EQ(looked.size(), 3u) << "the working directory, the build tree, the installed folder";
+  std::string message;
+  try {
+    FindDataFolder("", (root / "empty/vorn").string());
+  } catch (const EVornError& e) {
+    message = e.what();
+  }
+  int places = 0;  // one indented line each
+  for (auto at = message.find("\n  "); at != std::string::npos; at = message.find("\n  ", at + 1)) ++places;
+  EXPECT_EQ(places, 4) << "the working directory, the build tree, the two installed folders: " << message;
   fs::current_path(previous);
   fs::remove_all(root);
 

@@ -11,7 +11,7 @@
 
 #include "engine/render/render.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 Bitmap Numbered(int w, int h, Pixel alpha = 0xFF000000u) {
@@ -198,4 +198,4 @@ TEST(Compositor, AnOpaqueFirstLayerLeavesNoBlackAndAnOverlayKeepsTheFrame) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

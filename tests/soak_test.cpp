@@ -4,8 +4,10 @@
 
 #include "soak.h"
 
-namespace vorn::soak {
+namespace vorn::testing {
 namespace {
+
+using namespace vorn::soak;
 
 TEST(Soak, GamesReplayByteForByte) {
   Options options{VORN_SOURCE_DIR "/data", VORN_SOURCE_DIR "/tests/tapes/victoire.tape", 3, 3, 6000, 7, false};
@@ -16,4 +18,4 @@ TEST(Soak, GamesReplayByteForByte) {
 }
 
 }  // namespace
-}  // namespace vorn::soak
+}  // namespace vorn::testing

@@ -10,7 +10,7 @@
 #include "app/sound_cues.h"
 #include "game_fixture.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 struct FakeSpeaker : AudioOutput {
@@ -103,7 +103,7 @@ TEST(SoundCues, MuteSilencesBothAndGivesTheVolumesBack) {
   cues.Attach(&speaker);
   speaker.Take();
   cues.ToggleMute();
-  EXPECT_TRUE(cues.Settings().muet);
+  EXPECT_TRUE(cues.Settings().muted);
   EXPECT_EQ(speaker.Take(), Calls{"volumes 0 0"});
   cues.SetMusicVolume(45);  // remembered while muted
   EXPECT_EQ(speaker.Take(), Calls{"volumes 0 0"});
@@ -115,16 +115,16 @@ TEST(SoundCues, MuteSilencesBothAndGivesTheVolumesBack) {
   };
   for (Case c : {Case{-5, 0}, Case{0, 0}, Case{55, 55}, Case{100, 100}, Case{250, 100}}) {
     cues.SetEffectVolume(c.asked);
-    EXPECT_EQ(cues.Settings().volumeEffets, c.kept) << c.asked;
+    EXPECT_EQ(cues.Settings().effectsVolume, c.kept) << c.asked;
   }
-  EXPECT_EQ(SoundCues({true, 300, -1}).Settings().volumeMusique, 0);
+  EXPECT_EQ(SoundCues({true, 300, -1}).Settings().musicVolume, 0);
 }
 
 TEST(SoundCues, AGameIsHeardFromItsStartToItsEnd) {
   FakeSpeaker speaker;
   SoundCues cues;
   cues.Attach(&speaker);
-  testing::Game game({}, &cues);
+  Game game({}, &cues);
   EXPECT_EQ(speaker.Take(), (Calls{"volumes 80 50", "music", "effect start"}));
   game.Tick(10);
   EXPECT_EQ(speaker.Take(), Calls{});
@@ -134,4 +134,4 @@ TEST(SoundCues, AGameIsHeardFromItsStartToItsEnd) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

@@ -13,8 +13,10 @@
 
 #include "synth/sound_synth.h"
 
-namespace vorn::synth {
+namespace vorn::testing {
 namespace {
+
+using namespace vorn::synth;
 
 namespace fs = std::filesystem;
 
@@ -171,4 +173,4 @@ TEST(Synth, WavFilesReadBackAndOthersAreRefused) {
 }
 
 }  // namespace
-}  // namespace vorn::synth
+}  // namespace vorn::testing

@@ -3,7 +3,7 @@
 
 #include "app/tape.h"
 
-namespace vorn {
+namespace vorn::testing {
 namespace {
 
 TEST(Tape, EveryKeyTheGameReceivesRoundTrips) {
@@ -47,4 +47,4 @@ TEST(Tape, CommentsSeedAndMalformedLines) {
 }
 
 }  // namespace
-}  // namespace vorn
+}  // namespace vorn::testing

@@ -1,96 +1,145 @@
 #!/usr/bin/env python3
 """Writes data/levels/niveau-crepuscule.json, the dusk level, from the layout below.
 
-A short level at nightfall: a meadow, then a chasm too wide to jump, crossed by
-a stairway of stone ledges that climbs to a high walkway under the moon and
-steps down again on the far side, where a lift bobs beside the last steps.
+The campaign's second level, at nightfall: a meadow, a stairway of stone ledges
+over a chasm to a walkway under the moon, opossums on their rounds, a plank that
+slides across a misty pond, stepping stones that fade with the light, bats, and a
+lift up to a high path before the last meadow. Pits open onto a valley of mist.
 Run from the repository root:
     python3 tools/dusk_level.py
 Then check it: cd data && ../build-dev/vorn-plateformer --check-level levels/niveau-crepuscule.json
-Rows count down from the top (row r = bottom grid line r x 16); the field is
-14 rows high.
 """
-import json
 import os
+import sys
 
-WIDTH = 64           # scrolled width in columns; 25 more columns show at the right end
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from level_layout import Level  # noqa: E402
+
+WIDTH = 262          # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 24
-BOTTOM_ROW = 14
 GROUND = 12
 
-# Platform kinds, in catalogue order: (name, tiles, style, motion)
-KINDS = [
-    ("grass-left", "0", 2, ""),
-    ("grass", "1", 2, ""),
-    ("grass-right", "3", 2, ""),
-    ("earth-left", "4", 0, ""),
-    ("earth", "5", 0, ""),
-    ("earth-right", "8", 0, ""),
-    ("ledge", "18:19:20", 2, ""),
-    ("walkway", "18:19:19:19:20", 2, ""),
-    ("lift", "21:22:23", 2, "y:2:-3:sinusoidal:inout:loop:autoreverse"),
-]
-KIND = {name: i for i, (name, _, _, _) in enumerate(KINDS)}
-DECOR_IMAGES = ["tree.png", "bush.png", "rock.png", "mushroom.png", "sign.png", "stump.png"]
-DECOR = {name[:-4]: i for i, name in enumerate(DECOR_IMAGES)}
+# dusk-tiles.png: 8 tiles to a row (art/dusk/dusk-tiles.art says which is which).
+TOP = (0, 1, 2, 1, 1, 3)
+LEDGE = {1: [7], 2: [4, 6], 3: [4, 5, 6], 5: [4, 5, 5, 5, 6], 6: [4, 5, 5, 5, 5, 6]}
+PLANK = [8, 9, 10]
+ISLAND = [11, 12, 13]
+TUFT = "t14"
 
-platforms, decor, bonus, enemies = [], [], [], []
+level = Level(WIDTH, {"top": TOP, "body": ("dusk-ground-left.png", "dusk-ground-middle.png",
+                                           "dusk-ground-right.png", 48)})
+
+OPOSSUM = level.enemy_kind("opossum.png", "opossum-gauche.png", 6, 0.6, "x:2:4:linear:in")
+OPOSSUM_SLOW = level.enemy_kind("opossum.png", "opossum-gauche.png", 6, 0.6, "x:3:5:linear:in")
+BAT = level.enemy_kind("dusk-bat.png", "dusk-bat.png", 4, 0.4, "y:2:4:sinusoidal:inout")
+BAT_WIDE = level.enemy_kind("dusk-bat.png", "dusk-bat.png", 4, 0.4, "x:3:5:sinusoidal:inout")
 
 
-def ground(first, last, row=GROUND):
-    for c in range(first, last + 1):
-        edge = "left" if c == first else "right" if c == last else None
-        platforms.append((KIND[f"grass-{edge}" if edge else "grass"], row, c))
-        for r in range(row + 1, BOTTOM_ROW + 1):
-            platforms.append((KIND[f"earth-{edge}" if edge else "earth"], r, c))
+def ledge(row, column, n):
+    level.platform(LEDGE[n], row, column)
 
 
-def put(name, column, row=GROUND - 1):
-    decor.append((DECOR[name], row, column))
+def on_ground(name, column, row=GROUND - 1):
+    level.put(name, column, row)
 
 
-# The meadow, where the evening starts.
-ground(0, 17)
-put("sign", 1)
-put("tree", 4)
-put("bush", 9)
-put("mushroom", 13)
-bonus.append((1, GROUND - 1, 8))    # a gem in the grass
-bonus.append((0, GROUND - 1, 12))   # a cherry
+# --- The meadow, where the evening starts (0-17) ---------------------------------
+level.ground(0, 17)
+on_ground("dusk-sign.png", 1)
+on_ground("dusk-tree.png", 4)
+on_ground(TUFT, 10)
+on_ground("dusk-bush.png", 13)
+level.gem(8, GROUND - 1)
+level.cherry(12, GROUND - 1)
 
-# The stairway up over the chasm: three ledges, each two rows higher.
-platforms.append((KIND["ledge"], 10, 19))
-platforms.append((KIND["ledge"], 8, 23))
-platforms.append((KIND["ledge"], 6, 27))
-# The walkway under the moon, with its gem.
-platforms.append((KIND["walkway"], 6, 31))
-bonus.append((1, 5, 35))
-# And down again on the far side.
-platforms.append((KIND["ledge"], 8, 37))
-platforms.append((KIND["ledge"], 10, 41))
-bonus.append((1, 9, 42))
-# A lift bobbing beside the last step, for whoever falls short.
-platforms.append((KIND["lift"], 12, 34))
+# --- The stairway over the chasm, the walkway under the moon (18-45) -------------
+ledge(10, 19, 3)
+ledge(8, 23, 3)
+ledge(6, 27, 3)
+ledge(6, 31, 5)
+level.gem(35, 5)
+ledge(8, 37, 3)
+ledge(10, 41, 3)
+level.gem(42, 9)
+level.platform(PLANK, GROUND, 33, "y:2:-3:sinusoidal:inout:loop:autoreverse")  # for whoever falls short
 
-# The far meadow to the finish.
-ground(46, LAST_COLUMN)
-put("rock", 49)
-put("tree", 53)
-put("stump", 58)
-put("bush", 66)
-put("tree", 72)
-bonus.append((0, GROUND - 1, 50))
-bonus.append((1, GROUND - 1, 56))
-enemies.append((0, GROUND, 61))     # an opossum on its round past the last gem
+# --- The first opossum's meadow (46-70) -----------------------------------------
+level.ground(46, 70)
+on_ground("dusk-rock.png", 48)
+level.cherry(51, GROUND - 1)
+on_ground("dusk-tree.png", 53)
+level.gem(57, GROUND - 1)
+level.enemy(OPOSSUM, 60, GROUND - 1)       # walks columns 60-64 and back
+on_ground("dusk-stump.png", 67)
 
+# --- A plank sliding across the misty pond (71-84) --------------------------------
+level.platform(PLANK, GROUND, 72, "x:3:6:sinusoidal:inout:loop:autoreverse")
+level.gem(77, GROUND - 2)                  # taken riding the plank
 
-def entries(items):
-    return ";".join(f"{a}:{r}:{c}" for a, r, c in items)
+# --- Two opossums and a grassy island (85-110) ------------------------------------
+level.ground(85, 110)
+on_ground(TUFT, 86)
+level.cherry(88, GROUND - 1)
+level.enemy(OPOSSUM, 91, GROUND - 1)
+level.platform(ISLAND, 9, 97)
+level.gem(98, 8)
+on_ground("dusk-bush.png", 99)
+level.enemy(OPOSSUM_SLOW, 101, GROUND - 1)
+on_ground("dusk-tree.png", 106)
 
+# --- Stepping stones that fade with the light (111-126) ---------------------------
+level.platform(LEDGE[2], 11, 112, "o:3:1:sinusoidal:inout:loop:autoreverse")
+level.platform(LEDGE[2], 10, 117, "o:3:1:sinusoidal:inout:loop:autoreverse")
+level.gem(118, 8)
+level.platform(LEDGE[2], 11, 122, "o:3:1:sinusoidal:inout:loop:autoreverse")
 
-LEVEL = {
+# --- The bats' meadow, a ledge above it (127-160) ---------------------------------
+level.ground(127, 160)
+on_ground("dusk-rock.png", 129)
+level.enemy(BAT, 135, 7)                   # drops four rows onto the path and climbs again
+on_ground(TUFT, 138)
+ledge(9, 143, 3)
+level.cherry(144, 8)
+level.gem(151, GROUND - 1)
+level.enemy(BAT, 154, 7)
+on_ground("dusk-stump.png", 157)
+
+# --- The lift to the high path, down the far steps (161-186) ---------------------
+level.platform(PLANK, GROUND, 162, "y:3:-5:sinusoidal:inout:loop:autoreverse")
+ledge(7, 166, 6)
+level.gem(169, 6)
+level.enemy(BAT_WIDE, 170, 4)              # sweeps the high path
+ledge(7, 174, 3)
+ledge(9, 178, 3)
+ledge(11, 182, 2)
+
+# --- A meadow, then two planks sliding across a wide pond (186-214) -------------
+level.ground(186, 196)
+on_ground("dusk-tree.png", 188)
+level.cherry(192, GROUND - 1)
+level.platform(PLANK, GROUND, 198, "x:4:5:sinusoidal:inout:loop:autoreverse")
+level.platform(PLANK, 11, 211, "x:3:-4:sinusoidal:inout:loop:autoreverse")
+level.gem(209, 9)                          # over the second plank's far end
+
+# --- The last meadows and the finish (215-286) -----------------------------------
+level.ground(215, 240)
+on_ground(TUFT, 217)
+level.enemy(OPOSSUM, 222, GROUND - 1)
+level.gem(229, GROUND - 1)
+on_ground("dusk-bush.png", 234)
+# A plank bridge over a last narrow gap.
+level.platform(PLANK, GROUND, 241)
+level.ground(244, LAST_COLUMN)
+on_ground("dusk-rock.png", 246)
+level.enemy(OPOSSUM_SLOW, 250, GROUND - 1)
+level.gem(256, GROUND - 1)
+on_ground("dusk-tree.png", 264)
+on_ground(TUFT, 269)
+on_ground("dusk-bush.png", 274)
+on_ground("dusk-sign.png", 282)
+
+HEAD = {
     "height": 14,
-    "width": WIDTH,
     "tileSize": 16,
     "nom": "Crépuscule",
     "scrollings": [
@@ -98,39 +147,24 @@ LEVEL = {
          "vitesse": 0.05},
         {"height": 96, "posY": 72, "scaleX": 1, "scaleY": 1, "image": "dusk-ridge.png", "zorder": 0,
          "vitesse": 0.2},
-        {"height": 112, "posY": 112, "scaleX": 1, "scaleY": 1, "image": "dusk-trees.png", "zorder": 0,
+        {"height": 128, "posY": 96, "scaleX": 1, "scaleY": 1, "image": "dusk-trees.png", "zorder": 0,
          "vitesse": 0.5},
         # In front: its negative plane key puts the level and the player just behind it.
-        {"height": 96, "posY": 96, "scaleX": 1, "scaleY": 1, "image": "dusk-fireflies.png", "zorder": -1,
+        # Twice as large as it is drawn, being nearer; wide enough to reach the finish.
+        {"height": 48, "posY": 80, "scaleX": 2, "scaleY": 2, "image": "dusk-fireflies.png", "zorder": -1,
          "vitesse": 1.3},
     ],
-    "decorElement": [{"image": name} for name in DECOR_IMAGES],
-    "plateformElement": [{"image": tiles, "style": style, "animation": motion}
-                         for _, tiles, style, motion in KINDS],
     "bonusElement": [
         {"image": "cherry.png", "count": 5, "duration": 0.8},
         {"image": "gem.png", "count": 5, "duration": 1.0},
     ],
-    "ennemiElement": [
-        {"image1": "opossum.png", "image2": "opossum-gauche.png", "count": 6, "duration": 0.6,
-         "deplacement": "x:2:4:linear:in"},
-    ],
-    "tileImage": "tiles.png",
-    "nbTilePerLine": 10,
+    "tileImage": "dusk-tiles.png",
+    "nbTilePerLine": 8,
     "gravite": 0.5,
     "playerStartPosX": 40,
-    "playerStartPosY": 146,
-    "niveau": {
-        "decor": entries(decor),
-        "plateformes": entries(platforms),
-        "bonus": entries(bonus),
-        "ennemis": entries(enemies),
-    },
+    "playerStartPosY": GROUND * 16 - 46,
 }
 
 if __name__ == "__main__":
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    path = os.path.join(root, "data", "levels", "niveau-crepuscule.json")
-    with open(path, "w", encoding="utf-8-sig", newline="\n") as f:
-        json.dump(LEVEL, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    level.write(os.path.join(root, "data", "levels", "niveau-crepuscule.json"), HEAD)

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kSide = 96;   // picture size, pixels
-constexpr int kMarge = 40;  // room above 1 and below 0 for the curves that overshoot
-constexpr vorn::Pixel kFond = 0xFFFBF5E9, kAxes = 0xFFD6C8BA, kIn = 0xFF2E70B4, kOut = 0xFFE22D4D,
+constexpr int kSide = 96;    // picture size, pixels
+constexpr int kMargin = 40;  // room above 1 and below 0 for the curves that overshoot
+constexpr vorn::Pixel kBackground = 0xFFFBF5E9, kAxes = 0xFFD6C8BA, kIn = 0xFF2E70B4, kOut = 0xFFE22D4D,
                       kInOut = 0xFF4B9234;  // palette: white, white in shade, water deep, ruby, grass shade
 
 void Point(vorn::Bitmap& b, int x, int y, vorn::Pixel p) {
@@ -28,48 +28,50 @@ int main(int argc, char** argv) {
     return 2;
   }
   const struct {
-    const char* nom;
-    vorn::Interpolation courbe;
-  } courbes[] = {{"linear", vorn::Interpolation::Linear},
-                 {"quadratic", vorn::Interpolation::Quadratic},
-                 {"cubic", vorn::Interpolation::Cubic},
-                 {"quartic", vorn::Interpolation::Quartic},
-                 {"quintic", vorn::Interpolation::Quintic},
-                 {"sinusoidal", vorn::Interpolation::Sinusoidal},
-                 {"exponential", vorn::Interpolation::Exponential},
-                 {"circular", vorn::Interpolation::Circular},
-                 {"elastic", vorn::Interpolation::Elastic},
-                 {"back", vorn::Interpolation::Back},
-                 {"bounce", vorn::Interpolation::Bounce}};
-  const int hauteur = kSide + 2 * kMarge;
-  int erreurs = 0;
-  for (const auto& c : courbes) {
-    vorn::Bitmap b(kSide, hauteur);
-    for (int y = 0; y < hauteur; ++y)
-      for (int x = 0; x < kSide; ++x) b.Set(x, y, kFond);
+    const char* name;
+    vorn::Interpolation curve;
+  } curves[] = {{"linear", vorn::Interpolation::Linear},
+                {"quadratic", vorn::Interpolation::Quadratic},
+                {"cubic", vorn::Interpolation::Cubic},
+                {"quartic", vorn::Interpolation::Quartic},
+                {"quintic", vorn::Interpolation::Quintic},
+                {"sinusoidal", vorn::Interpolation::Sinusoidal},
+                {"exponential", vorn::Interpolation::Exponential},
+                {"circular", vorn::Interpolation::Circular},
+                {"elastic", vorn::Interpolation::Elastic},
+                {"back", vorn::Interpolation::Back},
+                {"bounce", vorn::Interpolation::Bounce}};
+  const int height = kSide + 2 * kMargin;
+  int failures = 0;
+  for (const auto& c : curves) {
+    vorn::Bitmap b(kSide, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < kSide; ++x) b.Set(x, y, kBackground);
     for (int x = 0; x < kSide; ++x) {  // the lines of 0 and 1
-      b.Set(x, kMarge + kSide - 1, kAxes);
-      b.Set(x, kMarge, kAxes);
+      b.Set(x, kMargin + kSide - 1, kAxes);
+      b.Set(x, kMargin, kAxes);
     }
     const std::pair<vorn::AnimationType, vorn::Pixel> types[] = {
         {vorn::AnimationType::In, kIn}, {vorn::AnimationType::Out, kOut}, {vorn::AnimationType::InOut, kInOut}};
-    for (const auto& [type, couleur] : types) {
+    for (const auto& [type, colour] : types) {
       // Dense samples joined vertically, so steep parts stay unbroken.
-      int avant = -1;
+      int previous = -1;
       for (int x = 0; x < kSide; ++x) {
-        const double v = vorn::Ease(c.courbe, type, x / double(kSide - 1));
-        const int y = kMarge + kSide - 1 - static_cast<int>(std::lround(v * (kSide - 1)));
-        if (avant >= 0)
-          for (int k = std::min(avant, y); k <= std::max(avant, y); ++k) Point(b, x, k, couleur);
-        Point(b, x, y, couleur);
-        avant = y;
+        const double v = vorn::Ease(c.curve, type, x / double(kSide - 1));
+        const int y = kMargin + kSide - 1 - static_cast<int>(std::lround(v * (kSide - 1)));
+        if (previous >= 0)
+          for (int k = std::min(previous, y); k <= std::max(previous, y); ++k) Point(b, x, k, colour);
+        Point(b, x, y, colour);
+        previous = y;
       }
     }
-    const std::string chemin = std::string(argv[1]) + "/" + c.nom + ".png";
-    if (!vorn::SaveBitmapToPng(b, chemin)) {
-      std::fprintf(stderr, "cannot write: %s\n", chemin.c_str());
-      ++erreurs;
+    const std::string path = std::string(argv[1]) + "/" + c.name + ".png";
+    try {
+      vorn::SaveBitmapToPng(b, path);
+    } catch (const vorn::EVornError&) {
+      std::fprintf(stderr, "cannot write: %s\n", path.c_str());
+      ++failures;
     }
   }
-  return erreurs ? 1 : 0;
+  return failures ? 1 : 0;
 }

@@ -14,12 +14,11 @@
 #include "engine/animation.h"
 #include "form/game_form.h"
 #include "form/state_file.h"
+#include "platform/keys.h"
 
 namespace vorn::soak {
 
 namespace {
-
-constexpr std::uint16_t kLeft = 37;
 
 TapeEvent Char(std::int64_t tick, bool down, char16_t c) { return {tick, down, 0, c}; }
 
@@ -154,7 +153,7 @@ Driver Bot(std::uint32_t seed) {
     if (x > m.lastX + 0.5) m.lastMove = tick;
     m.lastX = x;
     if (tick == m.jumpUntil) out.push_back(Char(tick, false, u' '));
-    if (tick == m.backUntil) out.push_back({tick, false, kLeft, 0});
+    if (tick == m.backUntil) out.push_back({tick, false, kKeyLeft, 0});
 
     // At the edge of a gap with nothing to land on within reach, wait for a
     // moving platform to come (and give up waiting after a while).
@@ -171,7 +170,7 @@ Driver Bot(std::uint32_t seed) {
       const bool end = Progress(form) > 1.0;
       if (end || chance(m.random) < 0.002) {
         out.push_back(Char(tick, false, u'd'));
-        out.push_back({tick, true, kLeft, 0});
+        out.push_back({tick, true, kKeyLeft, 0});
         m.backUntil = tick + 5 + static_cast<std::int64_t>(m.random() % (end ? 600 : 40));
       }
     }
@@ -188,8 +187,8 @@ Driver Bot(std::uint32_t seed) {
 }
 
 Tape Mutate(Tape tape, std::mt19937& random) {
-  static const TapeEvent kKeys[] = {Char(0, true, u'd'), Char(0, true, u'q'), Char(0, true, u' '),
-                                    Char(0, true, u's'), {0, true, kLeft, 0}, {0, true, 39, 0}};
+  static const TapeEvent kKeys[] = {Char(0, true, u'd'), Char(0, true, u'q'),    Char(0, true, u' '),
+                                    Char(0, true, u's'), {0, true, kKeyLeft, 0}, {0, true, kKeyRight, 0}};
   const std::int64_t end = tape.events.empty() ? 1000 : tape.events.back().tick + 200;
   const int changes = 1 + static_cast<int>(random() % 6);
   for (int c = 0; c < changes; ++c) {

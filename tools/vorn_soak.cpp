@@ -45,10 +45,7 @@ int main(int argc, char** argv) {
               << " won, " << f.lost << " lost\n";
     if (!f.firstMismatch.empty()) std::cout << "first difference, " << f.firstMismatch << "\n";
     return f.replaysIdentical == f.games ? 0 : 1;
-  } catch (const std::exception& e) {
-    std::cerr << "vorn-soak: " << e.what() << "\n";
-    return 1;
-  } catch (const vorn::TapeError& e) {
+  } catch (const std::exception& e) {  // a tape's TapeError included
     std::cerr << "vorn-soak: " << e.what() << "\n";
     return 1;
   }

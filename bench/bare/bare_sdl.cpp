@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/play_field.h"  // constants only: nothing of the game is linked
+
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 448;
+constexpr int kWidth = vorn::kWindowWidth;
+constexpr int kHeight = vorn::kWindowHeight;
 
 long long MonotonicUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())

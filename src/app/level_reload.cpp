@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "base/runtime.h"
+#include "form/player_strips.h"
 #include "level/level_check.h"
 
 namespace vorn {
@@ -20,120 +21,120 @@ namespace vorn {
 namespace {
 
 // A bonus entry as the builder reads it: kind, row, column.
-using CleBonus = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
+using BonusKey = std::tuple<std::int32_t, std::int32_t, std::int32_t>;
 
-std::optional<CleBonus> Cle(const std::string& entree) {
-  const std::vector<std::string> champs = Split(entree, ':');
-  if (champs.size() < 3) return std::nullopt;
-  return CleBonus{StrToIntDef(champs[0], 0), StrToIntDef(champs[1], 0), StrToIntDef(champs[2], 0)};
+std::optional<BonusKey> KeyOf(const std::string& entry) {
+  const std::vector<std::string> fields = Split(entry, ':');
+  if (fields.size() < 3) return std::nullopt;
+  return BonusKey{StrToIntDef(fields[0], 0), StrToIntDef(fields[1], 0), StrToIntDef(fields[2], 0)};
 }
 
-bool EstBonus(const Component* c, std::size_t i) { return c->Name == "bonus" + std::to_string(i); }
+bool IsBonus(const Component* c, std::size_t i) { return c->Name == "bonus" + std::to_string(i); }
 
-// The bonuses of `carte` that the form no longer holds: the ones the player took.
-std::multiset<CleBonus> BonusPris(const TForm1& forme, const std::string& carte) {
-  std::set<std::string> restants;
-  for (std::size_t i = 0; i < forme.recBonus->ChildCount(); ++i) restants.insert(forme.recBonus->Child(i)->Name);
-  std::multiset<CleBonus> pris;
-  const std::vector<std::string> entrees = Split(carte, ';');
-  for (std::size_t i = 0; i < entrees.size(); ++i) {
-    if (restants.count("bonus" + std::to_string(i))) continue;
-    if (const auto cle = Cle(entrees[i])) pris.insert(*cle);
+// The bonuses of `map` that the form no longer holds: the ones the player took.
+std::multiset<BonusKey> TakenBonuses(const TForm1& form, const std::string& map) {
+  std::set<std::string> remaining;
+  for (std::size_t i = 0; i < form.recBonus->ChildCount(); ++i) remaining.insert(form.recBonus->Child(i)->Name);
+  std::multiset<BonusKey> taken;
+  const std::vector<std::string> entries = Split(map, ';');
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (remaining.count("bonus" + std::to_string(i))) continue;
+    if (const auto key = KeyOf(entries[i])) taken.insert(*key);
   }
-  return pris;
+  return taken;
 }
 
 }  // namespace
 
 // ---- The watcher ----
 
-std::vector<SurveillanceFichiers::Signature> SurveillanceFichiers::Lire(const std::vector<std::string>& chemins) {
+std::vector<FileWatcher::Signature> FileWatcher::Read(const std::vector<std::string>& paths) {
   std::vector<Signature> signatures;
-  for (const std::string& chemin : chemins) {
+  for (const std::string& path : paths) {
     Signature s;
-    std::error_code erreur;
-    const std::filesystem::path p(chemin);
-    if (std::filesystem::is_regular_file(p, erreur)) {
-      s.existe = true;
-      s.taille = std::filesystem::file_size(p, erreur);
-      if (erreur) s.taille = 0;
-      s.date = std::filesystem::last_write_time(p, erreur);
-      if (erreur) s.date = {};
+    std::error_code error;
+    const std::filesystem::path p(path);
+    if (std::filesystem::is_regular_file(p, error)) {
+      s.exists = true;
+      s.size = std::filesystem::file_size(p, error);
+      if (error) s.size = 0;
+      s.date = std::filesystem::last_write_time(p, error);
+      if (error) s.date = {};
     }
     signatures.push_back(s);
   }
   return signatures;
 }
 
-void SurveillanceFichiers::Surveiller(std::vector<std::string> chemins) {
-  std::sort(chemins.begin(), chemins.end());
-  chemins.erase(std::unique(chemins.begin(), chemins.end()), chemins.end());
-  chemins_ = std::move(chemins);
-  vues_ = Lire(chemins_);
-  enAttente_.reset();
+void FileWatcher::Watch(std::vector<std::string> paths) {
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  paths_ = std::move(paths);
+  seen_ = Read(paths_);
+  pending_.reset();
 }
 
-bool SurveillanceFichiers::Changement() {
-  std::vector<Signature> maintenant = Lire(chemins_);
-  if (maintenant == vues_) {
-    enAttente_.reset();
+bool FileWatcher::Changed() {
+  std::vector<Signature> now = Read(paths_);
+  if (now == seen_) {
+    pending_.reset();
     return false;
   }
-  if (enAttente_ && *enAttente_ == maintenant) {
-    vues_ = std::move(maintenant);
-    enAttente_.reset();
+  if (pending_ && *pending_ == now) {
+    seen_ = std::move(now);
+    pending_.reset();
     return true;
   }
-  enAttente_ = std::move(maintenant);  // changed, or still changing: look again next time
+  pending_ = std::move(now);  // changed, or still changing: look again next time
   return false;
 }
 
 // ---- The rebuild ----
 
-RechargementNiveau::RechargementNiveau(FormEnvironment environnement, std::string nom)
-    : environnement_(std::move(environnement)), nom_(std::move(nom)) {
-  Verifier();
-  carteBonus_ = carteEnCours_;
+LevelReload::LevelReload(FormEnvironment environment, std::string name)
+    : environment_(std::move(environment)), name_(std::move(name)) {
+  Check();
+  bonusMap_ = checkedBonusMap_;
 }
 
-bool RechargementNiveau::Verifier() {
-  OptionsVerification options;
-  ResultatVerification resultat;
+bool LevelReload::Check() {
+  LevelCheckOptions options;
+  LevelCheckResult result;
   try {
-    resultat = VerifierNiveau(environnement_.fichierNiveau, options);
+    result = CheckLevel(environment_.levelFile, options);
   } catch (const std::exception& e) {
-    erreur_ = nom_ + ":1:1: " + e.what();
+    error_ = name_ + ":1:1: " + e.what();
     return false;
   }
   // Watch the pictures the level names now, found or not, so that adding a
   // missing one brings the level back too.
-  std::vector<std::string> chemins{GamePathToNative(environnement_.fichierNiveau)};
-  for (const std::string& image : resultat.images) chemins.push_back(GamePathToNative(image));
-  surveillance_.Surveiller(std::move(chemins));
-  carteEnCours_ = resultat.carteBonus;
-  if (!resultat.Correct()) {
-    erreur_ = PremiereErreur(nom_, resultat);
+  std::vector<std::string> paths{GamePathToNative(environment_.levelFile)};
+  for (const std::string& image : result.pictures) paths.push_back(GamePathToNative(image));
+  watcher_.Watch(std::move(paths));
+  checkedBonusMap_ = result.bonusMap;
+  if (!result.Passed()) {
+    error_ = FirstError(name_, result);
     return false;
   }
-  erreur_.clear();
+  error_.clear();
   return true;
 }
 
-std::unique_ptr<TForm1> RechargementNiveau::Recharger(const TForm1& actuelle) {
-  if (!Verifier()) return nullptr;
-  std::unique_ptr<TForm1> nouvelle;
+std::unique_ptr<TForm1> LevelReload::Reload(const TForm1& current) {
+  if (!Check()) return nullptr;
+  std::unique_ptr<TForm1> fresh;
   try {
-    nouvelle = TForm1::Create(environnement_);
+    fresh = TForm1::Create(environment_);
   } catch (const std::exception& e) {
-    erreur_ = nom_ + ":1:1: " + e.what();
+    error_ = name_ + ":1:1: " + e.what();
     return nullptr;
   }
-  Reprendre(actuelle, *nouvelle);
-  carteBonus_ = carteEnCours_;
-  return nouvelle;
+  CarryOn(current, *fresh);
+  bonusMap_ = checkedBonusMap_;
+  return fresh;
 }
 
-void RechargementNiveau::Reprendre(const TForm1& a, TForm1& n) const {
+void LevelReload::CarryOn(const TForm1& a, TForm1& n) const {
   // A game that has ended starts afresh: there is nothing left to carry on.
   if (a.layMessage->Visible && !a.layZoneJeu->Visible) return;
 
@@ -141,31 +142,31 @@ void RechargementNiveau::Reprendre(const TForm1& a, TForm1& n) const {
   n.nbCerise = a.nbCerise;
   n.dateDebut = a.dateDebut;
   // The gems already taken stay taken where the new level still has them.
-  std::multiset<CleBonus> pris = BonusPris(a, carteBonus_);
-  std::int32_t rubis = 0;
-  const std::vector<std::string> entrees = Split(carteEnCours_, ';');
-  for (std::size_t i = 0, enfant = 0; i < entrees.size() && enfant < n.recBonus->ChildCount(); ++i) {
-    Component* bonus = n.recBonus->Child(enfant);
-    const auto cle = Cle(entrees[i]);
-    const auto trouve = cle ? pris.find(*cle) : pris.end();
-    if (!EstBonus(bonus, i) || trouve == pris.end()) {
-      ++enfant;
+  std::multiset<BonusKey> taken = TakenBonuses(a, bonusMap_);
+  std::int32_t gems = 0;
+  const std::vector<std::string> entries = Split(checkedBonusMap_, ';');
+  for (std::size_t i = 0, child = 0; i < entries.size() && child < n.recBonus->ChildCount(); ++i) {
+    Component* bonus = n.recBonus->Child(child);
+    const auto key = KeyOf(entries[i]);
+    const auto found = key ? taken.find(*key) : taken.end();
+    if (!IsBonus(bonus, i) || found == taken.end()) {
+      ++child;
       continue;
     }
-    if (std::get<0>(*cle) == 1) ++rubis;
-    pris.erase(trouve);
+    if (std::get<0>(*key) == 1) ++gems;
+    taken.erase(found);
     n.recBonus->DestroyChild(bonus);
   }
-  n.nbPierre = rubis;
+  n.nbPierre = gems;
 
   // The player's place, in the level: kept when the level still holds it.
-  const float decalage = a.layNiveau->Position.X;
-  const double xNiveau = double{a.joueur->Position.X} - decalage;
-  const bool dansLeNiveau = decalage <= 0 && decalage > -n.tailleNiveau && xNiveau >= 0 &&
-                            xNiveau < static_cast<double>(n.tailleNiveau) &&
-                            a.joueur->Position.Y <= static_cast<float>(n.ClientHeight);
-  if (!dansLeNiveau) return;
-  n.defilerNiveau(decalage);
+  const float offset = a.layNiveau->Position.X;
+  const double levelX = double{a.joueur->Position.X} - offset;
+  const bool insideLevel = offset <= 0 && offset > -n.tailleNiveau && levelX >= 0 &&
+                           levelX < static_cast<double>(n.tailleNiveau) &&
+                           a.joueur->Position.Y <= static_cast<float>(n.ClientHeight);
+  if (!insideLevel) return;
+  n.defilerNiveau(offset);
   n.joueur->Position = a.joueur->Position;
   n.vitesseX = a.vitesseX;
   n.vitesseY = a.vitesseY;
@@ -177,69 +178,54 @@ void RechargementNiveau::Reprendre(const TForm1& a, TForm1& n) const {
   n.toucheSauter = a.toucheSauter;
   n.oldAnimation = a.oldAnimation;
   n.enCollision = a.enCollision;
-  n.oldPlateformePosX = kPasDePlateforme;  // the platforms start their motions again
-  struct Strip {
-    const char* fichier;
-    const Bitmap TForm1::*strip;
-    std::int32_t images;
-  };
-  static const Strip strips[] = {
-      {"player-idle.png", &TForm1::playerIdle, 4},      {"player-idle-gauche.png", &TForm1::playerIdleGauche, 4},
-      {"player-run.png", &TForm1::playerRun, 6},        {"player-run-gauche.png", &TForm1::playerRunGauche, 6},
-      {"player-crouch.png", &TForm1::playerBaisser, 2}, {"player-crouch-gauche.png", &TForm1::playerBaisserGauche, 2},
-      {"sauter.png", &TForm1::playerSauter, 1},         {"sauter-gauche.png", &TForm1::playerSauterGauche, 1},
-      {"player-hurt.png", &TForm1::playerToucher, 2}};
-  for (const Strip& s : strips)
-    if (a.stripAffiche == s.fichier) n.montrerStrip(n.*(s.strip), s.images);
+  n.oldPlateformePosX = kNoPlatform;  // the platforms start their motions again
+  if (const PlayerStripFacts* strip = FindPlayerStrip(a.shownStrip)) n.ShowStrip(strip->strip);
 }
 
 // ---- In the window session ----
 
 namespace {
-constexpr std::int64_t kTicsEntreDeuxRegards = 25;  // clock events between two looks at the files: 0.25 s
-const std::string kAucuneErreur;
+constexpr std::int64_t kTicksBetweenLooks = 25;  // clock events between two looks at the files: 0.25 s
+const std::string kNoError;
 }  // namespace
 
-RechargementEnFenetre::RechargementEnFenetre(SessionOptions& options, bool surveiller, std::string nom)
-    : nom_(std::move(nom)) {
+WindowReload::WindowReload(SessionOptions& options, bool watch, std::string name) : name_(std::move(name)) {
   if (options.replay || options.record) return;
-  options.onReloadRequest = [this] { Recharger(); };
-  if (surveiller) {
+  options.onReloadRequest = [this] { Reload(); };
+  if (watch) {
     // Counted in clock events: the loop runs several in one turn when a frame is due.
     options.onClockEvents = [this] {
-      if (!session_ || !rechargement_) return;
-      const std::int64_t tic = session_->Games().Ticks();
-      if (tic - dernierRegard_ < kTicsEntreDeuxRegards) return;
-      dernierRegard_ = tic;
-      if (rechargement_->Modifie()) Recharger();
+      if (!session_ || !reload_) return;
+      const std::int64_t tick = session_->Games().Ticks();
+      if (tick - lastLook_ < kTicksBetweenLooks) return;
+      lastLook_ = tick;
+      if (reload_->Changed()) Reload();
     };
   }
 }
 
-void RechargementEnFenetre::Brancher(WindowSession& session) {
+void WindowReload::Attach(WindowSession& session) {
   session_ = &session;
-  rechargement_ = std::make_unique<RechargementNiveau>(session.Games().Environment(), nom_);
+  reload_ = std::make_unique<LevelReload>(session.Games().Environment(), name_);
 }
 
-const std::string& RechargementEnFenetre::Erreur() const {
-  return rechargement_ ? rechargement_->Erreur() : kAucuneErreur;
-}
+const std::string& WindowReload::Error() const { return reload_ ? reload_->Error() : kNoError; }
 
-void RechargementEnFenetre::Recharger() {
-  if (!session_ || !rechargement_) return;
-  GameSession& jeux = session_->Games();
-  if (auto nouvelle = rechargement_->Recharger(jeux.Form())) {
-    jeux.ReplaceForm(std::move(nouvelle));
+void WindowReload::Reload() {
+  if (!session_ || !reload_) return;
+  GameSession& games = session_->Games();
+  if (auto fresh = reload_->Reload(games.Form())) {
+    games.ReplaceForm(std::move(fresh));
   } else {
-    AfficherErreurNiveau(jeux.Form(), rechargement_->Erreur());
+    ShowLevelError(games.Form(), reload_->Error());
   }
   session_->Redraw();
 }
 
-void AfficherErreurNiveau(TForm1& forme, const std::string& erreur) {
-  forme.lblInfo->Text = erreur;
-  forme.layMessage->Visible = true;
-  forme.layMessage->BringToFront();
+void ShowLevelError(TForm1& form, const std::string& error) {
+  form.lblInfo->Text = error;
+  form.layMessage->Visible = true;
+  form.layMessage->BringToFront();
 }
 
 }  // namespace vorn

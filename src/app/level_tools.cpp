@@ -6,6 +6,7 @@
 
 #include "base/errors.h"
 #include "base/messages.h"
+#include "engine/play_field.h"
 #include "engine/render/render.h"
 #include "form/game_form.h"
 #include "level/level_check.h"
@@ -17,38 +18,37 @@ namespace vorn {
 
 namespace {
 
-constexpr std::int64_t kHauteurVue = 224;  // the play field's height, logical pixels
-constexpr std::int64_t kLargeurVue = 400;  // at the right end, a whole play field past the level's width
-constexpr std::int64_t kCoteCarteMax = 1 << 16;
-constexpr std::uint64_t kPixelsCarteMax = 64ull * 1024 * 1024;  // 256 MiB of RGBA
+constexpr std::int64_t kMaxMapSide = 1 << 16;
+constexpr std::uint64_t kMaxMapPixels = 64ull * 1024 * 1024;  // 256 MiB of RGBA
 
 }  // namespace
 
-ResultatVerification CheckLevelAndBuild(const std::string& chemin) {
-  OptionsVerification options;
-  options.construire = [&chemin] { TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 0u, chemin}); };
-  return VerifierNiveau(chemin, options);
+LevelCheckResult CheckLevelAndBuild(const std::string& path) {
+  LevelCheckOptions options;
+  options.build = [&path] { TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, 0u, path}); };
+  return CheckLevel(path, options);
 }
 
-int RunCheckLevel(const std::string& chemin, const std::string& nom) {
-  const ResultatVerification resultat = CheckLevelAndBuild(chemin);
-  std::cerr << FormaterDiagnostics(nom, resultat);
-  if (!resultat.Correct()) return 1;
-  std::cout << FormaterResume(nom, resultat);
+int RunCheckLevel(const std::string& path, const std::string& name) {
+  const LevelCheckResult result = CheckLevelAndBuild(path);
+  std::cerr << FormatDiagnostics(name, result);
+  if (!result.Passed()) return 1;
+  std::cout << FormatSummary(name, result);
   return 0;
 }
 
-Bitmap DessinerCarte(TForm1& form) {
-  const std::int64_t largeur = static_cast<std::int64_t>(form.tailleNiveau) + kLargeurVue;
-  const std::int64_t hauteur = std::max<std::int64_t>(kHauteurVue, std::int64_t{form.nbLine} * form.TileSize);
-  if (largeur > kCoteCarteMax || hauteur > kCoteCarteMax ||
-      static_cast<std::uint64_t>(largeur) * static_cast<std::uint64_t>(hauteur) > kPixelsCarteMax) {
-    throw EVornError("Le niveau est trop grand pour une carte (" + std::to_string(largeur) + " × " +
-                     std::to_string(hauteur) + " pixels).");
+Bitmap DrawLevelMap(TForm1& form) {
+  // At the right end the view shows a whole play field past the level's width.
+  const std::int64_t width = static_cast<std::int64_t>(form.tailleNiveau) + kPlayFieldWidth;
+  const std::int64_t height = std::max<std::int64_t>(kPlayFieldHeight, std::int64_t{form.nbLine} * form.TileSize);
+  if (width > kMaxMapSide || height > kMaxMapSide ||
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxMapPixels) {
+    throw EVornError("Le niveau est trop grand pour une carte (" + std::to_string(width) + " × " +
+                     std::to_string(height) + " pixels).");
   }
   form.GameLoop->Stop();
-  form.ClientWidth = static_cast<int>(largeur);
-  form.ClientHeight = static_cast<int>(hauteur);
+  form.ClientWidth = static_cast<int>(width);
+  form.ClientHeight = static_cast<int>(height);
   form.layZoneJeu->Scale = {1, 1};
   form.layZoneJeu->Visible = true;
   form.layInfos->Visible = false;
@@ -57,31 +57,33 @@ Bitmap DessinerCarte(TForm1& form) {
   form.joueur->Position = {static_cast<float>(form.playerStartPosX),
                            static_cast<float>(std::int64_t{form.playerStartPosY} + 1)};
   // Strips behind the level, stretched over the whole map; those in front would hide it.
-  bool devant = false;
+  bool inFront = false;
   for (std::size_t i = 0; i < form.layZoneJeu->ChildCount(); ++i) {
-    Component* enfant = form.layZoneJeu->Child(i);
-    if (enfant == form.layNiveau) devant = true;
-    if (auto* strip = dynamic_cast<TScrolling*>(enfant)) {
+    Component* child = form.layZoneJeu->Child(i);
+    if (child == form.layNiveau) inFront = true;
+    if (auto* strip = dynamic_cast<TScrolling*>(child)) {
       strip->Position.X = 0;
-      strip->Visible = !devant;
-      strip->Rectangle()->Width = static_cast<float>(largeur) / std::max(strip->Scale.X, 0.01f);
+      strip->Visible = !inFront;
+      strip->Rectangle()->Width = static_cast<float>(width) / std::max(strip->Scale.X, 0.01f);
     }
   }
   // A platform that fades starts fully transparent: the map shows it anyway.
   for (std::size_t i = 0; i < form.recPlateforme->ChildCount(); ++i) {
-    if (auto* plateforme = dynamic_cast<Rectangle*>(form.recPlateforme->Child(i))) plateforme->SetOpacity(1);
+    if (auto* platform = dynamic_cast<Rectangle*>(form.recPlateforme->Child(i))) platform->SetOpacity(1);
   }
-  Bitmap carte;
-  auto texte = CreateTextRasterizer();
-  RenderScene(form, carte, *texte);
-  return carte;
+  Bitmap map;
+  auto text = CreateTextRasterizer();
+  RenderScene(form, map, *text);
+  return map;
 }
 
-int RunMap(const std::string& chemin, const std::string& png, std::optional<std::uint32_t> seed) {
+int RunMap(const std::string& path, const std::string& png, std::optional<std::uint32_t> seed) {
   try {
-    auto form = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, seed.value_or(0), chemin});
-    const Bitmap carte = DessinerCarte(*form);
-    if (!SaveBitmapToPng(carte, png)) {
+    auto form = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, seed.value_or(0), path});
+    const Bitmap map = DrawLevelMap(*form);
+    try {
+      SaveBitmapToPng(map, png);
+    } catch (const EVornError&) {
       Warn("impossible d'écrire la carte " + png);
       return 1;
     }

@@ -13,21 +13,21 @@ namespace vorn {
 class TForm1;
 
 // The level check with the game's own build of the level as its last word.
-ResultatVerification CheckLevelAndBuild(const std::string& chemin);
+LevelCheckResult CheckLevelAndBuild(const std::string& path);
 
-// Checks `chemin` (a game path or an absolute one), prints the diagnostics on
+// Checks `path` (a game path or an absolute one), prints the diagnostics on
 // standard error and, when the level is correct, its summary on standard
-// output; `nom` is the file as the user named it. Exit status: 0 correct, 1 not.
-int RunCheckLevel(const std::string& chemin, const std::string& nom);
+// output; `name` is the file as the user named it. Exit status: 0 correct, 1 not.
+int RunCheckLevel(const std::string& path, const std::string& name);
 
 // Paints the whole level of a freshly built form at scale 1: strips behind the
 // level at their starting offsets, decor, platforms at their starting places
 // (fading ones shown opaque), bonuses, enemies and the player at its start; no
 // head-up display, no strip in front. The form is not playable afterwards.
-Bitmap DessinerCarte(TForm1& form);
+Bitmap DrawLevelMap(TForm1& form);
 
 // Builds the level and writes its map to `png`. Exit status: 0 written,
 // 1 the level did not load or the picture could not be written.
-int RunMap(const std::string& chemin, const std::string& png, std::optional<std::uint32_t> seed);
+int RunMap(const std::string& path, const std::string& png, std::optional<std::uint32_t> seed);
 
 }  // namespace vorn

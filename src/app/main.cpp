@@ -10,34 +10,38 @@
 #include "app/runner.h"
 #include "app/tape.h"
 #include "app/user_files.h"
+#include "base/errors.h"
 #include "base/messages.h"
 #include "base/runtime.h"
 #include "form/game_form.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage:\n"
-    "  vorn-plateformer                  play in a window\n"
-    "  vorn-plateformer --headless --ticks N [--input TAPE] [--state FILE] [--screenshot FILE] [--seed S]\n"
-    "                                    [--events FILE]  (the game events, one \"TICK event\" a line)\n"
-    "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
-    "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
-    "                                    watch TAPE played back in a window\n"
-    "  vorn-plateformer --check-level [FILE]\n"
-    "                                    check a level file (the game's own by default), do not play it\n"
-    "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
-    "options:\n"
-    "  --level FILE    play (or check, or map) FILE instead of levels/niveau-foret.json\n"
-    "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
-    "  --data DIR      the folder holding levels/, sprites/ and img/\n"
-    "  --scale N       open the window N times larger (1 to 8; remembered)\n"
-    "  --version       print the version\n"
-    "  --help          print this help\n";
+std::string UsageText() {
+  return "usage:\n"
+         "  vorn-plateformer                  play in a window\n"
+         "  vorn-plateformer --headless --ticks N [--input TAPE] [--state FILE] [--screenshot FILE] [--seed S]\n"
+         "                                    [--events FILE]  (the game events, one \"TICK event\" a line)\n"
+         "  vorn-plateformer --record TAPE    play in a window and write the key events to TAPE\n"
+         "  vorn-plateformer --replay TAPE [--ticks N] [--state FILE] [--screenshot FILE]\n"
+         "                                    watch TAPE played back in a window\n"
+         "  vorn-plateformer --check-level [FILE]\n"
+         "                                    check a level file (the game's own by default), do not play it\n"
+         "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
+         "options:\n"
+         "  --level FILE    play (or check, or map) FILE instead of " +
+         vorn::DefaultLevelName() +
+         "\n"
+         "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
+         "  --data DIR      the folder holding levels/, sprites/ and img/\n"
+         "  --scale N       open the window N times larger (1 to 8; remembered)\n"
+         "  --version       print the version\n"
+         "  --help          print this help\n";
+}
 
 int Usage(const std::string& why) {
   vorn::Warn(why);
-  std::cerr << kUsage;
+  std::cerr << UsageText();
   return 2;
 }
 
@@ -105,12 +109,12 @@ int main(int argc, char** argv) {
       if (!value(v) || !ParseWhole(v, options.scale) || options.scale < 1 || options.scale > 8)
         return Usage("--scale attend un nombre de 1 à 8");
     } else if (arg == "--version") {
-      std::cout << "vorn-plateformer " VORN_VERSION "\n";
+      std::cout << vorn::kProgramName << " " VORN_VERSION "\n";
       return 0;
     } else if (arg == "--events") {
       if (!value(options.eventsPath)) return Usage("--events attend un fichier");
     } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
+      std::cout << UsageText();
       return 0;
     } else {
       return Usage("argument inconnu « " + arg + " »");
@@ -141,19 +145,14 @@ int main(int argc, char** argv) {
     if (!options.recordTape.empty() && !options.replayTape.empty()) return Usage("--record et --replay s'excluent");
   }
 
-  std::vector<std::string> looked;
-  const std::string found = vorn::FindDataFolder(dataFolder, ExecutablePath(argv[0]), looked);
-  if (found.empty()) {
-    std::string where;
-    for (const std::string& place : looked) where += "\n  " + place;
-    vorn::ReportApplicationError(
-        "les données du jeu (levels/, sprites/, img/) sont introuvables ; dossiers examinés :" + where +
-        "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)");
+  try {
+    vorn::SetDataFolder(vorn::FindDataFolder(dataFolder, ExecutablePath(argv[0])));
+  } catch (const vorn::EVornError& e) {
+    vorn::ReportApplicationError(e.what());
     return 1;
   }
-  vorn::SetDataFolder(found);
-  const std::string level = options.levelPath.empty() ? vorn::kNiveauParDefaut : options.levelPath;
-  if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? "levels/niveau-foret.json" : levelName);
+  const std::string level = options.levelPath.empty() ? vorn::kDefaultLevel : options.levelPath;
+  if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? vorn::DefaultLevelName() : levelName);
   if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);
   try {
     return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);

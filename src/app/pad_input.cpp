@@ -1,3 +1,4 @@
+// The pad's buttons and stick turned into the game's keys (the stick with a dead zone and hysteresis).
 #include "app/pad_input.h"
 
 namespace vorn {

@@ -2,9 +2,9 @@
 // boundaries, so a tape replays exactly, headless or in the window.
 #include "app/runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "app/event_log.h"
@@ -18,6 +18,7 @@
 #include "base/alongside.h"
 #include "base/embedded.h"
 #include "base/errors.h"
+#include "base/file_output.h"
 #include "base/messages.h"
 #include "engine/render/render.h"
 #include "form/game_form.h"
@@ -37,30 +38,43 @@ std::uint32_t ClockSeed() {
 }
 
 void StartupError(const std::string& message, bool withBox) {
-  ReportApplicationError(message);
   // Where the game looked, so a player can tell a missing file from a wrong folder.
-  if (!DataFolder().empty()) std::cerr << "(dossier des données : " << DataFolder() << ")" << std::endl;
+  ReportApplicationError(message, DataFolder().empty() ? "" : "(dossier des données : " + DataFolder() + ")");
   if (withBox) shell::ShowErrorBox(std::string(kApplicationErrorTitle), message);
 }
 
+// The state and the screenshot, each written whole or not at all.
 bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
   bool ok = true;
   if (!options.statePath.empty()) {
-    std::ofstream out(options.statePath, std::ios::binary);
-    out << DescribeState(form, tick);
-    ok = ok && static_cast<bool>(out);
+    try {
+      WriteFileAtomically(options.statePath, DescribeState(form, tick));
+    } catch (const EVornError&) {
+      ok = false;
+    }
   }
   if (!options.screenshotPath.empty()) {
     Bitmap frame;
     auto text = CreateTextRasterizer();
     RenderScene(form, frame, *text);
-    ok = SaveBitmapToPng(frame, options.screenshotPath) && ok;
+    try {
+      SaveBitmapToPng(frame, options.screenshotPath);
+    } catch (const EVornError&) {
+      ok = false;
+    }
   }
   if (!ok) Warn("impossible d'écrire l'état ou la capture");
   return ok;
 }
 
 }  // namespace
+
+std::string DefaultLevelName() {
+  std::string name = kDefaultLevel;
+  if (name.rfind(".\\", 0) == 0) name.erase(0, 2);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return name;
+}
 
 int RunHeadless(const RunOptions& options) {
   Tape tape;
@@ -77,9 +91,9 @@ int RunHeadless(const RunOptions& options) {
     eventLog.emplace(eventFile, [&games] { return games ? games->Ticks() : 0; });
   }
   FormEnvironment environment{nullptr, options.seed ? options.seed : tape.seed};
-  if (eventLog) environment.ecouteur = &*eventLog;
+  if (eventLog) environment.listener = &*eventLog;
   try {
-    if (!options.levelPath.empty()) environment.fichierNiveau = options.levelPath;
+    if (!options.levelPath.empty()) environment.levelFile = options.levelPath;
     games = std::make_unique<GameSession>(std::move(environment));
   } catch (const std::exception& e) {
     StartupError(e.what(), false);
@@ -122,7 +136,7 @@ struct WindowRun {
   std::ofstream record;
   bool videoStarted = false;
   std::unique_ptr<SoundCues> sound;
-  std::unique_ptr<RechargementEnFenetre> rechargement;
+  std::unique_ptr<WindowReload> reload;
   std::unique_ptr<WindowSession> window;
   std::unique_ptr<SessionShell> sdl;
   std::unique_ptr<TextRasterizer> text;
@@ -153,15 +167,15 @@ int RunWindow(const RunOptions& options) {
   }
 
   SessionOptions session;
-  session.settingsPath = SettingsFolder() + "/settings.ini";
-  std::string warning;
-  session.settings = LoadSettings(session.settingsPath, warning);
-  if (!warning.empty()) Warn(warning);
+  session.settingsPath = SettingsFile();
+  const Warned<Settings> settings = LoadSettings(session.settingsPath);
+  if (!settings.warning.empty()) Warn(settings.warning);
+  session.settings = settings.value;
   if (options.scale > 0) session.settings.scale = options.scale;
 
   const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
-  session.environment.graine = seed;
-  if (!options.levelPath.empty()) session.environment.fichierNiveau = options.levelPath;
+  session.environment.seed = seed;
+  if (!options.levelPath.empty()) session.environment.levelFile = options.levelPath;
   session.replay = std::move(replay);
   session.stopAfterTicks = options.ticks;
   if (run->record.is_open()) {
@@ -173,14 +187,14 @@ int RunWindow(const RunOptions& options) {
   run->sound = std::make_unique<SoundCues>(
       SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
   SoundCues& sound = *run->sound;
-  session.environment.ecouteur = &sound;
+  session.environment.listener = &sound;
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
 
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.
-  run->rechargement = std::make_unique<RechargementEnFenetre>(
-      session, options.watch, options.levelName.empty() ? "levels/niveau-foret.json" : options.levelName);
+  run->reload = std::make_unique<WindowReload>(session, options.watch,
+                                               options.levelName.empty() ? DefaultLevelName() : options.levelName);
   run->sdl = CreateWindowShell();
   // Decoded before the worker starts: the PNG codec is not for two threads at once.
   const Bitmap icon = LoadBitmapFromMemory(EmbeddedPicture("app-icon.png"), "app-icon.png");
@@ -198,7 +212,7 @@ int RunWindow(const RunOptions& options) {
         try {
           run->text = CreateTextRasterizer();
           run->window = std::make_unique<WindowSession>(*run->sdl, *run->text, std::move(session));
-          run->rechargement->Brancher(*run->window);
+          run->reload->Attach(*run->window);
           run->window->WarmUp();
         } catch (...) {
           failure = std::current_exception();
@@ -226,7 +240,7 @@ int RunWindow(const RunOptions& options) {
     return 1;
   }
   WindowSession& window = *run->window;
-  // The window opened before the game said its size: the game's own is 800 x 448.
+  // The window opened before the game said its size: the game's own is kWindowWidth x kWindowHeight.
   const TForm1& form = window.Games().Form();
   if (form.ClientWidth != wanted.clientWidth || form.ClientHeight != wanted.clientHeight) {
     wanted.clientWidth = form.ClientWidth;
@@ -241,7 +255,7 @@ int RunWindow(const RunOptions& options) {
   }
   if (options.scale > 0) {
     try {
-      SaveSettings(window.CurrentSettings(), SettingsFolder() + "/settings.ini");
+      SaveSettings(window.CurrentSettings(), SettingsFile());
     } catch (const EVornError& e) {
       Warn(std::string("réglages non enregistrés : ") + e.what());
     }
@@ -250,9 +264,9 @@ int RunWindow(const RunOptions& options) {
   // moment), never headless; without them the game plays on, on the keyboard, silently.
   window.Draw();
   shell::OpenPads(SettingsFolder() + "/gamecontrollerdb.txt");
-  std::string audioWarning;
-  run->speaker = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic, audioWarning);
-  if (!audioWarning.empty()) Warn(audioWarning);
+  Warned<std::unique_ptr<AudioOutput>> audio = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic);
+  if (!audio.warning.empty()) Warn(audio.warning);
+  run->speaker = std::move(audio.value);
   sound.Attach(run->speaker.get());
 
   // On the desktop the loop turns here; in the browser the page turns it once

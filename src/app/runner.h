@@ -22,6 +22,9 @@ struct RunOptions {
   bool watch = false;     // window: rebuild the level when its files change
 };
 
+// The game's own level (kDefaultLevel) as messages and the usage name it.
+std::string DefaultLevelName();
+
 // Exit statuses: 0 done, 1 start-up error, 2 bad tape.
 int RunHeadless(const RunOptions& options);
 int RunWindow(const RunOptions& options);

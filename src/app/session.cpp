@@ -1,3 +1,5 @@
+// The two sessions: games one after another on one clock, and the window's
+// fixed-step loop with its pause, restart, fullscreen, screenshots and pad.
 #include "app/session.h"
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 #include "base/errors.h"
 #include "base/messages.h"
 #include "engine/animation.h"
+#include "engine/play_field.h"
+#include "form/panel_style.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -17,32 +21,23 @@ namespace {
 
 constexpr int kMaxEventsPerStep = 25;          // after a stall, the rest is dropped
 constexpr std::int64_t kIdleWaitUs = 100'000;  // paused or minimised: wake this often at most
-constexpr Pixel kPanelColor = 0xFF292929;      // the message panel's
-constexpr Pixel kWhite = 0xFFFFFFFF;
-constexpr Pixel kBlack = 0xFF000000;
 
 bool IsLetter(const GameKey& key, char lower) {
   return key.key == 0 &&
          (key.keyChar == static_cast<char16_t>(lower) || key.keyChar == static_cast<char16_t>(lower - 'a' + 'A'));
 }
 
-// A panel in the message panel's style: dark, rounded, black outline, see-through.
+// A panel in the message panel's style, centred across the window.
 Layout* Panel(Component* parent, const char* name, float y, float width, float height) {
-  Layout* panel = Place<Layout>(parent, name, (800 - width) / 2, y, width, height);
-  panel->SetOpacity(0.8f);
-  Rectangle* back = Place<Rectangle>(panel, "", 0, 0, width, height);
-  back->Fill.Color = kPanelColor;
-  back->Stroke.Color = kBlack;
-  back->Stroke.Thickness = 3;
-  back->XRadius = 10;
-  back->YRadius = 10;
+  Layout* panel = Place<Layout>(parent, name, (kWindowWidth - width) / 2, y, width, height);
+  StylePanel(*panel, *Place<Rectangle>(panel, "", 0, 0, width, height));
   return panel;
 }
 
 Label* Text(Component* parent, const char* text, float y, float width, float height, float size, bool bold) {
   Label* label = Place<Label>(parent, "", 10, y, width - 20, height);
   label->Text = text;
-  label->Color = kWhite;
+  label->Color = kPanelTextColor;
   label->Font.Size = size;
   label->Font.Bold = bold;
   label->HorzAlign = TextAlign::Center;
@@ -55,11 +50,12 @@ Label* Text(Component* parent, const char* text, float y, float width, float hei
 // the game's end message. Never part of the game's scene or its state.
 std::unique_ptr<Form> MakeOverlay() {
   auto overlay = std::make_unique<Form>();
-  Layout* pause = Panel(overlay.get(), "layPause", (448 - 125) / 2.0f, 314, 125);
-  Text(pause, "Pause", 12, 314, 34, 22, true);
-  Text(pause, "Échap, P ou Start : reprendre\r\nCtrl+Q : quitter", 50, 314, 62, 13, false);
-  Layout* hint = Panel(overlay.get(), "layRelance", (448 + 125) / 2.0f + 8, 314, 30);
-  Text(hint, "Entrée, R ou A : nouvelle partie", 0, 314, 30, 13, true);
+  // The pause panel stands where the message panel does, the hint just under it.
+  Layout* pause = Panel(overlay.get(), "layPause", (kWindowHeight - kPanelHeight) / 2, kPanelWidth, kPanelHeight);
+  Text(pause, "Pause", 12, kPanelWidth, 34, 22, true);
+  Text(pause, "Échap, P ou Start : reprendre\r\nCtrl+Q : quitter", 50, kPanelWidth, 62, 13, false);
+  Layout* hint = Panel(overlay.get(), "layRelance", (kWindowHeight + kPanelHeight) / 2 + 8, kPanelWidth, 30);
+  Text(hint, "Entrée, R ou A : nouvelle partie", 0, kPanelWidth, 30, 13, true);
   pause->Visible = false;
   hint->Visible = false;
   return overlay;
@@ -70,7 +66,7 @@ std::unique_ptr<Form> MakeOverlay() {
 // ---------------------------------------------------------------- GameSession
 
 GameSession::GameSession(FormEnvironment environment) : environment_(std::move(environment)) {
-  if (!environment_.maintenant) environment_.maintenant = [this] { return ticks_ * kClockPeriodUs / 1000; };
+  if (!environment_.now) environment_.now = [this] { return ticks_ * kClockPeriodUs / 1000; };
   form_ = TForm1::Create(environment_);
 }
 
@@ -106,7 +102,7 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
       games_([this] {
         FormEnvironment environment = options_.environment;
         // Live play reads the wall clock, less the pauses; a replay runs on game time.
-        if (!options_.replay && !environment.maintenant) environment.maintenant = [this] { return LiveClockMs(); };
+        if (!options_.replay && !environment.now) environment.now = [this] { return LiveClockMs(); };
         return environment;
       }()),
       overlay_(MakeOverlay()) {
@@ -373,12 +369,14 @@ void WindowSession::TakeScreenshot() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string path = ScreenshotPath(folder, std::time(nullptr));
-  if (SaveBitmapToPng(frame_, path)) {
-    lastScreenshot_ = path;
-    std::cout << "Capture d'écran enregistrée : " << path << std::endl;
-  } else {
+  try {
+    SaveBitmapToPng(frame_, path);
+  } catch (const EVornError&) {
     Warn("impossible d'écrire la capture d'écran " + path);
+    return;
   }
+  lastScreenshot_ = path;
+  std::cout << "Capture d'écran enregistrée : " << path << std::endl;
 }
 
 }  // namespace vorn

@@ -30,7 +30,7 @@ namespace vorn {
 class GameSession {
  public:
   // Starts the first game; a start-up error escapes as EVornError. With no
-  // `maintenant` in the environment the games run on game time (10 ms per clock event).
+  // `now` in the environment the games run on game time (10 ms per clock event).
   explicit GameSession(FormEnvironment environment);
   ~GameSession();
 

@@ -1,3 +1,4 @@
+// Reading and writing the settings file, line by line, forgiving what it cannot read.
 #include "app/settings.h"
 
 #include <charconv>
@@ -39,21 +40,15 @@ bool ReadBool(const std::string& text, bool& out) {
 
 }  // namespace
 
-Settings LoadSettings(const std::string& path, std::string& warning) {
+Warned<Settings> LoadSettings(const std::string& path) {
   namespace fs = std::filesystem;
   Settings settings;
-  warning.clear();
   std::error_code ec;
-  if (!fs::exists(path, ec)) return settings;
-  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxSettingsBytes) {
-    warning = path + " n'est pas un fichier de réglages lisible ; réglages par défaut";
-    return settings;
-  }
+  if (!fs::exists(path, ec)) return {settings, ""};
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxSettingsBytes)
+    return {settings, path + " n'est pas un fichier de réglages lisible ; réglages par défaut"};
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    warning = path + " est illisible ; réglages par défaut";
-    return settings;
-  }
+  if (!in) return {settings, path + " est illisible ; réglages par défaut"};
   std::string line;
   int number = 0;
   std::string bad;
@@ -80,8 +75,7 @@ Settings LoadSettings(const std::string& path, std::string& warning) {
     if (!ok && bad.empty()) bad = std::to_string(number);
   }
   // One warning for the whole file: the lines that were read still count.
-  if (!bad.empty()) warning = path + ":" + bad + ": réglage illisible ignoré";
-  return settings;
+  return {settings, bad.empty() ? "" : path + ":" + bad + ": réglage illisible ignoré"};
 }
 
 std::string DescribeSettings(const Settings& s) {

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+
 namespace vorn {
 
 struct Settings {
   bool fullscreen = false;
-  int scale = 1;  // window size: this many times 800 x 448
+  int scale = 1;  // window size: this many times the client area (kWindowWidth x kWindowHeight)
   bool muted = false;
   int effectsVolume = 80;  // percent
   int musicVolume = 50;    // percent
@@ -19,8 +21,8 @@ struct Settings {
 
 // Reads the settings file; a missing file gives the defaults silently. An
 // unreadable or malformed one gives the defaults (or what it could read) and
-// one warning in `warning`.
-Settings LoadSettings(const std::string& path, std::string& warning);
+// one warning.
+Warned<Settings> LoadSettings(const std::string& path);
 
 // Writes the settings whole or not at all, creating the folder; throws
 // EVornError naming the file and why when it cannot.

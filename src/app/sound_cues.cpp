@@ -15,8 +15,8 @@ constexpr GameEvent kEvents[] = {GameEvent::Started,       GameEvent::Jumped,   
 }  // namespace
 
 SoundCues::SoundCues(SoundSettings settings) : settings_(settings) {
-  settings_.volumeEffets = std::clamp(settings_.volumeEffets, 0, 100);
-  settings_.volumeMusique = std::clamp(settings_.volumeMusique, 0, 100);
+  settings_.effectsVolume = std::clamp(settings_.effectsVolume, 0, 100);
+  settings_.musicVolume = std::clamp(settings_.musicVolume, 0, 100);
 }
 
 const char* SoundCues::EffectFor(GameEvent event) {
@@ -72,26 +72,26 @@ void SoundCues::Resume() {
 }
 
 void SoundCues::SetMuted(bool muted) {
-  settings_.muet = muted;
+  settings_.muted = muted;
   ApplyVolumes();
 }
 
 void SoundCues::SetEffectVolume(int percent) {
-  settings_.volumeEffets = std::clamp(percent, 0, 100);
+  settings_.effectsVolume = std::clamp(percent, 0, 100);
   ApplyVolumes();
 }
 
 void SoundCues::SetMusicVolume(int percent) {
-  settings_.volumeMusique = std::clamp(percent, 0, 100);
+  settings_.musicVolume = std::clamp(percent, 0, 100);
   ApplyVolumes();
 }
 
 void SoundCues::ApplyVolumes() {
   if (!output_) return;
-  if (settings_.muet)
+  if (settings_.muted)
     output_->SetVolumes(0, 0);
   else
-    output_->SetVolumes(settings_.volumeEffets, settings_.volumeMusique);
+    output_->SetVolumes(settings_.effectsVolume, settings_.musicVolume);
 }
 
 }  // namespace vorn

@@ -11,9 +11,9 @@ namespace vorn {
 
 // What the player chooses about sound; kept with the other settings by their owner.
 struct SoundSettings {
-  bool muet = false;       // M toggles it; the tune keeps its place while muted
-  int volumeEffets = 80;   // 0 to 100
-  int volumeMusique = 50;  // 0 to 100
+  bool muted = false;      // M toggles it; the tune keeps its place while muted
+  int effectsVolume = 80;  // 0 to 100
+  int musicVolume = 50;    // 0 to 100
 };
 
 class SoundCues : public GameEventListener {
@@ -36,7 +36,7 @@ class SoundCues : public GameEventListener {
   void Pause();
   void Resume();
 
-  void ToggleMute() { SetMuted(!settings_.muet); }
+  void ToggleMute() { SetMuted(!settings_.muted); }
   void SetMuted(bool muted);
   void SetEffectVolume(int percent);  // clamped to 0..100
   void SetMusicVolume(int percent);   // clamped to 0..100

@@ -5,13 +5,11 @@
 #include <sstream>
 
 #include "base/runtime.h"
+#include "platform/keys.h"
 
 namespace vorn {
 
 namespace {
-
-constexpr std::uint16_t kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-constexpr std::uint16_t kSpaceCode = 32;  // the space bar with Ctrl or Alt
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -29,7 +27,7 @@ bool ParseKey(const std::string& name, TapeEvent& e) {
     char16_t keyChar;
   };
   static const Named named[] = {
-      {"left", kLeft, 0}, {"up", kUp, 0}, {"right", kRight, 0}, {"down", kDown, 0}, {"space", 0, u' '}};
+      {"left", kKeyLeft, 0}, {"up", kKeyUp, 0}, {"right", kKeyRight, 0}, {"down", kKeyDown, 0}, {"space", 0, u' '}};
   for (const Named& n : named) {
     if (name == n.name) {
       e.key = n.key;
@@ -52,7 +50,7 @@ bool ParseKey(const std::string& name, TapeEvent& e) {
       return true;
     }
     if (rest == "space") {
-      e.key = kSpaceCode;
+      e.key = kKeySpace;
       e.keyChar = 0;
       return true;
     }
@@ -138,11 +136,11 @@ std::string TapeLine(const TapeEvent& e) {
   const bool ascii = e.keyChar < 128;
   if (e.keyChar == 0) {
     switch (e.key) {
-      case kLeft: key = "left"; break;
-      case kUp: key = "up"; break;
-      case kRight: key = "right"; break;
-      case kDown: key = "down"; break;
-      case kSpaceCode: key = "ctrl+space"; break;
+      case kKeyLeft: key = "left"; break;
+      case kKeyUp: key = "up"; break;
+      case kKeyRight: key = "right"; break;
+      case kKeyDown: key = "down"; break;
+      case kKeySpace: key = "ctrl+space"; break;
       default:
         if (e.key < 128 && IsLetter(static_cast<char>(e.key)) && Upper(static_cast<char>(e.key)) == e.key)
           key = std::string("ctrl+") + Lower(static_cast<char>(e.key));

@@ -1,7 +1,11 @@
+// The data folder's search and the per-user folders, by the XDG rules.
 #include "app/user_files.h"
 
 #include <cstdlib>
 #include <filesystem>
+
+#include "base/errors.h"
+#include "base/messages.h"
 
 namespace vorn {
 
@@ -21,36 +25,48 @@ bool HoldsGameData(const fs::path& folder) {
 
 std::string Home() { return Env("HOME"); }
 
+// The start-up error when no folder holds the game's data.
+EVornError DataNotFound(const std::vector<std::string>& looked) {
+  std::string where;
+  for (const std::string& place : looked) where += "\n  " + place;
+  return EVornError("les données du jeu (levels/, sprites/, img/) sont introuvables ; dossiers examinés :" + where +
+                    "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)");
+}
+
 }  // namespace
 
-std::string FindDataFolder(const std::string& given, const std::string& executable, std::vector<std::string>& looked) {
-  looked.clear();
+std::string FindDataFolder(const std::string& given, const std::string& executable) {
   std::error_code ec;
   // An explicit choice is final: no silent fall-back to another folder.
   if (!given.empty()) {
-    looked.push_back(given);
-    return HoldsGameData(given) ? fs::absolute(given, ec).string() : "";
+    if (!HoldsGameData(given)) throw DataNotFound({given});
+    return fs::absolute(given, ec).string();
   }
+  std::vector<std::string> looked;
   std::vector<fs::path> candidates;
   if (const std::string env = Env("VORN_DATA"); !env.empty()) candidates.emplace_back(env);
   candidates.push_back(fs::current_path(ec));
   if (!executable.empty()) {
     const fs::path folder = fs::path(executable).parent_path();
     candidates.push_back(folder.parent_path() / "data");
-    candidates.push_back(folder.parent_path() / "share" / "vorn-plateformer");
+    candidates.push_back(folder.parent_path() / "share" / kProgramName);
+    // Debian keeps games in /usr/games and their data in /usr/share/games.
+    candidates.push_back(folder.parent_path() / "share" / "games" / kProgramName);
   }
   for (const fs::path& candidate : candidates) {
     looked.push_back(candidate.lexically_normal().string());
     if (HoldsGameData(candidate)) return fs::absolute(candidate, ec).lexically_normal().string();
   }
-  return "";
+  throw DataNotFound(looked);
 }
 
 std::string SettingsFolder() {
   std::string base = Env("XDG_CONFIG_HOME");
   if (base.empty() || base[0] != '/') base = Home().empty() ? "." : Home() + "/.config";
-  return base + "/vorn-plateformer";
+  return base + "/" + std::string(kProgramName);
 }
+
+std::string SettingsFile() { return SettingsFolder() + "/settings.ini"; }
 
 std::string PicturesFolder() {
   std::error_code ec;
@@ -64,7 +80,7 @@ std::string ScreenshotPath(const std::string& folder, std::time_t when) {
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
-  const std::string base = folder + "/vorn-plateformer-" + stamp;
+  const std::string base = folder + "/" + std::string(kProgramName) + "-" + stamp;
   std::string path = base + ".png";
   std::error_code ec;
   for (int n = 2; fs::exists(path, ec) && n < 1000; ++n) path = base + "-" + std::to_string(n) + ".png";

@@ -10,12 +10,16 @@ namespace vorn {
 // The data folder (it holds levels/, sprites/ and img/), looked for in this
 // order: `given` (--data), $VORN_DATA, the working directory when it holds
 // levels/ and sprites/, the build tree's data/ beside the executable, the
-// installed share/vorn-plateformer/. Gives "" when none holds the game's data,
-// and lists every place looked in into `looked`.
-std::string FindDataFolder(const std::string& given, const std::string& executable, std::vector<std::string>& looked);
+// installed share/vorn-plateformer/ or share/games/vorn-plateformer/ (Debian's
+// layout for games). When none holds the game's data, throws EVornError naming
+// every place looked in.
+std::string FindDataFolder(const std::string& given, const std::string& executable);
 
 // $XDG_CONFIG_HOME/vorn-plateformer, else ~/.config/vorn-plateformer.
 std::string SettingsFolder();
+
+// The settings file in the settings folder (settings.ini).
+std::string SettingsFile();
 
 // $XDG_PICTURES_DIR, else ~/Pictures when it exists, else the settings folder.
 std::string PicturesFolder();

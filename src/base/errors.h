@@ -20,6 +20,15 @@ class EVornError : public std::runtime_error {
   std::optional<std::size_t> offset;
 };
 
+// What a call that rides out a problem gives back: its result, and the problem
+// in one line for the player ("" when there was none). Nothing is thrown: the
+// caller tells the warning (Warn) and goes on with the result.
+template <class T>
+struct Warned {
+  T value;
+  std::string warning;
+};
+
 // A file that could not be read, and why; the reader's caller words the
 // message for what the file is (a level, a tape, a picture).
 class FileError : public EVornError {

@@ -12,7 +12,8 @@ inline constexpr std::string_view kApplicationErrorTitle = "Erreur d'application
 // "vorn-plateformer: MESSAGE"
 void Warn(std::string_view message);
 
-// "Erreur d'application: MESSAGE", flushed at once (an error box may follow).
-void ReportApplicationError(std::string_view message);
+// "Erreur d'application: MESSAGE", flushed at once (an error box may follow),
+// then `details` as it is, on a line of its own, when there are any.
+void ReportApplicationError(std::string_view message, std::string_view details = {});
 
 }  // namespace vorn

@@ -83,7 +83,7 @@ std::to_chars_result PortableShortestFloatText(char* first, char* last, float va
 
   // Scientific as printf's %e writes it: d[.ddd]e±XX, two exponent digits at least.
   std::string scientific = digits.substr(0, 1);
-  if (count > 1) scientific += "." + digits.substr(1);
+  if (count > 1) scientific.append(".").append(digits, 1);
   const int absExponent = exponent < 0 ? -exponent : exponent;
   scientific += exponent < 0 ? "e-" : "e+";
   if (absExponent < 10) scientific += '0';
@@ -97,7 +97,9 @@ std::to_chars_result PortableShortestFloatText(char* first, char* last, float va
     std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(magnitude));
     fixed = whole;
   } else if (exponent >= 0) {
-    fixed = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
+    fixed.assign(digits, 0, static_cast<std::size_t>(exponent) + 1)
+        .append(".")
+        .append(digits, static_cast<std::size_t>(exponent) + 1);
   } else {
     fixed.assign("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
   }

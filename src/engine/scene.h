@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/bitmap.h"
+#include "engine/play_field.h"
 
 namespace vorn {
 
@@ -192,8 +193,8 @@ T* Place(Component* parent, const char* name, float x, float y, float width, flo
 class Form : public Component {
  public:
   std::string Caption;
-  int ClientWidth = 800;
-  int ClientHeight = 448;
+  int ClientWidth = kWindowWidth;
+  int ClientHeight = kWindowHeight;
 
   // Keyboard events, between clock events (see the shell for the mapping).
   virtual void KeyDown(std::uint16_t key, char16_t keyChar) {

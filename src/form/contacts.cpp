@@ -10,65 +10,65 @@ namespace vorn {
 
 namespace {
 
-constexpr float kMargeHorizontale = 6;    // logical pixels cut off each side of the player's box
-constexpr double kOpaciteMinimale = 0.1;  // fainter platforms cannot be stood on
-constexpr float kPoussee = 0.1f;          // logical pixels a block pushes the player out per tick
-constexpr std::int32_t kRecul = 2;        // tiles of knock-back from an enemy hit
+constexpr float kSideMargin = 6;             // logical pixels cut off each side of the player's box
+constexpr double kMinOpacity = 0.1;          // fainter platforms cannot be stood on
+constexpr float kBlockPush = 0.1f;           // logical pixels a block pushes the player out per tick
+constexpr std::int32_t kKnockBackTiles = 2;  // tiles of knock-back from an enemy hit
 
 std::int64_t R(double v) { return RoundHalfEven(v); }
 
 // A platform that slides sideways: its one child is its horizontal motion.
-bool EstGlissante(const Rectangle& plateforme) {
-  if (plateforme.ChildCount() != 1) return false;
-  auto* motion = dynamic_cast<const FloatAnimation*>(plateforme.Child(0));
+bool Slides(const Rectangle& platform) {
+  if (platform.ChildCount() != 1) return false;
+  auto* motion = dynamic_cast<const FloatAnimation*>(platform.Child(0));
   return motion && LowerCase(motion->PropertyName) == "position.x";
 }
 
 // Bonuses and enemies are judged from the player's left edge and the upper
 // half of its height, against their own container-relative boxes.
-bool Touche(const Control& objet, TPoint position, std::int32_t demiHauteur) {
+bool Touches(const Control& object, TPoint position, std::int32_t halfHeight) {
   const double x = position.X;
-  return objet.Position.X <= x && x <= double{objet.Position.X} + objet.Width &&
-         R(objet.Position.Y) < std::int64_t{position.Y} + demiHauteur &&
-         position.Y < R(double{objet.Position.Y} + objet.Height);
+  return object.Position.X <= x && x <= double{object.Position.X} + object.Width &&
+         R(object.Position.Y) < std::int64_t{position.Y} + halfHeight &&
+         position.Y < R(double{object.Position.Y} + object.Height);
 }
 
 // Where a child of the platforms, bonuses or enemies can be touched along the
 // level: wherever its box can go (a sliding platform or a patrolling enemy
 // anywhere along its path).
 template <class T>
-ChildExtent EtendueDeContact(const Component& enfant) {
-  const auto* objet = dynamic_cast<const T*>(&enfant);
-  if (!objet) return ChildExtent::Never();
-  return SweptExtent(*objet);
+ChildExtent ContactExtent(const Component& child) {
+  const auto* object = dynamic_cast<const T*>(&child);
+  if (!object) return ChildExtent::Never();
+  return SweptExtent(*object);
 }
 
 }  // namespace
 
 ResultatCollision TForm1::collisionPlateformes(TPoint position) {
-  ResultatCollision resultat;
+  ResultatCollision result;
   const double w = joueur->Width;
   const double h = joueur->Height;
   const double x = position.X;
   // Only platforms meeting the player's narrowed width can pass the first test below.
-  const double gauche = x + kMargeHorizontale;
-  const double droite = x + w - kMargeHorizontale;
-  const auto& proches = prochesPlateformes_.Query(*recPlateforme, std::min(gauche, droite), std::max(gauche, droite),
-                                                  EtendueDeContact<Rectangle>);
-  for (Component* enfant : proches) {
-    auto* p = dynamic_cast<Rectangle*>(enfant);
+  const double left = x + kSideMargin;
+  const double right = x + w - kSideMargin;
+  const auto& nearby =
+      nearPlatforms_.Query(*recPlateforme, std::min(left, right), std::max(left, right), ContactExtent<Rectangle>);
+  for (Component* child : nearby) {
+    auto* p = dynamic_cast<Rectangle*>(child);
     if (!p) continue;
     const double pX = p->Position.X, pY = p->Position.Y, pW = p->Width, pH = p->Height;
-    if (!(pX <= x + w - kMargeHorizontale && x + kMargeHorizontale <= pX + pW)) continue;
-    if (!(double{p->Opacity()} > kOpaciteMinimale)) continue;
+    if (!(pX <= x + w - kSideMargin && x + kSideMargin <= pX + pW)) continue;
+    if (!(double{p->Opacity()} > kMinOpacity)) continue;
 
-    const std::int64_t bas = R(position.Y + h);
+    const std::int64_t bottom = R(position.Y + h);
     if (p->Tag == blocHaut && variationY > 0) {
-      if (R(pY) <= bas && bas <= R(pY + pH)) {
-        resultat = {true, p};
+      if (R(pY) <= bottom && bottom <= R(pY + pH)) {
+        result = {true, p};
         joueur->Position.Y = static_cast<float>(pY - h + 1);
-        if (EstGlissante(*p)) {
-          if (oldPlateformePosX == kPasDePlateforme) oldPlateformePosX = p->Position.X;
+        if (Slides(*p)) {
+          if (oldPlateformePosX == kNoPlatform) oldPlateformePosX = p->Position.X;
           defilerNiveau(oldPlateformePosX - p->Position.X);
           oldPlateformePosX = p->Position.X;
         }
@@ -78,34 +78,34 @@ ResultatCollision TForm1::collisionPlateformes(TPoint position) {
       joueur->RotationAngle = p->RotationAngle;
     }
     if (p->Tag == bloc) {
-      if (R(pY) <= bas && position.Y <= R(pY + pH)) {
-        resultat = {true, p};
+      if (R(pY) <= bottom && position.Y <= R(pY + pH)) {
+        result = {true, p};
         vitesseX = 0;
         vitesseY = 0;
         // Push the player back out on the side it came from: a block whose
         // centre lies right of the player's centre sends it back to the left.
-        const bool aDroite = pX + pW / 2 > x + w / 2;
-        defilerNiveau(aDroite ? kPoussee : -kPoussee);
+        const bool onRight = pX + pW / 2 > x + w / 2;
+        defilerNiveau(onRight ? kBlockPush : -kBlockPush);
         restaurerAnimation();
       }
     }
   }
-  return resultat;
+  return result;
 }
 
 void TForm1::collisionBonus(TPoint position) {
-  const auto demiHauteur = static_cast<std::int32_t>(std::trunc(joueur->Height / 2));
+  const auto halfHeight = static_cast<std::int32_t>(std::trunc(joueur->Height / 2));
   const double x = position.X;
-  for (Component* enfant : prochesBonus_.Query(*recBonus, x, x, EtendueDeContact<Control>)) {
-    auto* b = dynamic_cast<Control*>(enfant);
-    if (!b || !Touche(*b, position, demiHauteur)) continue;
+  for (Component* child : nearBonuses_.Query(*recBonus, x, x, ContactExtent<Control>)) {
+    auto* b = dynamic_cast<Control*>(child);
+    if (!b || !Touches(*b, position, halfHeight)) continue;
     if (b->Tag == 0) {
       ++nbCerise;
-      Signaler(GameEvent::CherryTaken);
+      Notify(GameEvent::CherryTaken);
     }
     if (b->Tag == 1) {
       ++nbPierre;
-      Signaler(GameEvent::GemTaken);
+      Notify(GameEvent::GemTaken);
     }
     recBonus->DestroyChild(b);
     return;
@@ -113,13 +113,13 @@ void TForm1::collisionBonus(TPoint position) {
 }
 
 void TForm1::collisionEnnemis(TPoint position) {
-  const auto demiHauteur = static_cast<std::int32_t>(std::trunc(joueur->Height / 2));
+  const auto halfHeight = static_cast<std::int32_t>(std::trunc(joueur->Height / 2));
   const double x = position.X;
   // A copy: the hit below runs nested ticks, which look again.
-  const std::vector<Component*> proches = prochesEnnemis_.Query(*recEnnemi, x, x, EtendueDeContact<Control>);
-  for (Component* enfant : proches) {
-    auto* e = dynamic_cast<Control*>(enfant);
-    if (!e || !Touche(*e, position, demiHauteur)) continue;
+  const std::vector<Component*> nearby = nearEnemies_.Query(*recEnnemi, x, x, ContactExtent<Control>);
+  for (Component* child : nearby) {
+    auto* e = dynamic_cast<Control*>(child);
+    if (!e || !Touches(*e, position, halfHeight)) continue;
     toucherJoueur();
     return;
   }
@@ -128,26 +128,26 @@ void TForm1::collisionEnnemis(TPoint position) {
 void TForm1::toucherJoueur() {
   if (nbCerise == 0) {
     perdreVie();
-    Signaler(GameEvent::LifeLostEnemy);
+    Notify(GameEvent::LifeLostEnemy);
     return;
   }
   if (estTouche) return;
   estTouche = true;
-  Signaler(GameEvent::ShieldUsed);
+  Notify(GameEvent::ShieldUsed);
   GameLoop->Stop();  // runs one more tick, inside the stop
-  montrerStrip(playerToucher, 2);
+  ShowStrip(PlayerStrip::Hurt);
   aniPlayer->Start();
   nbCerise = 0;
   vitesseX = 0;
-  const float recul = static_cast<float>(kRecul * std::int64_t{TileSize});
+  const float knockBack = static_cast<float>(kKnockBackTiles * std::int64_t{TileSize});
   if (direction == TDirection::droite) {
-    defilerNiveau(recul);
+    defilerNiveau(knockBack);
     toucheAvancer = false;
-    oldAnimation = kDeboutDroite;
+    oldAnimation = kStandingRight;
   } else {
-    defilerNiveau(-recul);
+    defilerNiveau(-knockBack);
     toucheReculer = false;
-    oldAnimation = kDeboutGauche;
+    oldAnimation = kStandingLeft;
   }
   estTouche = false;
   GameLoop->Start();  // and one more inside the start

@@ -1,91 +1,78 @@
 // Keyboard control: key events only set intents, speeds, the facing and the
 // player's strip; the tick does the moving.
 #include "form/game_form.h"
+#include "form/player_strips.h"
+#include "platform/keys.h"
 
 namespace vorn {
 
 namespace {
 
-constexpr float kVitesseCourse = 2.5f;  // logical pixels per tick
-constexpr float kVitesseSaut = -8;      // logical pixels per tick, upwards
+constexpr float kRunSpeed = 2.5f;  // logical pixels per tick
+constexpr float kJumpSpeed = -8;   // logical pixels per tick, upwards
 
-constexpr std::uint16_t kToucheGauche = 37;
-constexpr std::uint16_t kToucheDroite = 39;
-constexpr std::uint16_t kToucheBas = 40;
-
-bool EstAvancer(std::uint16_t key, char16_t c) { return c == u'D' || c == u'd' || key == kToucheDroite; }
-bool EstReculer(std::uint16_t key, char16_t c) {
-  return c == u'Q' || c == u'q' || c == u'A' || c == u'a' || key == kToucheGauche;
+bool IsRight(std::uint16_t key, char16_t c) { return c == u'D' || c == u'd' || key == kKeyRight; }
+bool IsLeft(std::uint16_t key, char16_t c) {
+  return c == u'Q' || c == u'q' || c == u'A' || c == u'a' || key == kKeyLeft;
 }
-bool EstBaisser(std::uint16_t key, char16_t c) { return c == u'S' || c == u's' || key == kToucheBas; }
+bool IsDown(std::uint16_t key, char16_t c) { return c == u'S' || c == u's' || key == kKeyDown; }
 
 }  // namespace
 
-void TForm1::montrerStrip(const Bitmap& strip, std::int32_t images) {
+void TForm1::ShowStrip(PlayerStrip strip) {
+  const PlayerStripFacts& facts = FactsOf(strip);
   // Standing on a platform gives the same strip again at every tick: keep the copy.
-  if (&strip == stripDonne_ && aniPlayer->AnimationCount == images) return;
-  stripDonne_ = &strip;
-
-  struct Nom {
-    const Bitmap* strip;
-    const char* fichier;
-  };
-  const Nom noms[] = {{&playerIdle, "player-idle.png"},      {&playerIdleGauche, "player-idle-gauche.png"},
-                      {&playerRun, "player-run.png"},        {&playerRunGauche, "player-run-gauche.png"},
-                      {&playerBaisser, "player-crouch.png"}, {&playerBaisserGauche, "player-crouch-gauche.png"},
-                      {&playerSauter, "sauter.png"},         {&playerSauterGauche, "sauter-gauche.png"},
-                      {&playerToucher, "player-hurt.png"}};
-  stripAffiche.clear();
-  for (const Nom& n : noms)
-    if (n.strip == &strip) stripAffiche = n.fichier;
-  aniPlayer->AnimationBitmap = strip;
-  aniPlayer->AnimationCount = images;
+  if (givenStrip_ == strip && aniPlayer->AnimationCount == facts.frames) return;
+  givenStrip_ = strip;
+  shownStrip = facts.file;
+  aniPlayer->AnimationBitmap = this->*facts.field;
+  aniPlayer->AnimationCount = facts.frames;
 }
 
 void TForm1::FormKeyDown(Component* /*sender*/, std::uint16_t key, char16_t keyChar) {
-  if (EstAvancer(key, keyChar)) avancer();
-  if (EstReculer(key, keyChar)) reculer();
-  if (EstBaisser(key, keyChar)) baisser();
+  if (IsRight(key, keyChar)) avancer();
+  if (IsLeft(key, keyChar)) reculer();
+  if (IsDown(key, keyChar)) baisser();
   if (keyChar == u' ') sauter();
 }
 
 void TForm1::FormKeyUp(Component* /*sender*/, std::uint16_t key, char16_t keyChar) {
-  if (EstAvancer(key, keyChar)) {
+  if (IsRight(key, keyChar)) {
     toucheAvancer = false;
-    oldAnimation = kDeboutDroite;
+    oldAnimation = kStandingRight;
     vitesseX = 0;
   }
-  if (EstReculer(key, keyChar)) {
+  if (IsLeft(key, keyChar)) {
     toucheReculer = false;
-    oldAnimation = kDeboutGauche;
+    oldAnimation = kStandingLeft;
     vitesseX = 0;
   }
-  if (EstBaisser(key, keyChar)) toucheBaisser = false;
+  if (IsDown(key, keyChar)) toucheBaisser = false;
 
   if (!toucheAvancer && !toucheReculer && !toucheBaisser && !toucheSauter) {
     if (direction == TDirection::gauche) {
-      montrerStrip(playerIdleGauche, 4);
-      oldAnimation = kDeboutGauche;
+      ShowStrip(PlayerStrip::IdleLeft);
+      oldAnimation = kStandingLeft;
     } else {
-      montrerStrip(playerIdle, 4);
-      oldAnimation = kDeboutDroite;
+      ShowStrip(PlayerStrip::Idle);
+      oldAnimation = kStandingRight;
     }
   }
 }
 
 void TForm1::avancer() {
-  oldAnimation = kCourseDroite;
+  oldAnimation = kRunningRight;
   toucheAvancer = true;
-  montrerStrip(playerRun, 6);
-  vitesseX = -kVitesseCourse;
+  ShowStrip(PlayerStrip::Run);
+  vitesseX = -kRunSpeed;
   direction = TDirection::droite;
 }
 
 void TForm1::reculer() {
-  oldAnimation = kCourseGauche;
+  oldAnimation = kRunningLeft;
   toucheReculer = true;
-  montrerStrip(playerRunGauche, 6);
-  vitesseX = kVitesseCourse;
+  ShowStrip(PlayerStrip::RunLeft);
+  vitesseX = kRunSpeed;
   direction = TDirection::gauche;
 }
 
@@ -94,11 +81,11 @@ void TForm1::baisser() {
   toucheReculer = false;
   toucheBaisser = true;
   if (direction == TDirection::droite) {
-    montrerStrip(playerBaisser, 2);
-    oldAnimation = kAccroupiDroite;
+    ShowStrip(PlayerStrip::Crouch);
+    oldAnimation = kCrouchingRight;
   } else {
-    montrerStrip(playerBaisserGauche, 2);
-    oldAnimation = kAccroupiGauche;
+    ShowStrip(PlayerStrip::CrouchLeft);
+    oldAnimation = kCrouchingLeft;
   }
   vitesseX = 0;
 }
@@ -107,20 +94,20 @@ void TForm1::sauter() {
   if (!enCollision || toucheSauter) return;
   toucheBaisser = false;
   toucheSauter = true;
-  montrerStrip(direction == TDirection::droite ? playerSauter : playerSauterGauche, 1);
-  vitesseY = kVitesseSaut;
-  sautEnAttente_ = true;
+  ShowStrip(direction == TDirection::droite ? PlayerStrip::Jump : PlayerStrip::JumpLeft);
+  vitesseY = kJumpSpeed;
+  jumpPending_ = true;
 }
 
 void TForm1::restaurerAnimation() {
   toucheSauter = false;
   switch (oldAnimation) {
-    case kCourseDroite: montrerStrip(playerRun, 6); break;
-    case kCourseGauche: montrerStrip(playerRunGauche, 6); break;
-    case kDeboutDroite: montrerStrip(playerIdle, 4); break;
-    case kDeboutGauche: montrerStrip(playerIdleGauche, 4); break;
-    case kAccroupiDroite: montrerStrip(playerBaisser, 2); break;
-    case kAccroupiGauche: montrerStrip(playerBaisserGauche, 2); break;
+    case kRunningRight: ShowStrip(PlayerStrip::Run); break;
+    case kRunningLeft: ShowStrip(PlayerStrip::RunLeft); break;
+    case kStandingRight: ShowStrip(PlayerStrip::Idle); break;
+    case kStandingLeft: ShowStrip(PlayerStrip::IdleLeft); break;
+    case kCrouchingRight: ShowStrip(PlayerStrip::Crouch); break;
+    case kCrouchingLeft: ShowStrip(PlayerStrip::CrouchLeft); break;
     default: break;
   }
 }

@@ -1,3 +1,4 @@
+// The game events' names in event files.
 #include "form/game_events.h"
 
 namespace vorn {

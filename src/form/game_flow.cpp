@@ -2,7 +2,10 @@
 // life and the two endings.
 #include <chrono>
 
+#include "engine/play_field.h"
 #include "form/game_form.h"
+#include "form/player_strips.h"
+#include "level/level_format.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -17,13 +20,13 @@ constexpr std::int32_t kStartLives = 3;
 }  // namespace
 
 TForm1::TForm1(FormEnvironment environment) : environment_(std::move(environment)) {
-  if (!environment_.maintenant) {
-    environment_.maintenant = [] {
+  if (!environment_.now) {
+    environment_.now = [] {
       using namespace std::chrono;
       return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     };
   }
-  CreerScene();
+  BuildScene();
 }
 
 std::unique_ptr<TForm1> TForm1::Create(FormEnvironment environment) {
@@ -34,44 +37,38 @@ std::unique_ptr<TForm1> TForm1::Create(FormEnvironment environment) {
 
 TForm1::~TForm1() {
   FormDestroy();
-  if (faitConfiance_) EndPictureTrust();
+  if (trustsPictures_) EndPictureTrust();
 }
 
 void TForm1::FormCreate() {
   // A new game sees pictures changed on disk since the last one.
   BeginPictureTrust();
-  faitConfiance_ = true;
+  trustsPictures_ = true;
   listeDecor = std::make_unique<std::vector<Bitmap>>();
   listeBonus = std::make_unique<std::vector<TBonus>>();
   listeEnnemis = std::make_unique<std::vector<TEnnemi>>();
   listePlateforme = std::make_unique<std::vector<TPlateforme>>();
   listeScrollings = std::make_unique<std::vector<TScrolling*>>();
 
-  hasard_.Seed(environment_.graine.value_or(
+  rng_.Seed(environment_.seed.value_or(
       static_cast<std::uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count())));
 
   vitesseY = 0;
   vitesseX = 0;
 
-  layZoneJeu->Scale = {2, 2};
-  ClientWidth = 800;
-  ClientHeight = 448;
+  layZoneJeu->Scale = {kPlayFieldScale, kPlayFieldScale};
+  ClientWidth = kWindowWidth;
+  ClientHeight = kWindowHeight;
   milieuForm = static_cast<float>(ClientWidth * 0.5 / layZoneJeu->Scale.X - joueur->Width);
 
   // The player's strips count in the level's pixel budget like any picture.
-  auto Charger = [this](const std::string& chemin) { return LoadBitmapFromFile(chemin, budgetPixels(chemin)); };
-  playerIdle = Charger(".\\sprites\\player-idle.png");
-  playerIdleGauche = Charger(".\\sprites\\player-idle-gauche.png");
-  playerRun = Charger(".\\sprites\\player-run.png");
-  playerRunGauche = Charger(".\\sprites\\player-run-gauche.png");
-  playerBaisser = Charger(".\\sprites\\player-crouch.png");
-  playerBaisserGauche = Charger(".\\sprites\\player-crouch-gauche.png");
-  playerSauter = Charger(".\\sprites\\sauter.png");
-  playerSauterGauche = Charger(".\\sprites\\sauter-gauche.png");
-  playerToucher = Charger(".\\sprites\\player-hurt.png");
+  for (const PlayerStripFacts& strip : kPlayerStrips) {
+    const std::string path = SpritePath(strip.file);
+    this->*strip.field = LoadBitmapFromFile(path, PixelBudget(path));
+  }
 
   tileSet = Bitmap();
-  chargerNiveau(environment_.fichierNiveau);
+  chargerNiveau(environment_.levelFile);
   if (environment_.parkFarAnimations) {
     parking_ = std::make_unique<ParkingZone>(*layNiveau,
                                              std::vector<const Control*>{recDecor, recPlateforme, recEnnemi, recBonus},
@@ -81,8 +78,8 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormDestroy() {
-  if (detruit_) return;
-  detruit_ = true;
+  if (destroyed_) return;
+  destroyed_ = true;
   listeDecor.reset();
   listeBonus.reset();
   listeEnnemis.reset();
@@ -96,14 +93,14 @@ void TForm1::initialiserPartie() {
   toucheBaisser = false;
   toucheSauter = false;
   estTouche = false;
-  oldAnimation = kDeboutDroite;
+  oldAnimation = kStandingRight;
   direction = TDirection::droite;
   nbPierre = 0;
   nbCerise = 0;
   nbVie = kStartLives;
   lblTitre->Text = titreNiveau;
-  dateDebut = Maintenant();
-  Signaler(GameEvent::Started);
+  dateDebut = Now();
+  Notify(GameEvent::Started);
   GameLoop->Start();  // runs the first tick at once
 }
 
@@ -118,8 +115,8 @@ void TForm1::perdreVie() {
 namespace {
 
 // Endings are shown again on every tick; only the first showing is news.
-void MontrerMessage(TForm1& form, std::string text, GameEvent fin) {
-  if (form.layZoneJeu->Visible) form.Signaler(fin);
+void ShowEnding(TForm1& form, std::string text, GameEvent ending) {
+  if (form.layZoneJeu->Visible) form.Notify(ending);
   form.lblInfo->Text = std::move(text);
   form.layMessage->Visible = true;
   form.layZoneJeu->Visible = false;
@@ -128,12 +125,10 @@ void MontrerMessage(TForm1& form, std::string text, GameEvent fin) {
 
 }  // namespace
 
-void TForm1::afficherPerdu() {
-  MontrerMessage(*this, std::string("Perdu... :(") + kLineBreak + kRestart, GameEvent::Lost);
-}
+void TForm1::afficherPerdu() { ShowEnding(*this, std::string("Perdu... :(") + kLineBreak + kRestart, GameEvent::Lost); }
 
 void TForm1::afficherGagne() {
-  MontrerMessage(
+  ShowEnding(
       *this,
       std::string("Félicitations !!!") + kLineBreak + "Vous avez gagné en " + lblChrono->Text + kLineBreak + kRestart,
       GameEvent::Won);

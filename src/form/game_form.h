@@ -27,17 +27,21 @@ struct TPoint {
 };
 
 // The player's animation states (`oldAnimation`): what a landing or a contact returns to.
-enum EtatAnimation : std::int32_t {
-  kCourseDroite = 1,
-  kCourseGauche = 2,
-  kDeboutDroite = 3,
-  kDeboutGauche = 4,
-  kAccroupiDroite = 5,
-  kAccroupiGauche = 6
+enum AnimationState : std::int32_t {
+  kRunningRight = 1,
+  kRunningLeft = 2,
+  kStandingRight = 3,
+  kStandingLeft = 4,
+  kCrouchingRight = 5,
+  kCrouchingLeft = 6
 };
 
+// The player's nine strips, in the order FormCreate loads them; what each
+// holds (its file, its field, its frames) is in form/player_strips.h.
+enum class PlayerStrip : std::uint8_t { Idle, IdleLeft, Run, RunLeft, Crouch, CrouchLeft, Jump, JumpLeft, Hurt };
+
 // `oldPlateformePosX` when no sliding platform carried the player in the last tick.
-inline constexpr float kPasDePlateforme = -99999;
+inline constexpr float kNoPlatform = -99999;
 
 // The result of `collisionPlateformes`.
 struct ResultatCollision {
@@ -46,15 +50,15 @@ struct ResultatCollision {
 };
 
 // The level every game plays unless another one is given.
-inline constexpr const char* kNiveauParDefaut = ".\\levels\\niveau-foret.json";
+inline constexpr const char* kDefaultLevel = ".\\levels\\niveau-foret.json";
 
 // What the form needs from outside: the local wall-clock time, the seed, the level.
 struct FormEnvironment {
-  std::function<std::int64_t()> maintenant;      // local time in milliseconds
-  std::optional<std::uint32_t> graine;           // none: seeded from a clock reading
-  std::string fichierNiveau = kNiveauParDefaut;  // a game path (data folder) or an absolute path
-  GameEventListener* ecouteur = nullptr;         // told what happens; may be null
-  bool parkFarAnimations = true;                 // false: every animation runs every clock event
+  std::function<std::int64_t()> now;      // local time in milliseconds
+  std::optional<std::uint32_t> seed;      // none: seeded from a clock reading
+  std::string levelFile = kDefaultLevel;  // a game path (data folder) or an absolute path
+  GameEventListener* listener = nullptr;  // told what happens; may be null
+  bool parkFarAnimations = true;          // false: every animation runs every clock event
 };
 
 class TForm1 : public Form {
@@ -148,10 +152,10 @@ class TForm1 : public Form {
   // ---- Level (level_reader.cpp, level_builders.cpp) ----
   void chargerNiveau(const std::string& path);
   void ordonnerPlans();
-  void construireDecor(const std::string& carte);
-  void construirePlateformes(const std::string& carte);
-  void construireBonus(const std::string& carte);
-  void construireEnnemis(const std::string& carte);
+  void construireDecor(const std::string& map);
+  void construirePlateformes(const std::string& map);
+  void construireBonus(const std::string& map);
+  void construireEnnemis(const std::string& map);
   Bitmap extraireTuile(std::int32_t index);
 
   // ---- Player (controls.cpp, contacts.cpp) ----
@@ -165,7 +169,7 @@ class TForm1 : public Form {
   void sauter();
   void restaurerAnimation();
   // Gives `aniPlayer` one of the nine strips (copied) and its frame count.
-  void montrerStrip(const Bitmap& strip, std::int32_t images);
+  void ShowStrip(PlayerStrip strip);
   ResultatCollision collisionPlateformes(TPoint position);
   void collisionBonus(TPoint position);
   void collisionEnnemis(TPoint position);
@@ -175,45 +179,46 @@ class TForm1 : public Form {
   void defilerNiveau(float dx);
   void deplacerJoueurDebut();
   void deplacerJoueurFin();
-  void creerAnimation(const std::string& descripteur, Rectangle* rectangle, bool demiTour);
+  void creerAnimation(const std::string& descriptor, Rectangle* rectangle, bool turnsAround);
   void ennemiFinDeplacement(Animation& sender);
 
   // ---- Support ----
-  Random& Hasard() { return hasard_; }
-  std::int64_t Maintenant() const { return environment_.maintenant(); }
+  Random& Rng() { return rng_; }
+  std::int64_t Now() const { return environment_.now(); }
   // Tells the listener, if any, what just happened. Listeners only listen: the
   // game plays the same, byte for byte, with or without one.
-  void Signaler(GameEvent event) {
-    if (environment_.ecouteur) environment_.ecouteur->OnGameEvent(event);
+  void Notify(GameEvent event) {
+    if (environment_.listener) environment_.listener->OnGameEvent(event);
   }
 
   // The file name of the strip `aniPlayer` shows ("" for the form's built-in one).
-  std::string stripAffiche;
+  std::string shownStrip;
 
  private:
   explicit TForm1(FormEnvironment environment);
-  void CreerScene();  // the scene description (scene_description.cpp)
+  void BuildScene();  // the scene description (scene_description.cpp)
 
   // Every picture the form loads or makes is counted, so that no level file
-  // can ask for more memory than kPixelsDuNiveauMax; `ou` says where the
+  // can ask for more memory than kLevelPixelsMax; `where` says where the
   // picture comes from ("à l'entrée 4 de la carte 'niveau.decor'").
-  void compterPixels(std::uint64_t pixels, const std::string& ou);
+  void CountPixels(std::uint64_t pixels, const std::string& where);
   // For the picture loader: counts a picture before it is decoded or copied.
-  PixelCheck budgetPixels(const std::string& image);
-  std::uint64_t pixelsDuNiveau_ = 0;
-  const Bitmap* stripDonne_ = nullptr;  // the strip `aniPlayer` holds a copy of
+  PixelCheck PixelBudget(const std::string& image);
+  std::uint64_t levelPixels_ = 0;
+
+  std::optional<PlayerStrip> givenStrip_;  // the strip `aniPlayer` holds a copy of
   // Where the platforms, bonuses and enemies are along the level, so that a
   // tick looks only at those near the player (contacts.cpp).
-  ChildIndex prochesPlateformes_, prochesBonus_, prochesEnnemis_;
+  ChildIndex nearPlatforms_, nearBonuses_, nearEnemies_;
   std::unique_ptr<ParkingZone> parking_;  // the level's animations far from the view sleep
-  bool faitConfiance_ = false;            // holds a BeginPictureTrust
+  bool trustsPictures_ = false;           // holds a BeginPictureTrust
 
   // A jump asked for by the keys, told once the next tick sees it leave the ground.
-  bool sautEnAttente_ = false;
+  bool jumpPending_ = false;
 
   FormEnvironment environment_;
-  Random hasard_;
-  bool detruit_ = false;
+  Random rng_;
+  bool destroyed_ = false;
 };
 
 }  // namespace vorn

@@ -9,7 +9,7 @@ namespace vorn {
 
 namespace {
 
-constexpr std::int64_t kTuilesAvantArrivee = 20;  // the finish lies this many tiles past the left edge
+constexpr std::int64_t kTilesToFinish = 20;  // the finish lies this many tiles past the left edge
 
 }  // namespace
 
@@ -28,12 +28,12 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
   }
 
   if (!(layNiveau->Position.X > -tailleNiveau)) {
-    if (double{joueur->Position.X} > static_cast<double>(std::int64_t{TileSize} * kTuilesAvantArrivee)) {
+    if (double{joueur->Position.X} > static_cast<double>(std::int64_t{TileSize} * kTilesToFinish)) {
       if (nbPierre == nbPierreMax) {
         afficherGagne();
         return;
       }
-      if (!layMessage->Visible) Signaler(GameEvent::GemReminder);  // once per showing, not per tick
+      if (!layMessage->Visible) Notify(GameEvent::GemReminder);  // once per showing, not per tick
       lblInfo->Text = "Vous devez récupérer les " + std::to_string(nbPierreMax) + " rubis.";
       layMessage->Visible = true;
       layMessage->BringToFront();
@@ -47,7 +47,7 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
   lblNbVie->Text = "x " + std::to_string(nbVie);
   lblNbCerise->Text = std::to_string(nbCerise);
   lblNbPierre->Text = std::to_string(nbPierre) + "/" + std::to_string(nbPierreMax);
-  lblChrono->Text = FormatMinutesSeconds(Maintenant() - dateDebut);
+  lblChrono->Text = FormatMinutesSeconds(Now() - dateDebut);
 
   vitesseY = vitesseY + gravite;
   variationY = vitesseY < 0 ? -1 : 1;
@@ -57,12 +57,12 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
     enCollision = true;
   } else {
     enCollision = false;
-    oldPlateformePosX = kPasDePlateforme;
+    oldPlateformePosX = kNoPlatform;
   }
   // A jump leaves the ground only if no block stopped it in its first tick.
-  if (sautEnAttente_) {
-    sautEnAttente_ = false;
-    if (vitesseY < 0) Signaler(GameEvent::Jumped);
+  if (jumpPending_) {
+    jumpPending_ = false;
+    if (vitesseY < 0) Notify(GameEvent::Jumped);
   }
   collisionBonus(position);
   collisionEnnemis(position);
@@ -74,7 +74,7 @@ void TForm1::GameLoopProcess(Component* /*sender*/) {
     defilerNiveau(vitesseX);
     if (joueur->Position.Y > static_cast<float>(ClientHeight)) {
       perdreVie();
-      Signaler(GameEvent::LifeLostFall);
+      Notify(GameEvent::LifeLostFall);
     }
   } else {
     deplacerJoueurFin();

@@ -2,58 +2,25 @@
 // catalogues, creates the parallax strips, orders the planes of the play area
 // and hands the four map strings to the builders.
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/runtime.h"
 #include "form/game_form.h"
-#include "level/level_limits.h"
+#include "level/level_format.h"
 #include "platform/pictures.h"
 
 namespace vorn {
 
 namespace {
 
-const std::string kDossierImages = ".\\img\\";
-const std::string kDossierSprites = ".\\sprites\\";
-
-// The strip counts of bonus and enemy kinds divide the strip's width.
-std::int32_t LireNombreImages(const json::Value& element, const char* tableau, std::size_t indice) {
-  const std::int32_t count = json::GetInt(element, "count");
-  if (count < 1) {
-    throw ValeurTropPetite("'count' de l'élément " + std::to_string(indice) + " de '" + tableau + "'", count);
-  }
-  return count;
-}
-
-// An array key whose size is checked before any of its elements is used.
-const std::vector<json::Value>& Tableau(const json::Value& racine, const char* cle, std::size_t maximum) {
-  const std::vector<json::Value>& elements = json::GetArray(racine, cle);
-  if (elements.size() > maximum) throw TropDElements(cle, elements.size(), maximum);
-  return elements;
-}
-
-// A number the game adds or multiplies on every clock event: outside its range
-// the player's or a strip's numbers would run off to infinity.
-float LireReel(const json::Value& element, const char* cle, float limite, const std::string& nom) {
-  const float valeur = json::GetFloat(element, cle);
-  if (!(valeur >= -limite && valeur <= limite)) throw HorsIntervalle(nom, valeur, limite);
-  return valeur;
-}
-
-// A text key with a length limit, checked as it is read.
-std::string LireTexte(const json::Value& element, const char* cle, std::size_t maximum, const std::string& nom) {
-  std::string texte = json::GetString(element, cle);
-  if (texte.size() > maximum) throw TexteTropLong(nom, texte.size(), maximum);
-  return texte;
-}
-
-std::string DansTableau(const char* cle, std::size_t indice, const char* tableau) {
-  std::string texte = "'";
-  texte.append(cle).append("' de l'élément ").append(std::to_string(indice)).append(" de '").append(tableau);
-  return texte.append("'");
+// Each element of a catalogue array, read into a new entry of `catalogue`, in file order.
+template <class Entry, class Read>
+void ReadCatalogue(const json::Value& root, const LevelKey& array, std::vector<Entry>& catalogue, const Read& read) {
+  const std::vector<json::Value>& elements = ReadArray(root, array);
+  for (std::size_t i = 0; i < elements.size(); ++i) catalogue.push_back(read(elements[i], i));
 }
 
 }  // namespace
@@ -61,123 +28,94 @@ std::string DansTableau(const char* cle, std::size_t indice, const char* tableau
 void TForm1::chargerNiveau(const std::string& path) {
   // A missing level used to give an empty level, won at the first tick: now it
   // stops the start-up with a message that says which file is missing.
-  // Its size is checked before a byte is read; a folder, a FIFO or a device is not read at all.
-  std::optional<std::string> texte;
-  try {
-    texte = ReadTextFile(path, kFichierNiveauMax);
-  } catch (const FileError& e) {
-    switch (e.kind) {
-      case FileError::Kind::Missing: throw EVornError("Le fichier de niveau " + path + " est introuvable.");
-      case FileError::Kind::NotRegular:
-        throw EVornError("Le fichier de niveau " + path + " n'est pas un fichier ordinaire.");
-      case FileError::Kind::TooBig:
-        throw EVornError("Le fichier de niveau " + path + " est trop grand (au plus " +
-                         std::to_string(kFichierNiveauMax / (1024 * 1024)) + " Mio).");
-      case FileError::Kind::Failed: break;
-    }
-    throw EVornError("Le fichier de niveau " + path + " ne peut pas être lu.");
-  }
+  const std::string text = ReadLevelText(path);
 
-  std::string carteDecor, cartePlateformes, carteBonus, carteEnnemis;
+  std::string decorMap, platformMap, bonusMap, enemyMap;
   {
     // The tree lives only in this block; the builders see copies of the map strings.
-    const json::Value racine = json::Parse(*texte, path);
-    json::RequireObjectRoot(racine, *texte, path);
+    const json::Value root = json::Parse(text, path);
+    json::RequireObjectRoot(root, text, path);
 
-    nbLine = json::GetInt(racine, "height");
-    nbCol = json::GetInt(racine, "width");
-    TileSize = json::GetInt(racine, "tileSize");
-    if (TileSize < 1) throw ValeurTropPetite("'tileSize'", TileSize);
-    if (TileSize > kTileSizeMax) throw TuileTropGrande(TileSize);
-    const std::int64_t largeur = std::int64_t{TileSize} * nbCol;
-    if (largeur > INT32_MAX || largeur < INT32_MIN) {
-      throw EVornError("La largeur du niveau en pixels ('tileSize' × 'width' = " + std::to_string(TileSize) + " × " +
-                       std::to_string(nbCol) + ") dépasse 32 bits.");
-    }
-    titreNiveau = json::GetString(racine, "nom");
-    tailleNiveau = static_cast<long double>(largeur);
+    nbLine = ReadInteger(root, keys::root::height);
+    nbCol = ReadInteger(root, keys::root::width);
+    TileSize = ReadInteger(root, keys::root::tileSize);
+    const std::int64_t width = LevelWidth(root, TileSize, nbCol);
+    titreNiveau = ReadText(root, keys::root::nom);
+    tailleNiveau = static_cast<long double>(width);
 
-    std::size_t indice = 0;
-    for (const json::Value& element : Tableau(racine, "scrollings", kBandesMax)) {
+    const std::vector<json::Value>& strips = ReadArray(root, keys::root::scrollings);
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+      namespace key = keys::scrollings;
+      const json::Value& element = strips[i];
       // In the scene before its keys are read: a strip whose keys fail stays
       // there, out of the list.
       TScrolling* strip = layZoneJeu->AddChild(std::make_unique<TScrolling>());
-      strip->Height = static_cast<float>(json::GetInt(element, "height"));
-      strip->Position.Y = static_cast<float>(json::GetInt(element, "posY"));
-      strip->Scale.X = LireReel(element, "scaleX", kEchelleMax, DansTableau("scaleX", indice, "scrollings"));
-      strip->Scale.Y = LireReel(element, "scaleY", kEchelleMax, DansTableau("scaleY", indice, "scrollings"));
-      strip->Rectangle()->Height = static_cast<float>(json::GetInt(element, "height"));
+      strip->Height = static_cast<float>(ReadInteger(element, key::height, i));
+      strip->Position.Y = static_cast<float>(ReadInteger(element, key::posY, i));
+      strip->Scale.X = ReadNumber(element, key::scaleX, i);
+      strip->Scale.Y = ReadNumber(element, key::scaleY, i);
+      strip->Rectangle()->Height = static_cast<float>(ReadInteger(element, key::height, i));
       strip->Rectangle()->Width = static_cast<float>(tailleNiveau);
-      const std::string image =
-          kDossierImages + LireTexte(element, "image", kNomImageMax, DansTableau("image", indice, "scrollings"));
-      strip->Rectangle()->Fill.Bitmap = LoadBitmapFromFile(image, budgetPixels(image));
-      strip->SetZOrder(json::GetInt(element, "zorder"));
-      strip->SetVitesse(LireReel(element, "vitesse", kVitesseBandeMax, DansTableau("vitesse", indice, "scrollings")));
+      const std::string image = ImagePath(ReadText(element, key::image, i));
+      strip->Rectangle()->Fill.Bitmap = LoadBitmapFromFile(image, PixelBudget(image));
+      strip->SetZOrder(ReadInteger(element, key::zorder, i));
+      strip->SetVitesse(ReadNumber(element, key::vitesse, i));
       listeScrollings->push_back(strip);
-      ++indice;
     }
 
     ordonnerPlans();
 
-    indice = 0;
-    for (const json::Value& element : Tableau(racine, "decorElement", kCatalogueMax)) {
-      const std::string image =
-          kDossierImages + LireTexte(element, "image", kNomImageMax, DansTableau("image", indice++, "decorElement"));
-      listeDecor->push_back(LoadBitmapFromFile(image, budgetPixels(image)));
-    }
+    ReadCatalogue(root, keys::root::decorElement, *listeDecor, [this](const json::Value& e, std::size_t i) {
+      const std::string image = ImagePath(ReadText(e, keys::decorElement::image, i));
+      return LoadBitmapFromFile(image, PixelBudget(image));
+    });
 
-    for (const json::Value& element : Tableau(racine, "plateformElement", kCatalogueMax)) {
-      TPlateforme plateforme;
-      plateforme.image = json::GetString(element, "image");
-      plateforme.style = static_cast<std::uint8_t>(json::GetInt(element, "style") & 0xFF);
-      plateforme.animation =
-          LowerCase(LireTexte(element, "animation", kDescripteurMax,
-                              DansTableau("animation", listePlateforme->size(), "plateformElement")));
-      listePlateforme->push_back(plateforme);
-    }
+    ReadCatalogue(root, keys::root::plateformElement, *listePlateforme, [](const json::Value& e, std::size_t i) {
+      namespace key = keys::plateformElement;
+      TPlateforme platform;
+      platform.image = ReadText(e, key::image, i);
+      platform.style = StoredStyle(ReadInteger(e, key::style, i));
+      platform.animation = LowerCase(ReadText(e, key::animation, i));
+      return platform;
+    });
 
-    indice = 0;
-    for (const json::Value& element : Tableau(racine, "bonusElement", kCatalogueMax)) {
+    ReadCatalogue(root, keys::root::bonusElement, *listeBonus, [](const json::Value& e, std::size_t i) {
+      namespace key = keys::bonusElement;
       TBonus bonus;
-      bonus.image =
-          kDossierSprites + LireTexte(element, "image", kNomImageMax, DansTableau("image", indice, "bonusElement"));
-      bonus.count = LireNombreImages(element, "bonusElement", indice++);
-      bonus.duration = json::GetFloat(element, "duration");
-      listeBonus->push_back(bonus);
-    }
+      bonus.image = SpritePath(ReadText(e, key::image, i));
+      bonus.count = ReadInteger(e, key::count, i);
+      bonus.duration = ReadNumber(e, key::duration, i);
+      return bonus;
+    });
 
-    indice = 0;
-    for (const json::Value& element : Tableau(racine, "ennemiElement", kCatalogueMax)) {
-      TEnnemi ennemi;
-      ennemi.image1 =
-          kDossierSprites + LireTexte(element, "image1", kNomImageMax, DansTableau("image1", indice, "ennemiElement"));
-      ennemi.image2 =
-          kDossierSprites + LireTexte(element, "image2", kNomImageMax, DansTableau("image2", indice, "ennemiElement"));
-      ennemi.count = LireNombreImages(element, "ennemiElement", indice++);
-      ennemi.duration = json::GetFloat(element, "duration");
+    ReadCatalogue(root, keys::root::ennemiElement, *listeEnnemis, [](const json::Value& e, std::size_t i) {
+      namespace key = keys::ennemiElement;
+      TEnnemi enemy;
+      enemy.image1 = SpritePath(ReadText(e, key::image1, i));
+      enemy.image2 = SpritePath(ReadText(e, key::image2, i));
+      enemy.count = ReadInteger(e, key::count, i);
+      enemy.duration = ReadNumber(e, key::duration, i);
       // Not lower-cased: an enemy's motion kind must already be written in lower case.
-      ennemi.deplacement =
-          LireTexte(element, "deplacement", kDescripteurMax, DansTableau("deplacement", indice - 1, "ennemiElement"));
-      listeEnnemis->push_back(ennemi);
-    }
+      enemy.deplacement = ReadText(e, key::deplacement, i);
+      return enemy;
+    });
 
-    const std::string feuille = kDossierImages + LireTexte(racine, "tileImage", kNomImageMax, "'tileImage'");
-    tileSet = LoadBitmapFromFile(feuille, budgetPixels(feuille));
-    nbTilePerLine = json::GetInt(racine, "nbTilePerLine");
-    if (nbTilePerLine < 1) throw ValeurTropPetite("'nbTilePerLine'", nbTilePerLine);
-    gravite = LireReel(racine, "gravite", kGraviteMax, "'gravite'");
-    playerStartPosX = json::GetInt(racine, "playerStartPosX");
-    playerStartPosY = json::GetInt(racine, "playerStartPosY");
-    carteDecor = json::GetString(racine, "niveau.decor");
-    cartePlateformes = json::GetString(racine, "niveau.plateformes");
-    carteBonus = json::GetString(racine, "niveau.bonus");
-    carteEnnemis = json::GetString(racine, "niveau.ennemis");
+    const std::string sheet = ImagePath(ReadText(root, keys::root::tileImage));
+    tileSet = LoadBitmapFromFile(sheet, PixelBudget(sheet));
+    nbTilePerLine = ReadInteger(root, keys::root::nbTilePerLine);
+    gravite = ReadNumber(root, keys::root::gravite);
+    playerStartPosX = ReadInteger(root, keys::root::playerStartPosX);
+    playerStartPosY = ReadInteger(root, keys::root::playerStartPosY);
+    decorMap = ReadText(root, keys::niveau::decor);
+    platformMap = ReadText(root, keys::niveau::plateformes);
+    bonusMap = ReadText(root, keys::niveau::bonus);
+    enemyMap = ReadText(root, keys::niveau::ennemis);
   }
 
-  construireDecor(carteDecor);
-  construirePlateformes(cartePlateformes);
-  construireBonus(carteBonus);
-  construireEnnemis(carteEnnemis);
+  construireDecor(decorMap);
+  construirePlateformes(platformMap);
+  construireBonus(bonusMap);
+  construireEnnemis(enemyMap);
 
   // One pixel lower than a respawn puts it (perdreVie).
   joueur->Position = {static_cast<float>(playerStartPosX), static_cast<float>(std::int64_t{playerStartPosY} + 1)};
@@ -187,12 +125,12 @@ void TForm1::chargerNiveau(const std::string& path) {
 // first strip whose plane key is negative (in front of none when there is none),
 // and the head-up display in front of everything.
 void TForm1::ordonnerPlans() {
-  bool niveauPlace = false;
+  bool levelPlaced = false;
   for (TScrolling* strip : *listeScrollings) {
-    if (strip->ZOrder() < 0 && !niveauPlace) {
+    if (strip->ZOrder() < 0 && !levelPlaced) {
       layNiveau->BringToFront();
       joueur->BringToFront();
-      niveauPlace = true;
+      levelPlaced = true;
     }
     strip->BringToFront();
   }

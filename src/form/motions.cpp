@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/runtime.h"
+#include "base/wrapping.h"
 #include "form/game_form.h"
-#include "level/level_limits.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -16,9 +16,9 @@ namespace vorn {
 namespace {
 
 // Field 1 when absent or no integer: seconds for one run.
-constexpr std::int32_t kDureeParDefaut = 5;
+constexpr std::int32_t kDefaultDuration = 5;
 
-const std::pair<const char*, Interpolation> kCourbes[] = {
+const std::pair<const char*, Interpolation> kCurves[] = {
     {"linear", Interpolation::Linear},           {"sinusoidal", Interpolation::Sinusoidal},
     {"quadratic", Interpolation::Quadratic},     {"cubic", Interpolation::Cubic},
     {"quartic", Interpolation::Quartic},         {"quintic", Interpolation::Quintic},
@@ -27,68 +27,68 @@ const std::pair<const char*, Interpolation> kCourbes[] = {
     {"bounce", Interpolation::Bounce},
 };
 
-Interpolation Courbe(const std::string& nom) {
-  for (const auto& [texte, courbe] : kCourbes) {
-    if (nom == texte) return courbe;
+Interpolation CurveNamed(const std::string& name) {
+  for (const auto& [text, curve] : kCurves) {
+    if (name == text) return curve;
   }
   return Interpolation::Linear;
 }
 
-AnimationType TypeDeCourbe(const std::string& nom) {
-  if (nom == "out") return AnimationType::Out;
-  if (nom == "inout") return AnimationType::InOut;
+AnimationType CurveType(const std::string& name) {
+  if (name == "out") return AnimationType::Out;
+  if (name == "inout") return AnimationType::InOut;
   return AnimationType::In;
 }
 
 }  // namespace
 
-void TForm1::creerAnimation(const std::string& descripteur, Rectangle* rectangle, bool demiTour) {
+void TForm1::creerAnimation(const std::string& descriptor, Rectangle* rectangle, bool turnsAround) {
   // Seven fields at most count; the rest of a long descriptor is never cut up.
-  const std::vector<std::string> champs = SplitLeading(descripteur, ':', 7);
-  auto champ = [&champs](std::size_t i) { return i < champs.size() ? champs[i] : std::string(); };
+  const std::vector<std::string> fields = SplitLeading(descriptor, ':', 7);
+  auto field = [&fields](std::size_t i) { return i < fields.size() ? fields[i] : std::string(); };
   // The kind is compared as written: enemy descriptors are not lower-cased.
-  const std::string genre = champ(0);
-  if (genre != "x" && genre != "y" && genre != "r" && genre != "o") return;
+  const std::string kind = field(0);
+  if (kind != "x" && kind != "y" && kind != "r" && kind != "o") return;
 
-  auto* mouvement = rectangle->AddChild(std::make_unique<FloatAnimation>());
-  mouvement->Loop = LowerCase(champ(5)) == "loop";
-  mouvement->AutoReverse = LowerCase(champ(6)) == "autoreverse";
-  mouvement->Interpolation = Courbe(LowerCase(champ(3)));
-  mouvement->AnimationType = TypeDeCourbe(LowerCase(champ(4)));
+  auto* motion = rectangle->AddChild(std::make_unique<FloatAnimation>());
+  motion->Loop = LowerCase(field(5)) == "loop";
+  motion->AutoReverse = LowerCase(field(6)) == "autoreverse";
+  motion->Interpolation = CurveNamed(LowerCase(field(3)));
+  motion->AnimationType = CurveType(LowerCase(field(4)));
   // A run of no length (0 or less) ends as soon as it starts, at its end value.
-  const std::int32_t duree = StrToIntDef(champ(1), kDureeParDefaut);
-  mouvement->Duration = static_cast<float>(std::max(duree, 0));
+  const std::int32_t duration = StrToIntDef(field(1), kDefaultDuration);
+  motion->Duration = static_cast<float>(std::max(duration, 0));
 
   // Distances are whole tiles: a 32-bit product added to the float position.
-  const std::int32_t montant = StrToIntDef(champ(2), 0);
-  auto decale = [this, montant](float depart) {
-    return static_cast<float>(static_cast<double>(Produit32(montant, TileSize)) + depart);
+  const std::int32_t amount = StrToIntDef(field(2), 0);
+  auto shifted = [this, amount](float start) {
+    return static_cast<float>(static_cast<double>(WrappingMultiply(amount, TileSize)) + start);
   };
-  if (genre == "x") {
-    mouvement->PropertyName = "position.X";
-    mouvement->StartValue = rectangle->Position.X;
-    mouvement->StopValue = decale(rectangle->Position.X);
-  } else if (genre == "y") {
-    mouvement->PropertyName = "position.Y";
-    mouvement->StartValue = rectangle->Position.Y;
-    mouvement->StopValue = decale(rectangle->Position.Y);
-  } else if (genre == "r") {
-    mouvement->PropertyName = "rotationangle";
-    mouvement->StartValue = 0;
-    mouvement->StopValue = static_cast<float>(montant);
+  if (kind == "x") {
+    motion->PropertyName = "position.X";
+    motion->StartValue = rectangle->Position.X;
+    motion->StopValue = shifted(rectangle->Position.X);
+  } else if (kind == "y") {
+    motion->PropertyName = "position.Y";
+    motion->StartValue = rectangle->Position.Y;
+    motion->StopValue = shifted(rectangle->Position.Y);
+  } else if (kind == "r") {
+    motion->PropertyName = "rotationangle";
+    motion->StartValue = 0;
+    motion->StopValue = static_cast<float>(amount);
   } else {
-    mouvement->PropertyName = "opacity";
-    mouvement->StartValue = 0;
-    mouvement->StopValue = static_cast<float>(montant);
+    motion->PropertyName = "opacity";
+    motion->StartValue = 0;
+    motion->StopValue = static_cast<float>(amount);
   }
 
   // An enemy would turn round at every clock event after a run of no length,
   // reading both strip files each time: such an enemy stands at the far end of
   // its path, never turning.
-  if (demiTour && duree > 0) {
-    mouvement->OnFinish = [this](Animation& fini) { ennemiFinDeplacement(fini); };
+  if (turnsAround && duration > 0) {
+    motion->OnFinish = [this](Animation& ended) { ennemiFinDeplacement(ended); };
   }
-  mouvement->Start();
+  motion->Start();
 }
 
 // An enemy's run has ended: show the strip for the other way and run back.
@@ -100,20 +100,20 @@ void TForm1::ennemiFinDeplacement(Animation& sender) {
   const std::vector<std::string> strips = SplitLeading(rectangle->Hint, ';', 2);
   BitmapListAnimation* strip =
       rectangle->ChildCount() > 0 ? dynamic_cast<BitmapListAnimation*>(rectangle->Child(0)) : nullptr;
-  auto montrer = [&](const std::string& chemin) {
-    if (strip != nullptr) strip->AnimationBitmap = LoadBitmapFromFile(chemin);
+  auto show = [&](const std::string& path) {
+    if (strip != nullptr) strip->AnimationBitmap = LoadBitmapFromFile(path);
   };
 
   if (rectangle->Tag != 0) {
-    if (!strips.empty()) montrer(strips[0]);
+    if (!strips.empty()) show(strips[0]);
     rectangle->Tag = 0;
     sender.Inverse = false;
   } else {
     // A Hint with no second strip turns round with the first one.
     if (strips.size() >= 2) {
-      montrer(strips[1]);
+      show(strips[1]);
     } else if (!strips.empty()) {
-      montrer(strips[0]);
+      show(strips[0]);
     }
     rectangle->Tag = 1;
     sender.Inverse = true;

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "base/embedded.h"
+#include "engine/play_field.h"
 #include "form/game_form.h"
+#include "form/panel_style.h"
 #include "platform/pictures.h"
 
 namespace vorn {
@@ -16,8 +18,6 @@ namespace {
 constexpr Pixel kTransparent = 0x00000000;
 constexpr Pixel kChronoColor = 0xFFF83E3E;
 constexpr Pixel kTitleColor = 0xFF1160D1;
-constexpr Pixel kPanelColor = 0xFF292929;
-constexpr Pixel kWhite = 0xFFFFFFFF;
 
 // The form's own pictures travel inside the program; an absent one draws
 // nothing. They never change, so each is decoded once per run of the program.
@@ -32,7 +32,7 @@ Bitmap EmbeddedBitmap(const char* name) {
 
 // A container of the level: a picture fill without a picture, a transparent outline.
 Rectangle* Container(Component* parent, const char* name, float x) {
-  Rectangle* r = Place<Rectangle>(parent, name, x, 0, 100, 224);
+  Rectangle* r = Place<Rectangle>(parent, name, x, 0, 100, kPlayFieldHeight);
   r->Fill.Kind = BrushKind::Bitmap;
   r->Stroke.Color = kTransparent;
   return r;
@@ -40,9 +40,9 @@ Rectangle* Container(Component* parent, const char* name, float x) {
 
 // One of the unused plane layouts: hidden for the whole run.
 Layout* HiddenPlane(Component* parent, const char* name) {
-  Layout* plane = Place<Layout>(parent, name, 0, 0, 400, 224);
+  Layout* plane = Place<Layout>(parent, name, 0, 0, kPlayFieldWidth, kPlayFieldHeight);
   plane->Visible = false;
-  Rectangle* picture = Place<Rectangle>(plane, "", 0, 0, 400, 224);
+  Rectangle* picture = Place<Rectangle>(plane, "", 0, 0, kPlayFieldWidth, kPlayFieldHeight);
   picture->Fill.Kind = BrushKind::Bitmap;
   picture->Stroke.Kind = BrushKind::None;
   return plane;
@@ -65,10 +65,10 @@ Image* Icon(Component* row, const char* name, float height, const char* picture)
 
 }  // namespace
 
-void TForm1::CreerScene() {
+void TForm1::BuildScene() {
   Caption = kCaption;
-  ClientWidth = 800;
-  ClientHeight = 448;
+  ClientWidth = kWindowWidth;
+  ClientHeight = kWindowHeight;
 
   // The game clock: only its process event matters; "tag" is an integer, never written.
   GameLoop = Make<FloatAnimation>();
@@ -80,12 +80,12 @@ void TForm1::CreerScene() {
   GameLoop->PropertyName = "tag";
   GameLoop->OnProcess = [this](Animation& sender) { GameLoopProcess(&sender); };
 
-  layZoneJeu = Place<Layout>(this, "layZoneJeu", 0, 0, 400, 224);
-  layZoneJeu->Scale = {2, 2};
+  layZoneJeu = Place<Layout>(this, "layZoneJeu", 0, 0, kPlayFieldWidth, kPlayFieldHeight);
+  layZoneJeu->Scale = {kPlayFieldScale, kPlayFieldScale};
   layBackground = HiddenPlane(layZoneJeu, "layBackground");
   laySecondPlan = HiddenPlane(layZoneJeu, "laySecondPlan");
 
-  layNiveau = Place<Layout>(layZoneJeu, "layNiveau", 0, 0, 200, 224);
+  layNiveau = Place<Layout>(layZoneJeu, "layNiveau", 0, 0, 200, kPlayFieldHeight);
   recDecor = Container(layNiveau, "recDecor", 8);
   recPlateforme = Container(layNiveau, "recPlateforme", 0);
   recEnnemi = Container(layNiveau, "recEnnemi", 24);
@@ -136,17 +136,13 @@ void TForm1::CreerScene() {
   layPremierPlan = HiddenPlane(layZoneJeu, "layPremierPlan");
 
   // The message panel, centred in the client area and hidden until an ending.
-  layMessage = Place<Layout>(this, "layMessage", (800 - 314) / 2.0f, (448 - 125) / 2.0f, 314, 125);
-  layMessage->SetOpacity(0.8f);
+  layMessage = Place<Layout>(this, "layMessage", (kWindowWidth - kPanelWidth) / 2, (kWindowHeight - kPanelHeight) / 2,
+                             kPanelWidth, kPanelHeight);
   layMessage->Visible = false;
-  Rectangle1 = Place<Rectangle>(layMessage, "Rectangle1", 0, 0, 314, 125);
-  Rectangle1->Fill.Color = kPanelColor;
-  Rectangle1->Stroke.Color = 0xFF000000;
-  Rectangle1->Stroke.Thickness = 3;
-  Rectangle1->XRadius = 10;
-  Rectangle1->YRadius = 10;
-  lblInfo = Place<Label>(layMessage, "lblInfo", 10, 10, 294, 105);
-  lblInfo->Color = kWhite;
+  Rectangle1 = Place<Rectangle>(layMessage, "Rectangle1", 0, 0, kPanelWidth, kPanelHeight);
+  StylePanel(*layMessage, *Rectangle1);
+  lblInfo = Place<Label>(layMessage, "lblInfo", 10, 10, kPanelWidth - 20, kPanelHeight - 20);
+  lblInfo->Color = kPanelTextColor;
   lblInfo->HorzAlign = TextAlign::Center;
   lblInfo->VertAlign = TextAlign::Center;
   lblInfo->WordWrap = true;

@@ -1,5 +1,6 @@
 // Horizontal scrolling with parallax, and the player's own walk at either end
 // of the level where the level stands still.
+#include "engine/play_field.h"
 #include "form/game_form.h"
 
 namespace vorn {
@@ -8,7 +9,7 @@ namespace {
 
 // The level offset that hands control to scrolling from the left end: -0.0001
 // as the nearest 32-bit float.
-constexpr float kDepartDefilement = -0.0001f;
+constexpr float kScrollStart = -0.0001f;
 
 }  // namespace
 
@@ -24,14 +25,14 @@ void TForm1::deplacerJoueurDebut() {
     return;
   }
   joueur->Position.X = joueur->Position.X - vitesseX;
-  if (joueur->Position.X >= milieuForm) layNiveau->Position.X = kDepartDefilement;
+  if (joueur->Position.X >= milieuForm) layNiveau->Position.X = kScrollStart;
 }
 
 void TForm1::deplacerJoueurFin() {
-  // The right edge of the play field less the player: the play area is drawn at scale 2.
-  const float limite = (static_cast<float>(ClientWidth) - 2 * joueur->Width) / 2;
-  if (joueur->Position.X > limite) {
-    joueur->Position.X = limite;
+  // The right edge of the play field less the player, in the play area's units.
+  const float limit = (static_cast<float>(ClientWidth) - kPlayFieldScale * joueur->Width) / kPlayFieldScale;
+  if (joueur->Position.X > limit) {
+    joueur->Position.X = limit;
     return;
   }
   joueur->Position.X = joueur->Position.X - vitesseX;

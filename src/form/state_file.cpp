@@ -150,7 +150,7 @@ std::string DescribeState(const TForm1& f, std::int64_t tick) {
   w.Close('}');
   w.Key("aniPlayer");
   w.Open('{');
-  w.Key("strip"); w.String(f.stripAffiche);
+  w.Key("strip"); w.String(f.shownStrip);
   w.Key("frames"); w.Integer(f.aniPlayer->AnimationCount);
   w.Close('}');
   w.Key("layNiveau"); w.Open('{'); w.Key("x"); w.Number(f.layNiveau->Position.X); w.Close('}');

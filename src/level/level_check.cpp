@@ -1,24 +1,26 @@
-// The level check: walks the level file in the reader's order with the
-// reader's own look-ups and the builders' own rules, but goes on after an
-// error wherever the next value does not depend on it, so that one run lists
-// every independent problem. Then, when the walk found none, it builds the
-// level in a headless form, so that the check never passes a level the game
-// refuses.
+// The level check: walks the level file in the reader's order, through the
+// level format's own reads and rules (level_format.h) and the game's count of
+// pixels, but goes on after an error wherever the next value does not depend
+// on it, so that one run lists every independent problem. Then, when the walk
+// found none, it builds the level in a headless form, so that the check never
+// passes a level the game refuses.
 #include "level/level_check.h"
 
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <limits>
+#include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/runtime.h"
+#include "base/wrapping.h"
 #include "engine/bitmap.h"
-#include "level/level_limits.h"
+#include "level/level_format.h"
 #include "level/level_types.h"
 #include "platform/pictures.h"
 
@@ -26,738 +28,674 @@ namespace vorn {
 
 namespace {
 
-const std::string kDossierImages = ".\\img\\";
-const std::string kDossierSprites = ".\\sprites\\";
+using KeyList = std::span<const LevelKey* const>;
 
-// What the player can ever see: the play field is 224 pixels high, and at the
-// right end the level stops with a whole play field (400 pixels) past its width.
-constexpr std::int64_t kHauteurVue = 224;
-constexpr std::int64_t kLargeurVue = 400;
-// The four containers of the level stand this far right of its left edge.
-constexpr std::int64_t kDecalageDecor = 8, kDecalageEnnemis = 24, kDecalageBonus = 16;
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
 
-// The reader's and the builders' own texts, word for word: the check's tests
-// hold them to what the game says.
-std::string TexteLargeur(std::int32_t tileSize, std::int32_t nbCol) {
-  return "La largeur du niveau en pixels ('tileSize' × 'width' = " + std::to_string(tileSize) + " × " +
-         std::to_string(nbCol) + ") dépasse 32 bits.";
-}
-std::string TexteEntree(const std::string& texte, std::size_t i, const char* carte) {
-  return "Entrée " + std::to_string(i) + " de la carte '" + carte + "' invalide : « " + texte +
-         " » (trois champs attendus : référence, ligne, colonne).";
-}
-const char* const kTexteHorsLimites = "Argument hors limites";
-std::string TextePlateforme(std::int32_t genre, std::size_t tuiles, std::int32_t tileSize) {
-  return "L'image du type de plateforme " + std::to_string(genre) + " est trop grande (" + std::to_string(tuiles) +
-         " tuiles de " + std::to_string(tileSize) + " pixels).";
-}
-// The builders' budget for the pictures of one level, in pixels.
-constexpr std::uint64_t kBudgetPixels = 64ull * 1024 * 1024;
-std::string TexteBudget(std::size_t entree, const char* carte) {
-  return "Le niveau demande trop d'images : plus de 256 Mio de pixels à l'entrée " + std::to_string(entree) +
-         " de la carte '" + carte + "'.";
-}
-
-const char* const kNomsStyles[] = {"vide", "bloc",  "blocHaut", "blocGauche", "blocDroit", "blocBas",
-                                   "eau",  "sable", "ressort",  "trou",       "bonusVie",  "bonus"};
-
-const std::set<std::string> kClesRacine = {
-    "height",           "width",           "tileSize",      "nom",       "scrollings",    "decorElement",
-    "plateformElement", "bonusElement",    "ennemiElement", "tileImage", "nbTilePerLine", "gravite",
-    "playerStartPosX",  "playerStartPosY", "niveau"};
-
-struct Taille {
-  int largeur = 0;
-  int hauteur = 0;
+// A picture as the loader gave it: its size, or why it failed.
+struct LoadedPicture {
+  std::optional<PictureSize> size;
+  std::string message;
 };
 
 // A catalogue entry as far as it could be read: what the map entries need.
-struct Genre {
-  bool lu = false;  // every key read without error
+struct CatalogueKind {
+  bool read = false;  // every key read without error
   const json::Value* element = nullptr;
-  std::size_t utilisations = 0;
+  std::size_t uses = 0;
 };
 
-struct GenrePlateforme : Genre {
-  std::vector<std::string> tuiles;
+struct DecorKind : CatalogueKind {
+  std::optional<PictureSize> size;
+};
+
+struct PlatformKind : CatalogueKind {
+  std::string tiles;  // the tile list, split only where its row is cut
   std::uint8_t style = 0;
-  bool mobile = false;
-  bool tropGrandSignale = false;
+  bool moving = false;
+  bool tooLargeReported = false;
 };
 
-struct GenreAnime : Genre {  // bonus and enemy kinds
+struct AnimatedKind : CatalogueKind {  // bonus and enemy kinds
   std::string image, image2;
-  const json::Value* valeurImage = nullptr;
-  const json::Value* valeurImage2 = nullptr;
+  const json::Value* imageValue = nullptr;
+  const json::Value* image2Value = nullptr;
+  const json::Value* countValue = nullptr;
   std::int32_t count = 1;
-  bool imageVerifiee = false;
-  std::optional<Taille> taille;  // of `image`, once loaded
+  bool stripChecked = false;
+  std::optional<PictureSize> size;  // of `image`, once loaded
 };
 
-const json::Value* Membre(const json::Value& objet, std::string_view cle) {
-  if (objet.kind != json::Kind::Object) return nullptr;
-  for (const auto& [nom, valeur] : objet.members)
-    if (nom == cle) return &valeur;
-  return nullptr;
+// What a read gives, or nothing: for a value whose error is reported already.
+template <class Read>
+auto Quietly(const Read& read) -> std::optional<decltype(read())> {
+  try {
+    return read();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
 }
 
-class Verification {
- public:
-  Verification(std::string_view texte, const OptionsVerification& options, ResultatVerification& resultat)
-      : texte_(texte), options_(options), r_(resultat) {}
+// The motion kinds a descriptor's first field names; anything else stands still.
+bool IsMotionKind(const std::string& kind) { return kind == "x" || kind == "y" || kind == "r" || kind == "o"; }
 
-  void Parcourir(const json::Value& racine);
+std::string InElement(std::size_t i, const LevelKey& array) {
+  return "dans l'élément " + std::to_string(i) + " de '" + array.name + "'";
+}
+
+class LevelWalk {
+ public:
+  LevelWalk(std::string_view text, const LevelCheckOptions& options, LevelCheckResult& result)
+      : text_(text), options_(options), result_(result) {}
+
+  void Walk(const json::Value& root);
 
  private:
   // ---- Diagnostics ----
-  void Signaler(bool erreur, std::size_t offset, std::string message) {
-    if (erreur && r_.Erreurs() >= options_.erreursMax) {
-      r_.tronque = true;
+  void Report(bool error, std::size_t offset, std::string message) {
+    if (error && errors_ >= options_.maxErrors) {
+      result_.truncated = true;
       return;
     }
-    const json::LineColumn at = json::LineColumnOf(texte_, offset);
-    r_.diagnostics.push_back({erreur, at.line, at.column, std::move(message)});
+    errors_ += error;
+    const json::LineColumn at = json::LineColumnOf(text_, offset);
+    result_.diagnostics.push_back({error, at.line, at.column, std::move(message)});
   }
-  void Erreur(std::size_t offset, std::string message) { Signaler(true, offset, std::move(message)); }
-  void Avertir(std::size_t offset, std::string message) { Signaler(false, offset, std::move(message)); }
+  void Error(std::size_t offset, std::string message) { Report(true, offset, std::move(message)); }
+  void Warn(std::size_t offset, std::string message) { Report(false, offset, std::move(message)); }
 
   // Runs one read of the game; its error is reported at the value it names,
   // or at `offset` when it names none. False when it failed.
-  bool Essayer(std::size_t offset, const std::function<void()>& lecture) {
+  bool Try(std::size_t offset, const std::function<void()>& read) {
     try {
-      lecture();
+      read();
       return true;
     } catch (const EVornError& e) {
-      Erreur(e.offset.value_or(offset), e.what());
+      Error(e.offset.value_or(offset), e.what());
     } catch (const std::exception& e) {
-      Erreur(offset, e.what());
+      Error(offset, e.what());
     }
     return false;
   }
 
-  // Loads a picture once; its error is reported at `valeur`.
-  std::optional<Taille> Image(const std::string& chemin, const json::Value& valeur, bool erreur = true) {
-    if (std::find(r_.images.begin(), r_.images.end(), chemin) == r_.images.end()) r_.images.push_back(chemin);
-    auto trouve = images_.find(chemin);
-    if (trouve == images_.end()) {
-      Chargement chargement;
-      try {
-        const Bitmap image = LoadBitmapFromFile(chemin);
-        chargement.taille = Taille{image.Width(), image.Height()};
-      } catch (const std::exception& e) {
-        chargement.message = e.what();
-      }
-      trouve = images_.emplace(chemin, chargement).first;
-    }
-    if (!trouve->second.taille) {
-      if (erreur)
-        Erreur(valeur.offset, trouve->second.message);
-      else
-        Avertir(valeur.offset, "L'ennemi ne pourra pas faire demi-tour : " + trouve->second.message);
-    }
-    return trouve->second.taille;
-  }
-
-  void ClesInconnues(const json::Value& objet, const std::set<std::string>& connues, const std::string& ou) {
-    if (objet.kind != json::Kind::Object) return;
-    std::set<std::string> vues;
-    for (std::size_t i = 0; i < objet.members.size(); ++i) {
-      const std::string& cle = objet.members[i].first;
-      const std::size_t offset = i < objet.keyOffsets.size() ? objet.keyOffsets[i] : objet.offset;
-      if (!connues.count(cle)) {
-        Avertir(offset, "Clé '" + cle + "' inconnue " + ou + " : le jeu l'ignore.");
-      } else if (!vues.insert(cle).second) {
-        Avertir(offset, "Clé '" + cle + "' en double " + ou + " : seule la première compte.");
-      }
-    }
+  // Reads every key of an element as the reader reads it, each error
+  // reported; false when one failed.
+  bool ReadKeys(const json::Value& element, KeyList keys, std::size_t index) {
+    bool ok = true;
+    for (const LevelKey* key : keys) ok &= Try(element.offset, [&] { ReadAnyKey(element, *key, index); });
+    return ok;
   }
 
   // An element that is no object misses every key: the first one says it all.
-  bool Objet(const json::Value& e, const char* premiereCle) {
-    if (e.kind == json::Kind::Object) return true;
-    Essayer(e.offset, [&] { json::GetString(e, premiereCle); });
+  bool IsObject(const json::Value& element, KeyList keys, std::size_t index) {
+    if (element.kind == json::Kind::Object) return true;
+    Try(element.offset, [&] { ReadAnyKey(element, *keys.front(), index); });
     return false;
   }
 
-  void Strips(const json::Value& racine);
-  void Catalogues(const json::Value& racine);
-  void Cartes(const json::Value& racine);
-  void Descripteur(const std::string& descripteur, const json::Value& valeur, bool ennemi);
-  void Carte(const json::Value& racine, const char* chemin,
-             const std::function<void(std::size_t, const std::vector<std::string>&, std::size_t,
-                                      const std::vector<std::size_t>&)>& entree);
-  void Place(std::int64_t x, std::int64_t y, std::int64_t largeur, std::int64_t hauteur, std::size_t offset,
-             const std::string& quoi);
-  void Pixels(std::uint64_t pixels, std::size_t i, const char* carte, std::size_t offset);
+  // Each element of an array of objects, its keys read as the reader reads
+  // them (each error reported), then handed to `walk` with whether they all
+  // were. False when the array itself could not be read.
+  template <class Walk>
+  bool Elements(const json::Value& root, const LevelKey& array, KeyList keys, const Walk& walk) {
+    const std::vector<json::Value>* elements = nullptr;
+    if (!Try(root.offset, [&] { elements = &ReadArray(root, array); })) return false;
+    for (std::size_t i = 0; i < elements->size(); ++i) {
+      const json::Value& element = (*elements)[i];
+      bool read = false;
+      if (IsObject(element, keys, i)) {
+        UnknownKeys(element, keys, InElement(i, array));
+        read = ReadKeys(element, keys, i);
+      }
+      walk(element, i, read);
+    }
+    return true;
+  }
 
-  struct Chargement {
-    std::optional<Taille> taille;
-    std::string message;
-  };
+  // The same for a catalogue, each of whose elements becomes a kind, object
+  // or not, so that the map's references count as the game counts them.
+  template <class Kind, class Walk>
+  bool Catalogue(const json::Value& root, const LevelKey& array, KeyList keys, std::vector<Kind>& kinds,
+                 const Walk& walk) {
+    return Elements(root, array, keys, [&](const json::Value& element, std::size_t i, bool read) {
+      Kind& kind = kinds.emplace_back();
+      kind.element = &element;
+      kind.read = read;
+      walk(element, i, kind);
+    });
+  }
 
-  std::string_view texte_;
-  const OptionsVerification& options_;
-  ResultatVerification& r_;
-  std::map<std::string, Chargement> images_;
+  void UnknownKeys(const json::Value& object, KeyList known, const std::string& where) {
+    if (object.kind != json::Kind::Object) return;
+    std::set<std::string_view> seen;
+    for (std::size_t i = 0; i < object.members.size(); ++i) {
+      const std::string& key = object.members[i].first;
+      const std::size_t offset = i < object.keyOffsets.size() ? object.keyOffsets[i] : object.offset;
+      if (std::none_of(known.begin(), known.end(), [&](const LevelKey* k) { return key == k->name; })) {
+        Warn(offset, "Clé '" + key + "' inconnue " + where + " : le jeu l'ignore.");
+      } else if (!seen.insert(key).second) {
+        Warn(offset, "Clé '" + key + "' en double " + where + " : seule la première compte.");
+      }
+    }
+  }
+
+  // ---- Pictures and the pixel budget ----
+  const LoadedPicture& Load(const std::string& path) {
+    auto found = pictures_.find(path);
+    if (found == pictures_.end()) {
+      LoadedPicture loaded;
+      try {
+        const Bitmap picture = LoadBitmapFromFile(path);
+        loaded.size = PictureSize{picture.Width(), picture.Height()};
+      } catch (const std::exception& e) {
+        loaded.message = e.what();
+      }
+      found = pictures_.emplace(path, loaded).first;
+    }
+    return found->second;
+  }
+
+  // A picture the level names; its error is reported at `value`.
+  std::optional<PictureSize> Picture(const std::string& path, const json::Value& value, bool isError = true) {
+    if (std::find(result_.pictures.begin(), result_.pictures.end(), path) == result_.pictures.end())
+      result_.pictures.push_back(path);
+    const LoadedPicture& loaded = Load(path);
+    if (!loaded.size) {
+      if (isError)
+        Error(value.offset, loaded.message);
+      else
+        Warn(value.offset, "L'ennemi ne pourra pas faire demi-tour : " + loaded.message);
+    }
+    return loaded.size;
+  }
+
+  // A picture the reader loads as it reads the file: counted there.
+  std::optional<PictureSize> PictureRead(const std::string& path, const json::Value& value) {
+    const std::optional<PictureSize> size = Picture(path, value);
+    if (size) Spend(*size, ForPicture(path), value.offset);
+    return size;
+  }
+
+  // Counts pixels in the level's budget where the game counts them; past it,
+  // the game's error once.
+  void Spend(std::uint64_t pixels, const std::string& where, std::size_t offset) {
+    try {
+      SpendLevelPixels(pixelsSpent_, pixels, where);
+    } catch (const EVornError& e) {
+      if (!budgetReported_) Error(offset, e.what());
+      budgetReported_ = true;
+    }
+  }
+  void Spend(const PictureSize& size, const std::string& where, std::size_t offset) {
+    Spend(static_cast<std::uint64_t>(size.width) * static_cast<std::uint64_t>(size.height), where, offset);
+  }
+
+  using EntryWalk = std::function<void(std::size_t i, const MapEntry& entry, const std::vector<std::string>& fields,
+                                       std::size_t at, const std::vector<std::size_t>& fieldsAt)>;
+
+  void Strips(const json::Value& root);
+  void Catalogues(const json::Value& root);
+  void Maps(const json::Value& root);
+  void Map(const json::Value& root, const LevelKey& map, const EntryWalk& walk);
+  void Descriptor(const std::string& descriptor, const json::Value& value, bool isEnemy);
+  void Place(const PiecePlace& place, const MapEntry& entry, std::int64_t width, std::int64_t height, std::size_t at,
+             const std::string& what);
+
+  std::string_view text_;
+  const LevelCheckOptions& options_;
+  LevelCheckResult& result_;
+  std::map<std::string, LoadedPicture> pictures_;
+  std::size_t errors_ = 0;
+  std::uint64_t pixelsSpent_ = 0;
+  bool budgetReported_ = false;
 
   // The level's fields, when they could be read.
   std::optional<std::int32_t> tileSize_, nbCol_, nbLine_, nbTilePerLine_;
-  std::optional<Taille> feuille_;
-  bool decorLu_ = false, plateformesLues_ = false, bonusLus_ = false, ennemisLus_ = false;
-  std::vector<std::optional<Taille>> decor_;
-  std::vector<Genre> genresDecor_;
-  std::vector<GenrePlateforme> plateformes_;
-  std::vector<GenreAnime> bonus_, ennemis_;
-  std::uint64_t pixels_ = 0;
-  bool pixelsSignales_ = false;
+  std::optional<PictureSize> sheet_;
+  bool decorRead_ = false, platformsRead_ = false, bonusesRead_ = false, enemiesRead_ = false;
+  std::vector<DecorKind> decor_;
+  std::vector<PlatformKind> platforms_;
+  std::vector<AnimatedKind> bonuses_, enemies_;
 };
 
-std::int64_t LargeurNiveau(std::int32_t tileSize, std::int32_t nbCol) { return std::int64_t{tileSize} * nbCol; }
-
-void Verification::Parcourir(const json::Value& racine) {
-  ResumeNiveau& resume = r_.resume;
-  ClesInconnues(racine, kClesRacine, "à la racine du niveau");
+void LevelWalk::Walk(const json::Value& root) {
+  namespace key = keys::root;
+  LevelSummary& summary = result_.summary;
+  UnknownKeys(root, kRootKeys, "à la racine du niveau");
 
   std::int32_t n = 0;
-  if (Essayer(racine.offset, [&] { n = json::GetInt(racine, "height"); })) nbLine_ = n;
-  if (Essayer(racine.offset, [&] { n = json::GetInt(racine, "width"); })) nbCol_ = n;
-  if (Essayer(racine.offset, [&] { n = json::GetInt(racine, "tileSize"); })) {
-    const std::size_t ou = Membre(racine, "tileSize")->offset;
-    if (n < 1) {
-      Erreur(ou, ValeurTropPetite("'tileSize'", n).what());
-    } else if (n > kTileSizeMax) {
-      Erreur(ou, TuileTropGrande(n).what());
-    } else {
-      tileSize_ = n;
-      if (nbCol_) {
-        const std::int64_t largeur = LargeurNiveau(n, *nbCol_);
-        if (largeur > INT32_MAX || largeur < INT32_MIN) {
-          Erreur(Membre(racine, "width")->offset, TexteLargeur(n, *nbCol_));
-          nbCol_.reset();
-        }
-      }
-    }
+  if (Try(root.offset, [&] { n = ReadInteger(root, key::height); })) nbLine_ = n;
+  if (Try(root.offset, [&] { n = ReadInteger(root, key::width); })) nbCol_ = n;
+  if (Try(root.offset, [&] { n = ReadInteger(root, key::tileSize); })) {
+    tileSize_ = n;
+    if (nbCol_ && !Try(root.offset, [&] { LevelWidth(root, n, *nbCol_); })) nbCol_.reset();
   }
-  Essayer(racine.offset, [&] { resume.titre = json::GetString(racine, "nom"); });
-  if (nbCol_ && *nbCol_ < 1) {
-    Avertir(Membre(racine, "width")->offset, "Le niveau n'a aucune colonne : il est gagné dès le départ.");
+  Try(root.offset, [&] { summary.title = ReadText(root, key::nom); });
+  if (nbCol_ && *nbCol_ < 1)
+    Warn(FindValue(root, key::width)->offset, "Le niveau n'a aucune colonne : il est gagné dès le départ.");
+
+  Strips(root);
+  Catalogues(root);
+
+  std::string sheet;
+  if (Try(root.offset, [&] { sheet = ReadText(root, key::tileImage); }))
+    sheet_ = PictureRead(ImagePath(sheet), *FindValue(root, key::tileImage));
+  if (Try(root.offset, [&] { n = ReadInteger(root, key::nbTilePerLine); })) nbTilePerLine_ = n;
+  float gravity = 0;
+  if (Try(root.offset, [&] { gravity = ReadNumber(root, key::gravite); }) && !(gravity > 0))
+    Warn(FindValue(root, key::gravite)->offset,
+         "La gravité n'est pas positive : le joueur ne retombe jamais d'un saut.");
+  const bool startX = Try(root.offset, [&] { summary.startX = ReadInteger(root, key::playerStartPosX); });
+  const bool startY = Try(root.offset, [&] { summary.startY = ReadInteger(root, key::playerStartPosY); });
+  if (startX && startY &&
+      (summary.startX < 0 || summary.startX >= kPlayFieldWidth || summary.startY < 0 ||
+       summary.startY >= kPlayFieldHeight)) {
+    Warn(FindValue(root, key::playerStartPosX)->offset,
+         "Le départ du joueur (" + std::to_string(summary.startX) + ", " + std::to_string(summary.startY) +
+             ") est hors de l'aire de jeu de " + std::to_string(kPlayFieldWidth) + " × " +
+             std::to_string(kPlayFieldHeight) + " pixels.");
   }
 
-  Strips(racine);
-  Catalogues(racine);
-
-  if (const json::Value* valeur = Membre(racine, "tileImage")) {
-    std::string nom;
-    if (Essayer(racine.offset, [&] { nom = json::GetString(racine, "tileImage"); }))
-      feuille_ = Image(kDossierImages + nom, *valeur);
-  } else {
-    Essayer(racine.offset, [&] { json::GetString(racine, "tileImage"); });
-  }
-  if (Essayer(racine.offset, [&] { n = json::GetInt(racine, "nbTilePerLine"); })) {
-    if (n < 1)
-      Erreur(Membre(racine, "nbTilePerLine")->offset, ValeurTropPetite("'nbTilePerLine'", n).what());
-    else
-      nbTilePerLine_ = n;
-  }
-  float gravite = 0;
-  if (Essayer(racine.offset, [&] { gravite = json::GetFloat(racine, "gravite"); }) && !(gravite > 0)) {
-    Avertir(Membre(racine, "gravite")->offset,
-            "La gravité n'est pas positive : le joueur ne retombe jamais d'un saut.");
-  }
-  const bool departX = Essayer(racine.offset, [&] { resume.departX = json::GetInt(racine, "playerStartPosX"); });
-  const bool departY = Essayer(racine.offset, [&] { resume.departY = json::GetInt(racine, "playerStartPosY"); });
-  if (departX && departY &&
-      (resume.departX < 0 || resume.departX >= kLargeurVue || resume.departY < 0 || resume.departY >= kHauteurVue)) {
-    Avertir(Membre(racine, "playerStartPosX")->offset, "Le départ du joueur (" + std::to_string(resume.departX) + ", " +
-                                                           std::to_string(resume.departY) +
-                                                           ") est hors de l'aire de jeu de 400 × 224 pixels.");
-  }
-
-  Cartes(racine);
+  Maps(root);
 
   if (tileSize_) {
-    resume.tileSize = *tileSize_;
-    resume.hauteurPixels = nbLine_ ? std::int64_t{*tileSize_} * *nbLine_ : 0;
-    resume.largeurPixels = nbCol_ ? LargeurNiveau(*tileSize_, *nbCol_) : 0;
+    summary.tileSize = *tileSize_;
+    summary.heightPixels = nbLine_ ? std::int64_t{*tileSize_} * *nbLine_ : 0;
+    summary.widthPixels = nbCol_ ? std::int64_t{*tileSize_} * *nbCol_ : 0;
   }
-  resume.colonnes = nbCol_.value_or(0);
-  resume.lignes = nbLine_.value_or(0);
+  summary.columns = nbCol_.value_or(0);
+  summary.rows = nbLine_.value_or(0);
 }
 
-void Verification::Strips(const json::Value& racine) {
-  const std::vector<json::Value>* elements = nullptr;
-  if (!Essayer(racine.offset, [&] { elements = &json::GetArray(racine, "scrollings"); })) return;
-  static const std::set<std::string> connues = {"height", "posY", "scaleX", "scaleY", "image", "zorder", "vitesse"};
-  bool niveauPlace = false;
-  for (std::size_t i = 0; i < elements->size(); ++i) {
-    const json::Value& e = (*elements)[i];
-    if (!Objet(e, "height")) continue;
-    ClesInconnues(e, connues, "dans l'élément " + std::to_string(i) + " de 'scrollings'");
-    std::int32_t zorder = 0;
-    bool ok = true;
-    ok &= Essayer(e.offset, [&] { json::GetInt(e, "height"); });
-    ok &= Essayer(e.offset, [&] { json::GetInt(e, "posY"); });
-    ok &= Essayer(e.offset, [&] { json::GetFloat(e, "scaleX"); });
-    ok &= Essayer(e.offset, [&] { json::GetFloat(e, "scaleY"); });
-    std::string nom;
-    if (Essayer(e.offset, [&] { nom = json::GetString(e, "image"); })) {
-      ok &= Image(kDossierImages + nom, *Membre(e, "image")).has_value();
-    } else {
-      ok = false;
-    }
-    ok &= Essayer(e.offset, [&] { zorder = json::GetInt(e, "zorder"); });
-    ok &= Essayer(e.offset, [&] { json::GetFloat(e, "vitesse"); });
-    if (!ok) continue;
-    if (zorder < 0) niveauPlace = true;
-    ++(niveauPlace ? r_.resume.bandesDevant : r_.resume.bandesDerriere);
-  }
+void LevelWalk::Strips(const json::Value& root) {
+  namespace key = keys::scrollings;
+  bool levelPlaced = false;
+  Elements(root, keys::root::scrollings, kStripKeys, [&](const json::Value& e, std::size_t i, bool read) {
+    if (const auto image = Quietly([&] { return ReadText(e, key::image, i); }))
+      read = PictureRead(ImagePath(*image), *FindValue(e, key::image)).has_value() && read;
+    if (!read) return;
+    if (ReadInteger(e, key::zorder, i) < 0) levelPlaced = true;
+    ++(levelPlaced ? result_.summary.stripsInFront : result_.summary.stripsBehind);
+  });
 }
 
-void Verification::Catalogues(const json::Value& racine) {
-  const std::vector<json::Value>* elements = nullptr;
-  if (Essayer(racine.offset, [&] { elements = &json::GetArray(racine, "decorElement"); })) {
-    decorLu_ = true;
-    static const std::set<std::string> connues = {"image"};
-    for (std::size_t i = 0; i < elements->size(); ++i) {
-      const json::Value& e = (*elements)[i];
-      if (!Objet(e, "image")) {
-        decor_.push_back(std::nullopt);
-        genresDecor_.push_back({false, &e, 0});
-        continue;
-      }
-      ClesInconnues(e, connues, "dans l'élément " + std::to_string(i) + " de 'decorElement'");
-      std::string nom;
-      std::optional<Taille> taille;
-      if (Essayer(e.offset, [&] { nom = json::GetString(e, "image"); }))
-        taille = Image(kDossierImages + nom, *Membre(e, "image"));
-      decor_.push_back(taille);
-      genresDecor_.push_back({taille.has_value(), &e, 0});
-    }
-  }
+void LevelWalk::Catalogues(const json::Value& root) {
+  decorRead_ = Catalogue(root, keys::root::decorElement, kDecorKeys, decor_,
+                         [&](const json::Value& e, std::size_t i, DecorKind& kind) {
+                           namespace key = keys::decorElement;
+                           if (kind.read)
+                             kind.size = PictureRead(ImagePath(ReadText(e, key::image, i)), *FindValue(e, key::image));
+                           kind.read = kind.size.has_value();
+                         });
 
-  if (Essayer(racine.offset, [&] { elements = &json::GetArray(racine, "plateformElement"); })) {
-    plateformesLues_ = true;
-    static const std::set<std::string> connues = {"image", "style", "animation"};
-    for (std::size_t i = 0; i < elements->size(); ++i) {
-      const json::Value& e = (*elements)[i];
-      GenrePlateforme genre;
-      genre.element = &e;
-      if (!Objet(e, "image")) {
-        plateformes_.push_back(std::move(genre));
-        continue;
-      }
-      ClesInconnues(e, connues, "dans l'élément " + std::to_string(i) + " de 'plateformElement'");
-      std::string image, animation;
-      std::int32_t style = 0;
-      genre.lu = Essayer(e.offset, [&] { image = json::GetString(e, "image"); });
-      genre.lu &= Essayer(e.offset, [&] { style = json::GetInt(e, "style"); });
-      genre.lu &= Essayer(e.offset, [&] { animation = LowerCase(json::GetString(e, "animation")); });
-      genre.tuiles = Split(image, ':');
-      genre.style = static_cast<std::uint8_t>(style & 0xFF);
-      if (genre.lu) {
-        if (genre.tuiles.empty()) {
-          Avertir(Membre(e, "image")->offset, "Le type de plateforme " + std::to_string(i) +
-                                                  " n'a aucune tuile : ses plateformes sont invisibles.");
-        }
-        if (genre.style > TTileStyle::bonus) {
-          Avertir(Membre(e, "style")->offset,
-                  "Le style " + std::to_string(style) +
-                      " n'est pas un style de tuile (0 à 11) : ces plateformes sont du décor.");
-        }
-        Descripteur(animation, *Membre(e, "animation"), false);
-        const std::vector<std::string> champs = Split(animation, ':');
-        genre.mobile =
-            !champs.empty() && (champs[0] == "x" || champs[0] == "y" || champs[0] == "r" || champs[0] == "o");
-      }
-      plateformes_.push_back(std::move(genre));
-    }
-  }
+  platformsRead_ =
+      Catalogue(root, keys::root::plateformElement, kPlatformKeys, platforms_,
+                [&](const json::Value& e, std::size_t i, PlatformKind& kind) {
+                  namespace key = keys::plateformElement;
+                  if (!kind.read) return;
+                  kind.tiles = ReadText(e, key::image, i);
+                  const std::int32_t style = ReadInteger(e, key::style, i);
+                  kind.style = StoredStyle(style);
+                  const std::string animation = LowerCase(ReadText(e, key::animation, i));
+                  if (TileCount(kind.tiles) == 0) {
+                    Warn(FindValue(e, key::image)->offset, "Le type de plateforme " + std::to_string(i) +
+                                                               " n'a aucune tuile : ses plateformes sont invisibles.");
+                  }
+                  if (kind.style > TTileStyle::bonus) {
+                    Warn(FindValue(e, key::style)->offset,
+                         "Le style " + std::to_string(style) + " n'est pas un style de tuile (0 à " +
+                             std::to_string(+TTileStyle::bonus) + ") : ces plateformes sont du décor.");
+                  }
+                  Descriptor(animation, *FindValue(e, key::animation), false);
+                  const std::vector<std::string> motion = SplitLeading(animation, kFieldSeparator, 1);
+                  kind.moving = !motion.empty() && IsMotionKind(motion.front());
+                });
 
-  if (Essayer(racine.offset, [&] { elements = &json::GetArray(racine, "bonusElement"); })) {
-    bonusLus_ = true;
-    static const std::set<std::string> connues = {"image", "count", "duration"};
-    for (std::size_t i = 0; i < elements->size(); ++i) {
-      const json::Value& e = (*elements)[i];
-      GenreAnime genre;
-      genre.element = &e;
-      if (!Objet(e, "image")) {
-        bonus_.push_back(std::move(genre));
-        continue;
-      }
-      ClesInconnues(e, connues, "dans l'élément " + std::to_string(i) + " de 'bonusElement'");
-      genre.lu = Essayer(e.offset, [&] { genre.image = kDossierSprites + json::GetString(e, "image"); });
-      genre.valeurImage = Membre(e, "image");
-      if (Essayer(e.offset, [&] { genre.count = json::GetInt(e, "count"); }) && genre.count < 1) {
-        Erreur(
-            Membre(e, "count")->offset,
-            ValeurTropPetite("'count' de l'élément " + std::to_string(i) + " de 'bonusElement'", genre.count).what());
-        genre.lu = false;
-      } else if (genre.count < 1) {
-        genre.lu = false;
-      }
-      genre.lu &= Essayer(e.offset, [&] { json::GetFloat(e, "duration"); });
-      bonus_.push_back(std::move(genre));
+  // A bonus or enemy kind's strip is checked wherever the map uses the kind,
+  // whatever its other keys.
+  auto animated = [](AnimatedKind& kind, const json::Value& e, const LevelKey& image, const LevelKey& count,
+                     std::size_t i) {
+    if (const auto name = Quietly([&] { return ReadText(e, image, i); })) {
+      kind.image = SpritePath(*name);
+      kind.imageValue = FindValue(e, image);
     }
-  }
-
-  if (Essayer(racine.offset, [&] { elements = &json::GetArray(racine, "ennemiElement"); })) {
-    ennemisLus_ = true;
-    static const std::set<std::string> connues = {"image1", "image2", "count", "duration", "deplacement"};
-    for (std::size_t i = 0; i < elements->size(); ++i) {
-      const json::Value& e = (*elements)[i];
-      GenreAnime genre;
-      genre.element = &e;
-      if (!Objet(e, "image1")) {
-        ennemis_.push_back(std::move(genre));
-        continue;
-      }
-      ClesInconnues(e, connues, "dans l'élément " + std::to_string(i) + " de 'ennemiElement'");
-      genre.lu = Essayer(e.offset, [&] { genre.image = kDossierSprites + json::GetString(e, "image1"); });
-      genre.valeurImage = Membre(e, "image1");
-      genre.lu &= Essayer(e.offset, [&] { genre.image2 = kDossierSprites + json::GetString(e, "image2"); });
-      genre.valeurImage2 = Membre(e, "image2");
-      if (Essayer(e.offset, [&] { genre.count = json::GetInt(e, "count"); }) && genre.count < 1) {
-        Erreur(
-            Membre(e, "count")->offset,
-            ValeurTropPetite("'count' de l'élément " + std::to_string(i) + " de 'ennemiElement'", genre.count).what());
-        genre.lu = false;
-      } else if (genre.count < 1) {
-        genre.lu = false;
-      }
-      genre.lu &= Essayer(e.offset, [&] { json::GetFloat(e, "duration"); });
-      std::string deplacement;
-      if (Essayer(e.offset, [&] { deplacement = json::GetString(e, "deplacement"); })) {
-        Descripteur(deplacement, *Membre(e, "deplacement"), true);
-      } else {
-        genre.lu = false;
-      }
-      ennemis_.push_back(std::move(genre));
-    }
-  }
+    if (!kind.read) return;
+    kind.count = ReadInteger(e, count, i);
+    kind.countValue = FindValue(e, count);
+  };
+  bonusesRead_ = Catalogue(root, keys::root::bonusElement, kBonusKeys, bonuses_,
+                           [&](const json::Value& e, std::size_t i, AnimatedKind& kind) {
+                             animated(kind, e, keys::bonusElement::image, keys::bonusElement::count, i);
+                           });
+  enemiesRead_ = Catalogue(root, keys::root::ennemiElement, kEnemyKeys, enemies_,
+                           [&](const json::Value& e, std::size_t i, AnimatedKind& kind) {
+                             namespace key = keys::ennemiElement;
+                             if (const auto deplacement = Quietly([&] { return ReadText(e, key::deplacement, i); }))
+                               Descriptor(*deplacement, *FindValue(e, key::deplacement), true);
+                             animated(kind, e, key::image1, key::count, i);
+                             if (const auto image2 = Quietly([&] { return ReadText(e, key::image2, i); })) {
+                               kind.image2 = SpritePath(*image2);
+                               kind.image2Value = FindValue(e, key::image2);
+                             }
+                           });
 }
 
 // Warnings only: the game reads any descriptor and quietly makes no motion,
 // or falls back to a default, where a field means nothing to it.
-void Verification::Descripteur(const std::string& descripteur, const json::Value& valeur, bool ennemi) {
-  if (descripteur.empty()) return;
-  const std::vector<std::string> champs = Split(descripteur, ':');
-  const std::string& genre = champs[0];
-  if (genre != "x" && genre != "y" && genre != "r" && genre != "o") {
-    const bool capitale = genre == "X" || genre == "Y" || genre == "R" || genre == "O";
-    Avertir(valeur.offset, capitale && ennemi
-                               ? "Le mouvement « " + genre +
-                                     " » est écrit en capitale : un ennemi ne bouge qu'avec « " + LowerCase(genre) +
-                                     " »."
-                               : "Le mouvement « " + genre + " » n'est pas x, y, r ou o : rien ne bouge.");
+void LevelWalk::Descriptor(const std::string& descriptor, const json::Value& value, bool isEnemy) {
+  if (descriptor.empty()) return;
+  const std::vector<std::string> fields = SplitLeading(descriptor, kFieldSeparator, 7);
+  const std::string& kind = fields[0];
+  if (!IsMotionKind(kind)) {
+    const bool capital = IsMotionKind(LowerCase(kind));
+    Warn(value.offset, capital && isEnemy
+                           ? "Le mouvement « " + kind + " » est écrit en capitale : un ennemi ne bouge qu'avec « " +
+                                 LowerCase(kind) + " »."
+                           : "Le mouvement « " + kind + " » n'est pas x, y, r ou o : rien ne bouge.");
     return;
   }
-  auto champ = [&](std::size_t i) { return i < champs.size() ? LowerCase(champs[i]) : std::string(); };
-  if (champs.size() > 1 && !TryStrToInt(champs[1]))
-    Avertir(valeur.offset, "La durée « " + champs[1] + " » n'est pas un nombre entier de secondes : 5 secondes.");
-  else if (champs.size() > 1 && StrToIntDef(champs[1], 5) <= 0)
-    Avertir(valeur.offset, "La durée « " + champs[1] + " » n'est pas positive : le mouvement finit aussitôt.");
-  if (champs.size() > 2 && !TryStrToInt(champs[2]))
-    Avertir(valeur.offset, "L'amplitude « " + champs[2] + " » n'est pas un nombre entier : 0.");
-  static const std::set<std::string> courbes = {"linear",      "sinusoidal", "quadratic", "cubic", "quartic", "quintic",
-                                                "exponential", "circular",   "elastic",   "back",  "bounce"};
-  if (!champ(3).empty() && !courbes.count(champ(3)))
-    Avertir(valeur.offset, "La courbe « " + champs[3] + " » est inconnue : linear.");
-  if (!champ(4).empty() && champ(4) != "in" && champ(4) != "out" && champ(4) != "inout")
-    Avertir(valeur.offset, "Le type de courbe « " + champs[4] + " » n'est pas in, out ou inout : in.");
-  if (!champ(5).empty() && champ(5) != "loop")
-    Avertir(valeur.offset, "Le champ de répétition « " + champs[5] + " » n'est pas loop : une seule fois.");
-  if (!champ(6).empty() && champ(6) != "autoreverse")
-    Avertir(valeur.offset, "Le champ de retour « " + champs[6] + " » n'est pas autoreverse : pas de retour.");
+  auto field = [&](std::size_t i) { return i < fields.size() ? LowerCase(fields[i]) : std::string(); };
+  if (fields.size() > 1 && !TryStrToInt(fields[1]))
+    Warn(value.offset, "La durée « " + fields[1] + " » n'est pas un nombre entier de secondes : 5 secondes.");
+  else if (fields.size() > 1 && StrToIntDef(fields[1], 5) <= 0)
+    Warn(value.offset, "La durée « " + fields[1] + " » n'est pas positive : le mouvement finit aussitôt.");
+  if (fields.size() > 2 && !TryStrToInt(fields[2]))
+    Warn(value.offset, "L'amplitude « " + fields[2] + " » n'est pas un nombre entier : 0.");
+  static const char* const kCurves[] = {"linear",      "sinusoidal", "quadratic", "cubic", "quartic", "quintic",
+                                        "exponential", "circular",   "elastic",   "back",  "bounce"};
+  if (!field(3).empty() &&
+      std::none_of(std::begin(kCurves), std::end(kCurves), [&](const char* curve) { return field(3) == curve; }))
+    Warn(value.offset, "La courbe « " + fields[3] + " » est inconnue : linear.");
+  if (!field(4).empty() && field(4) != "in" && field(4) != "out" && field(4) != "inout")
+    Warn(value.offset, "Le type de courbe « " + fields[4] + " » n'est pas in, out ou inout : in.");
+  if (!field(5).empty() && field(5) != "loop")
+    Warn(value.offset, "Le champ de répétition « " + fields[5] + " » n'est pas loop : une seule fois.");
+  if (!field(6).empty() && field(6) != "autoreverse")
+    Warn(value.offset, "Le champ de retour « " + fields[6] + " » n'est pas autoreverse : pas de retour.");
 }
 
-void Verification::Place(std::int64_t x, std::int64_t y, std::int64_t largeur, std::int64_t hauteur, std::size_t offset,
-                         const std::string& quoi) {
+// Where the game puts the piece, with its own wrapping arithmetic.
+void LevelWalk::Place(const PiecePlace& place, const MapEntry& entry, std::int64_t width, std::int64_t height,
+                      std::size_t at, const std::string& what) {
   if (!tileSize_ || !nbCol_) return;
-  const std::int64_t fin = LargeurNiveau(*tileSize_, *nbCol_) + kLargeurVue;
-  if (x + largeur <= 0 || x >= fin || y + hauteur <= 0 || y >= kHauteurVue) {
-    Avertir(offset, quoi + " est hors du niveau (x " + std::to_string(x) + ", y " + std::to_string(y) +
-                        ") : on ne la voit jamais.");
+  const std::int64_t x =
+      place.container + std::int64_t{WrappingAdd(WrappingMultiply(entry.column, *tileSize_), place.x)};
+  const std::int64_t y = std::int64_t{WrappingMultiply(entry.row, *tileSize_)} - height + place.y;
+  const std::int64_t end = std::int64_t{*tileSize_} * *nbCol_ + kPlayFieldWidth;
+  if (x + width <= 0 || x >= end || y + height <= 0 || y >= kPlayFieldHeight) {
+    Warn(at, what + " est hors du niveau (x " + std::to_string(x) + ", y " + std::to_string(y) +
+                 ") : on ne la voit jamais.");
   }
 }
 
-void Verification::Pixels(std::uint64_t pixels, std::size_t i, const char* carte, std::size_t offset) {
-  pixels_ += pixels;
-  if (pixels_ > kBudgetPixels && !pixelsSignales_) {
-    pixelsSignales_ = true;
-    Erreur(offset, TexteBudget(i, carte));
-  }
-}
-
-// Splits a map string and hands each entry, with where it starts in the file
-// and where its fields start, to `entree`; an entry short of fields is an error.
-void Verification::Carte(const json::Value& racine, const char* chemin,
-                         const std::function<void(std::size_t, const std::vector<std::string>&, std::size_t,
-                                                  const std::vector<std::size_t>&)>& entree) {
-  std::string carte;
-  if (!Essayer(racine.offset, [&] { carte = json::GetString(racine, chemin); })) return;
-  if (std::string_view(chemin) == "niveau.bonus") r_.carteBonus = carte;
-  const json::Value* niveau = Membre(racine, "niveau");
-  const json::Value& valeur = *Membre(*niveau, std::string_view(chemin).substr(7));
-  const std::vector<std::size_t> ici = json::OffsetsInValue(texte_, valeur);
-  auto offsetDe = [&](std::size_t i) { return ici[std::min(i, ici.size() - 1)]; };
-  std::size_t debut = 0;
-  const std::vector<std::string> entrees = Split(carte, ';');
-  for (std::size_t i = 0; i < entrees.size(); ++i) {
-    const std::vector<std::string> champs = Split(entrees[i], ':');
-    std::vector<std::size_t> offsets;
-    std::size_t d = debut;
-    for (const std::string& c : champs) {
-      offsets.push_back(offsetDe(d));
-      d += c.size() + 1;
+// Hands each entry of a map string, with where it starts in the file and
+// where its fields start, to `walk`; the map's and the entry's own errors are
+// the game's.
+void LevelWalk::Map(const json::Value& root, const LevelKey& map, const EntryWalk& walk) {
+  std::string text;
+  if (!Try(root.offset, [&] { text = ReadText(root, map); })) return;
+  if (&map == &keys::niveau::bonus) result_.bonusMap = text;
+  const json::Value& value = *FindValue(root, map);
+  std::vector<std::string> entries;
+  if (!Try(value.offset, [&] { entries = MapEntries(text, map); })) return;
+  const std::vector<std::size_t> here = json::OffsetsInValue(text_, value);
+  auto offsetOf = [&](std::size_t i) { return here[std::min(i, here.size() - 1)]; };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::vector<std::string> fields = SplitLeading(entries[i], kFieldSeparator, 3);
+    std::vector<std::size_t> fieldsAt;
+    std::size_t f = start;
+    for (const std::string& field : fields) {
+      fieldsAt.push_back(offsetOf(f));
+      f += field.size() + 1;
     }
-    const std::size_t offset = offsetDe(debut);
-    if (champs.size() < 3) {
-      Erreur(offset, TexteEntree(entrees[i], i, chemin));
-    } else {
-      entree(i, champs, offset, offsets);
-    }
-    debut += entrees[i].size() + 1;
+    const std::size_t at = offsetOf(start);
+    MapEntry entry;
+    if (Try(at, [&] { entry = ReadMapEntry(entries[i], i, map); })) walk(i, entry, fields, at, fieldsAt);
+    start += entries[i].size() + 1;
   }
 }
 
-void Verification::Cartes(const json::Value& racine) {
-  ResumeNiveau& resume = r_.resume;
+void LevelWalk::Maps(const json::Value& root) {
+  LevelSummary& summary = result_.summary;
   const std::int64_t t = tileSize_.value_or(0);
-  auto nombre = [&](const std::string& champ, std::size_t offset, const char* quoi) {
-    const auto n = TryStrToInt(champ);
-    if (!n && champ.empty())
-      Avertir(offset, std::string("La ") + quoi + " est vide : lue comme 0.");
+  // A field the game reads as 0, said so.
+  auto number = [&](const std::string& field, std::size_t at, const char* what) {
+    const auto n = TryStrToInt(field);
+    if (!n && field.empty())
+      Warn(at, std::string("La ") + what + " est vide : lue comme 0.");
     else if (!n)
-      Avertir(offset, std::string("La ") + quoi + " « " + champ + " » n'est pas un nombre entier : lue comme 0.");
+      Warn(at, std::string("La ") + what + " « " + field + " » n'est pas un nombre entier : lue comme 0.");
     return n.value_or(0);
   };
-  auto tuileDansFeuille = [&](std::int32_t index) {
-    if (!feuille_ || !tileSize_ || !nbTilePerLine_) return true;
+  auto tileInSheet = [&](std::int32_t index) {
+    if (!sheet_ || !tileSize_ || !nbTilePerLine_) return true;
     const std::int64_t x = std::int64_t{index % *nbTilePerLine_} * t;
     const std::int64_t y = std::int64_t{index / *nbTilePerLine_} * t;
-    return index >= 0 && x + t <= feuille_->largeur && y + t <= feuille_->hauteur;
+    return index >= 0 && x + t <= sheet_->width && y + t <= sheet_->height;
   };
-  auto reference = [&](auto& genres, bool lus, const std::string& champ, std::size_t offset) -> decltype(&genres[0]) {
-    const std::int32_t n = nombre(champ, offset, "référence");
-    if (!lus) return nullptr;
-    if (n < 0 || static_cast<std::size_t>(n) >= genres.size()) {
-      Erreur(offset, kTexteHorsLimites);
-      return nullptr;
-    }
-    auto* genre = &genres[static_cast<std::size_t>(n)];
-    ++genre->utilisations;
-    return genre->lu ? genre : nullptr;
+  auto rowAndColumn = [&](const std::vector<std::string>& fields, const std::vector<std::size_t>& fieldsAt) {
+    number(fields[1], fieldsAt[1], "ligne");
+    number(fields[2], fieldsAt[2], "colonne");
+  };
+  // The kind a reference names, counted as used, read or not; null when it is
+  // outside its catalogue (the game's error) or the catalogue could not be read.
+  auto reference = [&](auto& kinds, bool read, const std::string& field, std::size_t at) -> decltype(&kinds[0]) {
+    const std::int32_t n = number(field, at, "référence");
+    if (!read) return nullptr;
+    decltype(&kinds[0]) kind = nullptr;
+    if (!Try(at, [&] { kind = &CatalogueEntry(kinds, n); })) return nullptr;
+    ++kind->uses;
+    return kind;
   };
 
-  Carte(racine, "niveau.decor",
-        [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou, const std::vector<std::size_t>& o) {
-          ++resume.decor;
-          const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
-          std::int64_t l = 0, h = 0;
-          if (!c[0].empty() && (c[0][0] == 't' || c[0][0] == 'T')) {
-            const std::string reste = c[0].substr(1);
-            // The letter alone is tile 0, as the game reads it.
-            const std::int32_t index = reste.empty() ? 0 : nombre(reste, o[0] + 1, "tuile");
-            if (!tuileDansFeuille(index))
-              Avertir(o[0], "La tuile " + std::to_string(index) +
-                                " est hors de la feuille de tuiles : elle sera transparente.");
-            l = h = t;
-            Pixels(static_cast<std::uint64_t>(t * t), i, "niveau.decor", ou);
-          } else {
-            const Genre* genre = reference(genresDecor_, decorLu_, c[0], o[0]);
-            if (!genre) return;
-            const Taille taille = *decor_[static_cast<std::size_t>(genre - genresDecor_.data())];
-            l = taille.largeur;
-            h = taille.hauteur;
-            Pixels(static_cast<std::uint64_t>(l * h), i, "niveau.decor", ou);
-          }
-          Place(kDecalageDecor + colonne * t + 1, ligne * t - h + 2, l, h, ou,
-                "La pièce de décor " + std::to_string(i));
-        });
+  Map(root, keys::niveau::decor,
+      [&](std::size_t i, const MapEntry& entry, const std::vector<std::string>& fields, std::size_t at,
+          const std::vector<std::size_t>& fieldsAt) {
+        ++summary.decorPieces;
+        rowAndColumn(fields, fieldsAt);
+        std::int64_t width = 0, height = 0;
+        if (IsTileReference(entry.reference)) {
+          const std::string rest = entry.reference.substr(1);
+          // The letter alone is tile 0, as the game reads it.
+          const std::int32_t index = rest.empty() ? 0 : number(rest, fieldsAt[0] + 1, "tuile");
+          if (!tileInSheet(index))
+            Warn(fieldsAt[0],
+                 "La tuile " + std::to_string(index) + " est hors de la feuille de tuiles : elle sera transparente.");
+          width = height = t;
+          Spend(static_cast<std::uint64_t>(t * t), AtMapEntry(i, keys::niveau::decor), at);
+        } else {
+          const DecorKind* kind = reference(decor_, decorRead_, entry.reference, fieldsAt[0]);
+          if (!kind || !kind->read) return;
+          width = kind->size->width;
+          height = kind->size->height;
+          Spend(*kind->size, AtMapEntry(i, keys::niveau::decor), at);
+        }
+        Place(kDecorPlace, entry, width, height, at, "La pièce de décor " + std::to_string(i));
+      });
 
-  Carte(racine, "niveau.plateformes",
-        [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou, const std::vector<std::size_t>& o) {
-          ++resume.plateformes;
-          const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
-          GenrePlateforme* genre = reference(plateformes_, plateformesLues_, c[0], o[0]);
-          if (!genre) return;
-          const std::string style = genre->style <= TTileStyle::bonus ? kNomsStyles[genre->style] : "vide";
-          ++resume.plateformesParStyle[style];
-          if (genre->mobile) ++resume.plateformesMobiles;
-          if (!tileSize_) return;
-          const std::uint64_t largeur = genre->tuiles.size() * static_cast<std::uint64_t>(t);
-          if (largeur > static_cast<std::uint64_t>(kMaxBitmapSide) ||
-              largeur * static_cast<std::uint64_t>(t) * 4 > kMaxBitmapBytes) {
-            if (!genre->tropGrandSignale) {
-              genre->tropGrandSignale = true;
-              Erreur(o[0], TextePlateforme(StrToIntDef(c[0], 0), genre->tuiles.size(), *tileSize_));
-            }
-            return;
+  Map(root, keys::niveau::plateformes,
+      [&](std::size_t i, const MapEntry& entry, const std::vector<std::string>& fields, std::size_t at,
+          const std::vector<std::size_t>& fieldsAt) {
+        ++summary.platforms;
+        rowAndColumn(fields, fieldsAt);
+        PlatformKind* kind = reference(platforms_, platformsRead_, entry.reference, fieldsAt[0]);
+        if (!kind || !kind->read) return;
+        ++summary.platformsByStyle[TileStyleName(BehaviourOf(kind->style))];
+        if (kind->moving) ++summary.movingPlatforms;
+        if (!tileSize_) return;
+        std::uint64_t width = 0;
+        try {
+          width = PlatformRowWidth(StrToIntDef(entry.reference, 0), TileCount(kind->tiles), *tileSize_);
+        } catch (const EVornError& e) {
+          if (!kind->tooLargeReported) Error(fieldsAt[0], e.what());
+          kind->tooLargeReported = true;
+          return;
+        }
+        const std::string where = AtMapEntry(i, keys::niveau::plateformes);
+        if (kind->uses == 1) {
+          const std::size_t tilesAt = FindValue(*kind->element, keys::plateformElement::image)->offset;
+          for (const std::string& tile : Split(kind->tiles, kTileSeparator)) {
+            const std::int32_t index = StrToIntDef(tile, 0);
+            if (!TryStrToInt(tile))
+              Warn(tilesAt, "La tuile « " + tile + " » n'est pas un nombre : tuile 0.");
+            else if (!tileInSheet(index))
+              Warn(tilesAt,
+                   "La tuile " + std::to_string(index) + " est hors de la feuille de tuiles : elle sera transparente.");
           }
-          if (genre->utilisations == 1) {
-            for (const std::string& tuile : genre->tuiles) {
-              const std::int32_t index = StrToIntDef(tuile, 0);
-              if (!TryStrToInt(tuile))
-                Avertir(Membre(*genre->element, "image")->offset,
-                        "La tuile « " + tuile + " » n'est pas un nombre : tuile 0.");
-              else if (!tuileDansFeuille(index))
-                Avertir(Membre(*genre->element, "image")->offset,
-                        "La tuile " + std::to_string(index) +
-                            " est hors de la feuille de tuiles : elle sera transparente.");
-            }
-          }
-          Pixels(largeur * static_cast<std::uint64_t>(t), i, "niveau.plateformes", ou);
-          Place(colonne * t, ligne * t - t + 1, static_cast<std::int64_t>(largeur), t, ou,
-                "La plateforme " + std::to_string(i));
-        });
+          // The row is cut at its kind's first entry; each entry holds a copy of it.
+          Spend(width * static_cast<std::uint64_t>(t), where, at);
+        }
+        Spend(width * static_cast<std::uint64_t>(t), where, at);
+        Place(kPlatformPlace, entry, static_cast<std::int64_t>(width), t, at, "La plateforme " + std::to_string(i));
+      });
 
   // Bonus and enemy strips are loaded by the builders, for the kinds the map uses.
-  auto strip = [&](GenreAnime& genre) -> std::optional<Taille> {
-    if (!genre.imageVerifiee) {
-      genre.imageVerifiee = true;
-      genre.taille = Image(genre.image, *genre.valeurImage);
-      if (genre.valeurImage2) Image(genre.image2, *genre.valeurImage2, false);
-      if (genre.taille && genre.taille->largeur < genre.count)
-        Avertir(Membre(*genre.element, "count")->offset,
-                "La bande de " + std::to_string(genre.taille->largeur) + " pixels de large ne peut pas tenir " +
-                    std::to_string(genre.count) + " images : elle est invisible.");
+  auto strip = [&](AnimatedKind& kind) -> std::optional<PictureSize> {
+    if (!kind.stripChecked && kind.imageValue) {
+      kind.stripChecked = true;
+      kind.size = Picture(kind.image, *kind.imageValue);
+      if (kind.image2Value) Picture(kind.image2, *kind.image2Value, false);
+      if (kind.size && kind.read && kind.size->width < kind.count)
+        Warn(kind.countValue->offset, "La bande de " + std::to_string(kind.size->width) +
+                                          " pixels de large ne peut pas tenir " + std::to_string(kind.count) +
+                                          " images : elle est invisible.");
     }
-    return genre.taille;
+    return kind.size;
   };
 
-  std::size_t rubis = 0;
-  Carte(racine, "niveau.bonus",
-        [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou, const std::vector<std::size_t>& o) {
-          const std::int32_t n = StrToIntDef(c[0], 0);
-          if (n == 0)
-            ++resume.cerises;
-          else if (n == 1)
-            ++rubis;
-          else
-            ++resume.autresBonus;
-          const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
-          GenreAnime* genre = reference(bonus_, bonusLus_, c[0], o[0]);
-          if (!genre) return;
-          const auto taille = strip(*genre);
-          if (!taille) return;
-          Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
-                 "niveau.bonus", ou);
-          const std::int64_t l = taille->largeur / genre->count;
-          Place(kDecalageBonus + colonne * t, ligne * t - taille->hauteur, l, taille->hauteur, ou,
-                "Le bonus " + std::to_string(i));
-        });
-  resume.rubis = rubis;
+  // Bonuses and enemies stand alike, one frame of their kind's strip.
+  auto animated = [&](std::vector<AnimatedKind>& kinds, bool read, const PiecePlace& place, const LevelKey& map,
+                      std::size_t i, const MapEntry& entry, std::size_t at, std::size_t referenceAt,
+                      const std::string& what) {
+    AnimatedKind* kind = reference(kinds, read, entry.reference, referenceAt);
+    if (!kind) return;
+    const auto size = strip(*kind);
+    if (!kind->read || !size) return;
+    Spend(*size, AtMapEntry(i, map), at);
+    Place(place, entry, size->width / kind->count, size->height, at, what);
+  };
 
-  Carte(racine, "niveau.ennemis",
-        [&](std::size_t i, const std::vector<std::string>& c, std::size_t ou, const std::vector<std::size_t>& o) {
-          ++resume.ennemis;
-          const std::int64_t ligne = nombre(c[1], o[1], "ligne"), colonne = nombre(c[2], o[2], "colonne");
-          GenreAnime* genre = reference(ennemis_, ennemisLus_, c[0], o[0]);
-          if (!genre) return;
-          const auto taille = strip(*genre);
-          if (!taille) return;
-          Pixels(static_cast<std::uint64_t>(taille->largeur) * static_cast<std::uint64_t>(taille->hauteur), i,
-                 "niveau.ennemis", ou);
-          const std::int64_t l = taille->largeur / genre->count;
-          Place(kDecalageEnnemis + colonne * t, ligne * t - taille->hauteur + 2, l, taille->hauteur, ou,
-                "L'ennemi " + std::to_string(i));
-        });
+  std::size_t gems = 0;
+  Map(root, keys::niveau::bonus,
+      [&](std::size_t i, const MapEntry& entry, const std::vector<std::string>& fields, std::size_t at,
+          const std::vector<std::size_t>& fieldsAt) {
+        const std::int32_t n = StrToIntDef(entry.reference, 0);
+        if (n == 0)
+          ++summary.cherries;
+        else if (n == 1)
+          ++gems;
+        else
+          ++summary.otherBonuses;
+        rowAndColumn(fields, fieldsAt);
+        animated(bonuses_, bonusesRead_, kBonusPlace, keys::niveau::bonus, i, entry, at, fieldsAt[0],
+                 "Le bonus " + std::to_string(i));
+      });
+  summary.gems = gems;
+
+  Map(root, keys::niveau::ennemis,
+      [&](std::size_t i, const MapEntry& entry, const std::vector<std::string>& fields, std::size_t at,
+          const std::vector<std::size_t>& fieldsAt) {
+        ++summary.enemies;
+        rowAndColumn(fields, fieldsAt);
+        animated(enemies_, enemiesRead_, kEnemyPlace, keys::niveau::ennemis, i, entry, at, fieldsAt[0],
+                 "L'ennemi " + std::to_string(i));
+      });
 
   // Mistakes that only the whole level shows.
-  if (const json::Value* niveau = Membre(racine, "niveau"); niveau && r_.Erreurs() == 0) {
-    if (rubis == 0) {
-      const json::Value* bonus = Membre(*niveau, "bonus");
-      Avertir(bonus ? bonus->offset : niveau->offset,
-              "Le niveau n'a aucun rubis (référence 1 de 'niveau.bonus') : il est gagné dès la fin atteinte.");
+  if (const json::Value* niveau = FindValue(root, keys::root::niveau); niveau && result_.ErrorCount() == 0) {
+    if (gems == 0) {
+      const json::Value* bonus = FindValue(root, keys::niveau::bonus);
+      Warn(bonus ? bonus->offset : niveau->offset, "Le niveau n'a aucun rubis (référence 1 de '" +
+                                                       std::string(keys::niveau::bonus.name) +
+                                                       "') : il est gagné dès la fin atteinte.");
     }
-    auto inutilises = [&](const auto& genres, const std::string& quoi, const char* carte) {
-      for (std::size_t i = 0; i < genres.size(); ++i) {
-        if (genres[i].utilisations == 0)
-          Avertir(genres[i].element->offset,
-                  quoi + " " + std::to_string(i) + " ne sert à aucune entrée de '" + carte + "'.");
+    auto unused = [&](const auto& kinds, const std::string& what, const LevelKey& map) {
+      for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i].uses == 0)
+          Warn(kinds[i].element->offset,
+               what + " " + std::to_string(i) + " ne sert à aucune entrée de '" + map.name + "'.");
       }
     };
-    inutilises(genresDecor_, "L'image de décor", "niveau.decor");
-    inutilises(plateformes_, "Le type de plateforme", "niveau.plateformes");
-    inutilises(bonus_, "Le type de bonus", "niveau.bonus");
-    inutilises(ennemis_, "Le type d'ennemi", "niveau.ennemis");
+    unused(decor_, "L'image de décor", keys::niveau::decor);
+    unused(platforms_, "Le type de plateforme", keys::niveau::plateformes);
+    unused(bonuses_, "Le type de bonus", keys::niveau::bonus);
+    unused(enemies_, "Le type d'ennemi", keys::niveau::ennemis);
   }
 }
 
-std::string CheminAffiche(const std::string& chemin) {
-  std::string affiche = chemin;
-  if (affiche.rfind(".\\", 0) == 0) affiche.erase(0, 2);
-  std::replace(affiche.begin(), affiche.end(), '\\', '/');
-  return affiche;
+std::string ShownPath(const std::string& path) {
+  std::string shown = path;
+  if (shown.rfind(".\\", 0) == 0) shown.erase(0, 2);
+  std::replace(shown.begin(), shown.end(), '\\', '/');
+  return shown;
 }
 
 }  // namespace
 
-std::size_t ResultatVerification::Erreurs() const {
+std::size_t LevelCheckResult::ErrorCount() const {
   return static_cast<std::size_t>(
-      std::count_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.erreur; }));
+      std::count_if(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.isError; }));
 }
 
-ResultatVerification VerifierNiveau(const std::string& chemin, const OptionsVerification& options) {
-  ResultatVerification r;
-  auto erreur = [&](const std::string& message) { r.diagnostics.push_back({true, 1, 1, message}); };
-  if (!FileExists(chemin)) {
-    erreur("Le fichier de niveau " + chemin + " est introuvable.");
-    return r;
-  }
-  std::optional<std::string> texte;
+LevelCheckResult CheckLevel(const std::string& path, const LevelCheckOptions& options) {
+  LevelCheckResult result;
+  std::string text;
   try {
-    texte = ReadTextFile(chemin, std::numeric_limits<std::uint64_t>::max() / 2);
-  } catch (const FileError&) {
-    erreur("Le fichier de niveau " + chemin + " ne peut pas être lu.");
-    return r;
-  }
-  try {
-    const json::Value racine = json::Parse(*texte, chemin);
-    json::RequireObjectRoot(racine, *texte, chemin);
-    Verification(*texte, options, r).Parcourir(racine);
+    text = ReadLevelText(path);
   } catch (const EVornError& e) {
-    const json::LineColumn at = json::LineColumnOf(*texte, e.offset.value_or(0));
-    r.diagnostics.push_back({true, at.line, at.column, e.what()});
-    return r;
+    result.diagnostics.push_back({true, 1, 1, e.what()});
+    return result;
+  }
+  try {
+    const json::Value root = json::Parse(text, path);
+    json::RequireObjectRoot(root, text, path);
+    LevelWalk(text, options, result).Walk(root);
+  } catch (const EVornError& e) {
+    const json::LineColumn at = json::LineColumnOf(text, e.offset.value_or(0));
+    result.diagnostics.push_back({true, at.line, at.column, e.what()});
+    return result;
   }
 
   // In file order, as a compiler lists them.
-  std::stable_sort(r.diagnostics.begin(), r.diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
-    return a.ligne != b.ligne ? a.ligne < b.ligne : a.colonne < b.colonne;
+  std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(), [](const Diagnostic& a, const Diagnostic& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
   });
 
-  if (r.Correct() && options.construire) {
+  if (result.Passed() && options.build) {
     // The game itself has the last word: what it refuses, the check refuses.
     try {
-      options.construire();
+      options.build();
     } catch (const std::exception& e) {
       std::size_t offset = 0;
       if (const auto* v = dynamic_cast<const EVornError*>(&e); v && v->offset) offset = *v->offset;
-      const json::LineColumn at = json::LineColumnOf(*texte, offset);
-      r.diagnostics.push_back({true, at.line, at.column, e.what()});
+      const json::LineColumn at = json::LineColumnOf(text, offset);
+      result.diagnostics.push_back({true, at.line, at.column, e.what()});
     }
   }
-  return r;
+  return result;
 }
 
-std::string FormaterDiagnostics(const std::string& nom, const ResultatVerification& r) {
+std::string FormatDiagnostics(const std::string& name, const LevelCheckResult& result) {
   std::ostringstream out;
-  for (const Diagnostic& d : r.diagnostics) {
-    out << nom << ':' << d.ligne << ':' << d.colonne << ": " << (d.erreur ? "error" : "warning") << ": " << d.message
+  for (const Diagnostic& d : result.diagnostics) {
+    out << name << ':' << d.line << ':' << d.column << ": " << (d.isError ? "error" : "warning") << ": " << d.message
         << '\n';
   }
-  if (r.tronque) out << nom << ": note: trop d'erreurs, la vérification s'arrête là.\n";
+  if (result.truncated) out << name << ": note: trop d'erreurs, la vérification s'arrête là.\n";
   return out.str();
 }
 
-std::string PremiereErreur(const std::string& nom, const ResultatVerification& r) {
-  for (const Diagnostic& d : r.diagnostics) {
-    if (!d.erreur) continue;
-    std::string texte = nom + ":" + std::to_string(d.ligne) + ":" + std::to_string(d.colonne) + ": " + d.message;
-    const std::size_t autres = r.Erreurs() - 1;
-    if (autres > 0) texte += " (+" + std::to_string(autres) + (autres > 1 ? " autres erreurs)" : " autre erreur)");
-    return texte;
+std::string FirstError(const std::string& name, const LevelCheckResult& result) {
+  for (const Diagnostic& d : result.diagnostics) {
+    if (!d.isError) continue;
+    std::string text = name + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.message;
+    const std::size_t others = result.ErrorCount() - 1;
+    if (others > 0) text += " (+" + std::to_string(others) + (others > 1 ? " autres erreurs)" : " autre erreur)");
+    return text;
   }
   return {};
 }
@@ -765,40 +703,40 @@ std::string PremiereErreur(const std::string& nom, const ResultatVerification& r
 namespace {
 
 // "1 pièce", "2 pièces".
-std::string Compte(std::size_t n, const char* mot) { return std::to_string(n) + " " + mot + (n > 1 ? "s" : ""); }
+std::string Counted(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n > 1 ? "s" : ""); }
 
 }  // namespace
 
-std::string FormaterResume(const std::string& nom, const ResultatVerification& r) {
-  const ResumeNiveau& s = r.resume;
+std::string FormatSummary(const std::string& name, const LevelCheckResult& result) {
+  const LevelSummary& s = result.summary;
   std::ostringstream out;
-  out << nom << " : niveau « " << s.titre << " » correct.\n";
-  out << "  taille : " << s.colonnes << " × " << s.lignes << " tuiles de " << s.tileSize << " pixels, soit "
-      << s.largeurPixels << " × " << s.hauteurPixels << " pixels\n";
-  out << "  décor : " << Compte(s.decor, "pièce") << "\n";
-  out << "  plateformes : " << s.plateformes;
-  if (!s.plateformesParStyle.empty()) {
+  out << name << " : niveau « " << s.title << " » correct.\n";
+  out << "  taille : " << s.columns << " × " << s.rows << " tuiles de " << s.tileSize << " pixels, soit "
+      << s.widthPixels << " × " << s.heightPixels << " pixels\n";
+  out << "  décor : " << Counted(s.decorPieces, "pièce") << "\n";
+  out << "  plateformes : " << s.platforms;
+  if (!s.platformsByStyle.empty()) {
     out << " (";
-    bool premier = true;
-    for (const auto& [style, n] : s.plateformesParStyle) {
-      out << (premier ? "" : ", ") << style << ' ' << n;
-      premier = false;
+    bool first = true;
+    for (const auto& [style, n] : s.platformsByStyle) {
+      out << (first ? "" : ", ") << style << ' ' << n;
+      first = false;
     }
     out << ")";
   }
-  out << ", dont " << s.plateformesMobiles << (s.plateformesMobiles > 1 ? " mobiles" : " mobile") << "\n";
-  out << "  bonus : " << s.cerises + s.rubis + s.autresBonus << " (" << Compte(s.cerises, "cerise") << ", " << s.rubis
+  out << ", dont " << s.movingPlatforms << (s.movingPlatforms > 1 ? " mobiles" : " mobile") << "\n";
+  out << "  bonus : " << s.cherries + s.gems + s.otherBonuses << " (" << Counted(s.cherries, "cerise") << ", " << s.gems
       << " rubis";
-  if (s.autresBonus) out << ", " << Compte(s.autresBonus, "autre");
+  if (s.otherBonuses) out << ", " << Counted(s.otherBonuses, "autre");
   out << ")\n";
-  out << "  rubis à récupérer : " << s.rubis << "\n";
-  out << "  ennemis : " << s.ennemis << "\n";
-  out << "  bandes : " << s.bandesDerriere + s.bandesDevant << " (" << s.bandesDerriere << " derrière, "
-      << s.bandesDevant << " devant)\n";
-  out << "  images : " << r.images.size();
-  for (std::size_t i = 0; i < r.images.size(); ++i) out << (i ? ", " : " (") << CheminAffiche(r.images[i]);
-  out << (r.images.empty() ? "" : ")") << "\n";
-  out << "  départ du joueur : x " << s.departX << ", y " << s.departY << "\n";
+  out << "  rubis à récupérer : " << s.gems << "\n";
+  out << "  ennemis : " << s.enemies << "\n";
+  out << "  bandes : " << s.stripsBehind + s.stripsInFront << " (" << s.stripsBehind << " derrière, " << s.stripsInFront
+      << " devant)\n";
+  out << "  images : " << result.pictures.size();
+  for (std::size_t i = 0; i < result.pictures.size(); ++i) out << (i ? ", " : " (") << ShownPath(result.pictures[i]);
+  out << (result.pictures.empty() ? "" : ")") << "\n";
+  out << "  départ du joueur : x " << s.startX << ", y " << s.startY << "\n";
   return out.str();
 }
 

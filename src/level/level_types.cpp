@@ -1,9 +1,15 @@
-// The parallax strip's construction.
+// The platform styles' names and the parallax strip's construction.
 #include "level/level_types.h"
 
 #include <memory>
 
 namespace vorn {
+
+const char* TileStyleName(TTileStyle style) {
+  static const char* const kNames[] = {"vide", "bloc",  "blocHaut", "blocGauche", "blocDroit", "blocBas",
+                                       "eau",  "sable", "ressort",  "trou",       "bonusVie",  "bonus"};
+  return kNames[BehaviourOf(style)];
+}
 
 TScrolling::TScrolling() {
   fRectangle = AddChild(std::make_unique<vorn::Rectangle>());

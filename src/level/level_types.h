@@ -26,6 +26,11 @@ enum TTileStyle : std::uint8_t {
   bonus = 11
 };
 
+// What a platform kind's style does: a style past the last one acts as vide.
+constexpr TTileStyle BehaviourOf(std::uint8_t style) { return style <= bonus ? static_cast<TTileStyle>(style) : vide; }
+// The style's own name ("blocHaut").
+const char* TileStyleName(TTileStyle style);
+
 struct TPlateforme {
   std::uint8_t style = vide;  // a TTileStyle value, or any byte the file gave
   std::string image;          // tile-sheet indexes joined by ":"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/errors.h"
+
 namespace vorn {
 
 class AudioOutput {
@@ -42,8 +44,7 @@ namespace vorn::shell {
 // The window runner, once after the window opened: opens the audio device and loads
 // sounds/EFFECT.wav for each effect and sounds/MUSIC.wav from the data folder. Never
 // fails: with no device it gives a SilentAudio, a missing or broken file stays silent,
-// and `warning` then says so in one line ("" when all is well).
-std::unique_ptr<AudioOutput> OpenAudio(const std::vector<std::string>& effects, const std::string& music,
-                                       std::string& warning);
+// and the warning then says so in one line.
+Warned<std::unique_ptr<AudioOutput>> OpenAudio(const std::vector<std::string>& effects, const std::string& music);
 
 }  // namespace vorn::shell

@@ -3,10 +3,6 @@
 
 namespace vorn {
 
-namespace {
-constexpr std::uint16_t kKeySpace = 32;  // VK_SPACE
-}  // namespace
-
 GameKey MapKey(const RawKey& raw) {
   if (raw.arrow != 0) return GameKey{raw.arrow, 0};
 

@@ -10,6 +10,8 @@ inline constexpr std::uint16_t kKeyLeft = 37;
 inline constexpr std::uint16_t kKeyUp = 38;
 inline constexpr std::uint16_t kKeyRight = 39;
 inline constexpr std::uint16_t kKeyDown = 40;
+// The space bar's key code, given with Ctrl or Alt (VK_SPACE).
+inline constexpr std::uint16_t kKeySpace = 32;
 
 // What the shell knows about one key event, stripped of SDL types.
 struct RawKey {

@@ -30,8 +30,9 @@ void EndPictureTrust();
 // Decodes PNG bytes held in memory (the embedded pictures); `name` is used in the error.
 Bitmap LoadBitmapFromMemory(std::span<const unsigned char> png, const std::string& name);
 
-// Writes a PNG file; returns false on failure (headless screenshots, the art tool).
-bool SaveBitmapToPng(const Bitmap& bitmap, const std::string& path);
+// Writes a PNG file whole or not at all (screenshots, the map, the art tool);
+// throws EVornError saying why when it cannot.
+void SaveBitmapToPng(const Bitmap& bitmap, const std::string& path);
 
 // The bitmap loader's failure, with the path as the game names it (back-slashes included).
 inline EVornError BitmapLoadError(const std::string& gamePath) {

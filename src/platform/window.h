@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "engine/bitmap.h"
+#include "engine/play_field.h"
 #include "platform/window_events.h"
 
 namespace vorn::shell {
 
 struct WindowOptions {
   std::string caption;
-  int clientWidth = 800;  // the game's picture, in its own pixels
-  int clientHeight = 448;
+  int clientWidth = kWindowWidth;  // the game's picture, in its own pixels
+  int clientHeight = kWindowHeight;
   int scale = 1;            // the window opens this many times larger
   bool fullscreen = false;  // desktop fullscreen, whole-factor letterbox
   const Bitmap* icon = nullptr;

@@ -1,8 +1,10 @@
 // Procedural brushes for the wide pictures (sky, hills, tree lines, foreground grass).
 // Every one wraps horizontally, so its strip tiles without a seam; all randomness is seeded.
 #include <cmath>
+#include <limits>
 #include <numbers>
 
+#include "art/painters_dusk_cave_sky.h"
 #include "art/pixel_art.h"
 
 namespace vorn::art {
@@ -37,11 +39,10 @@ struct Args {
   }
   int Int(std::size_t i) const {
     if (i >= words.size()) throw ArtError("argument " + std::to_string(i + 1) + " is missing");
-    try {
-      return std::stoi(words[i]);
-    } catch (const std::exception&) {
+    const std::optional<long> v = ReadInteger(words[i], false);  // what follows the number is left alone
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
       throw ArtError("argument " + std::to_string(i + 1) + " must be a whole number");
-    }
+    return static_cast<int>(*v);
   }
 };
 
@@ -310,9 +311,14 @@ void PaintEarth(Bitmap& b, const Palette& pal, const std::vector<std::string>& w
 }  // namespace
 
 const std::map<std::string, Painter>& Painters() {
-  static const std::map<std::string, Painter> painters = {{"sky", PaintSky},           {"ridge", PaintRidge},
-                                                          {"treeline", PaintTreeline}, {"trunks", PaintTrunks},
-                                                          {"grass", PaintGrass},       {"earth", PaintEarth}};
+  static const std::map<std::string, Painter> painters = [] {
+    std::map<std::string, Painter> all = {{"sky", PaintSky},       {"ridge", PaintRidge}, {"treeline", PaintTreeline},
+                                          {"trunks", PaintTrunks}, {"grass", PaintGrass}, {"earth", PaintEarth}};
+    AddDuskPainters(all);
+    AddCavePainters(all);
+    AddSkyPainters(all);
+    return all;
+  }();
   return painters;
 }
 

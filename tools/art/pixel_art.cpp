@@ -4,6 +4,7 @@
 #include "platform/pictures.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -44,14 +45,23 @@ std::string Trim(const std::string& s) {
 }
 
 int ParseInt(const std::string& text, int low, int high, const std::string& where) {
-  try {
-    std::size_t used = 0;
-    const long v = std::stol(text, &used);
-    if (used == text.size() && v >= low && v <= high) return static_cast<int>(v);
-  } catch (const std::exception&) {}
+  if (const std::optional<long> v = ReadInteger(text, true); v && *v >= low && *v <= high) return static_cast<int>(*v);
   throw ArtError(where + "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
                  ", got \"" + text + "\"");
 }
+
+}  // namespace
+
+std::optional<long> ReadInteger(std::string_view text, bool whole) {
+  text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || (whole && end != text.data() + text.size())) return std::nullopt;
+  return value;
+}
+
+namespace {
 
 std::uint64_t ParseColour(const std::string& text, const std::string& where) {
   if (text == "transparent") return kKeep;
@@ -444,7 +454,15 @@ std::vector<std::string> WriteArt(const std::vector<ArtOutput>& outputs, const s
     const fs::path path = fs::path(root) / o.path;
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    if (ec || !SaveBitmapToPng(o.bitmap, path.string())) failed.push_back(o.path);
+    if (ec) {
+      failed.push_back(o.path);
+      continue;
+    }
+    try {
+      SaveBitmapToPng(o.bitmap, path.string());
+    } catch (const EVornError&) {
+      failed.push_back(o.path);
+    }
   }
   return failed;
 }

@@ -4,19 +4,25 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <stdexcept>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/errors.h"
 #include "engine/bitmap.h"
 
 namespace vorn::art {
 
 // A fault in a source file, with "file:line: " in front of the message.
-class ArtError : public std::runtime_error {
+class ArtError : public EVornError {
  public:
-  using std::runtime_error::runtime_error;
+  using EVornError::EVornError;
 };
+
+// The integer `text` starts with, read as std::stol reads it (leading blanks,
+// a sign), or none; with `whole`, nothing may follow it.
+std::optional<long> ReadInteger(std::string_view text, bool whole);
 
 // One picture a source produces: its path relative to the repository root, and its pixels.
 struct ArtOutput {

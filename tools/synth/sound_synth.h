@@ -3,15 +3,16 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "base/errors.h"
 
 namespace vorn::synth {
 
 // A source that cannot be read: "file:line: why".
-struct SynthError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+struct SynthError : EVornError {
+  using EVornError::EVornError;
 };
 
 enum class Wave { Square, Triangle, Noise };

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "base/runtime.h"
 #include "platform/sdl/mixer_library.h"
@@ -79,34 +81,33 @@ class MixerAudio : public AudioOutput {
 
 }  // namespace
 
-std::unique_ptr<AudioOutput> OpenAudio(const std::vector<std::string>& effects, const std::string& music,
-                                       std::string& warning) {
-  warning.clear();
+Warned<std::unique_ptr<AudioOutput>> OpenAudio(const std::vector<std::string>& effects, const std::string& music) {
   QuietAudioDriver();
-  std::string why;
-  const Mixer* mix = LoadMixer(why);
-  if (!mix) {
-    warning = "pas de son, le jeu continue en silence (" + why + ")";
-    return std::make_unique<SilentAudio>();
+  auto silent = [](const std::string& why) -> Warned<std::unique_ptr<AudioOutput>> {
+    return {std::make_unique<SilentAudio>(), "pas de son, le jeu continue en silence (" + why + ")"};
+  };
+  const Mixer* mix = nullptr;
+  try {
+    mix = &LoadMixer();
+  } catch (const EVornError& e) {
+    return silent(e.what());
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    warning = std::string("pas de son, le jeu continue en silence (") + SDL_GetError() + ")";
-    return std::make_unique<SilentAudio>();
-  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
   if (mix->OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSamples) != 0) {
-    warning = std::string("pas de son, le jeu continue en silence (") + SDL_GetError() + ")";
+    const std::string why = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return std::make_unique<SilentAudio>();
+    return silent(why);
   }
   mix->AllocateChannels(kChannels);
   auto audio = std::make_unique<MixerAudio>(*mix);
   std::vector<std::string> missing;
   audio->Load(effects, music, missing);
+  std::string warning;
   if (!missing.empty()) {
     warning = "sons absents ou illisibles, joués en silence :";
     for (const std::string& name : missing) warning += " " + name;
   }
-  return audio;
+  return {std::move(audio), warning};
 }
 
 }  // namespace vorn::shell

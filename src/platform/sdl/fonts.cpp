@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <tuple>
 
+#include "base/messages.h"
 #include "platform/fonts.h"
 #include "platform/sdl/font_faces.h"
 
@@ -72,7 +72,7 @@ class TtfRasterizer final : public TextRasterizer {
   void WarnOnce(const std::string& what) {
     if (warned_) return;
     warned_ = true;
-    std::fprintf(stderr, "Texte non affiché : %s\n", what.c_str());
+    Warn("Texte non affiché : " + what);
   }
 
   TTF_Font* OpenFont(const FontStyle& style, int pixels) {

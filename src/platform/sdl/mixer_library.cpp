@@ -5,7 +5,10 @@
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 
+#include <string>
 #include <type_traits>
+
+#include "base/errors.h"
 
 namespace vorn::shell {
 
@@ -17,24 +20,20 @@ void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 }  // namespace
 
 // The library stays loaded once found (unloading codecs that may have started
-// threads is not worth the risk). Null + why when it cannot be loaded.
-const Mixer* LoadMixer(std::string& why) {
+// threads is not worth the risk).
+const Mixer& LoadMixer() {
   static Mixer mixer;
   static bool loaded = false;
-  if (loaded) return &mixer;
+  if (loaded) return mixer;
   void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* error = dlerror();
-    why = error ? error : "libSDL2_mixer-2.0.so.0";
-    return nullptr;
+    throw EVornError(error ? error : "libSDL2_mixer-2.0.so.0");
   }
-  bool complete = true;
+  std::string missing;  // the last function not found
   auto find = [&](auto& function, const char* name) {
     function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-    if (!function) {
-      complete = false;
-      why = std::string("libSDL2_mixer-2.0.so.0: ") + name + " ?";
-    }
+    if (!function) missing = name;
   };
   find(mixer.OpenAudio, "Mix_OpenAudio");
   find(mixer.CloseAudio, "Mix_CloseAudio");
@@ -54,13 +53,13 @@ const Mixer* LoadMixer(std::string& why) {
   find(mixer.ResumeMusic, "Mix_ResumeMusic");
   find(mixer.Volume, "Mix_Volume");
   find(mixer.VolumeMusic, "Mix_VolumeMusic");
-  if (!complete) {
+  if (!missing.empty()) {
     dlclose(library);
     mixer = Mixer{};
-    return nullptr;
+    throw EVornError("libSDL2_mixer-2.0.so.0: " + missing + " ?");
   }
   loaded = true;
-  return &mixer;
+  return mixer;
 }
 
 void QuietAudioDriver() { snd_lib_error_set_handler(QuietAlsa); }

@@ -4,8 +4,6 @@
 #pragma once
 #include <SDL_mixer.h>
 
-#include <string>
-
 namespace vorn::shell {
 
 // The SDL_mixer functions the speaker uses.
@@ -30,8 +28,8 @@ struct Mixer {
   decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
 };
 
-// Found once; null and why when they cannot be had.
-const Mixer* LoadMixer(std::string& why);
+// Found once. Throws EVornError saying why when they cannot be had.
+const Mixer& LoadMixer();
 
 // Keeps the sound driver's own messages off the terminal (our one warning says it).
 void QuietAudioDriver();

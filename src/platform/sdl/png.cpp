@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "base/errors.h"
+#include "base/file_output.h"
 #include "base/runtime.h"
 #include "engine/bitmap.h"
 #include "platform/pictures.h"
@@ -296,14 +297,37 @@ Bitmap LoadBitmapFromMemory(std::span<const unsigned char> png, const std::strin
   return bitmap;
 }
 
-bool SaveBitmapToPng(const Bitmap& bitmap, const std::string& path) {
-  if (bitmap.IsEmpty()) return false;
+void SaveBitmapToPng(const Bitmap& bitmap, const std::string& path) {
+  auto failure = [&path](const std::string& why) { return EVornError("impossible d'écrire " + path + " : " + why); };
+  if (bitmap.IsEmpty()) throw failure("image vide");
   // SDL wants a mutable pointer but only reads the pixels while saving.
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(bitmap.Data()), bitmap.Width(),
                                                         bitmap.Height(), 32, bitmap.Stride() * 4,
                                                         SDL_PIXELFORMAT_ARGB8888));
-  if (!surface) return false;
-  return IMG_SavePNG(surface.get(), path.c_str()) == 0;
+  if (!surface) throw failure(SDL_GetError());
+  // Encoded in memory first, so that the file is written whole or not at all.
+  std::string png;
+  SDL_RWops* sink = SDL_AllocRW();
+  if (!sink) throw failure(SDL_GetError());
+  sink->type = SDL_RWOPS_UNKNOWN;
+  sink->hidden.unknown.data1 = &png;
+  sink->size = [](SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+  };
+  sink->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+    // The encoder writes straight through: the only place to be is the end.
+    const auto size = static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+    const Sint64 to = whence == RW_SEEK_SET ? offset : size + offset;
+    return to == size ? size : SDL_SetError("seek in a PNG being written");
+  };
+  sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  sink->close = SourceClose;
+  if (IMG_SavePNG_RW(surface.get(), sink, 1) != 0) throw failure(IMG_GetError());
+  WriteFileAtomically(path, png);
 }
 
 }  // namespace vorn

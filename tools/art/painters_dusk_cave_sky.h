@@ -1,0 +1,14 @@
+// The brushes of the dusk, cave and sky levels, each theme in its own file, added to the art tool's table.
+#pragma once
+#include <map>
+#include <string>
+
+#include "art/pixel_art.h"
+
+namespace vorn::art {
+
+void AddDuskPainters(std::map<std::string, Painter>& painters);
+void AddCavePainters(std::map<std::string, Painter>& painters);
+void AddSkyPainters(std::map<std::string, Painter>& painters);
+
+}  // namespace vorn::art
