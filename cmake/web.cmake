@@ -8,9 +8,11 @@ if(NOT EXISTS ${VORN_WEB_DEPS}/.key)
   message(FATAL_ERROR "no libraries in ${VORN_WEB_DEPS}: run tools/web/build-deps.sh ${VORN_WEB_DEPS} first")
 endif()
 
-# The game throws and catches (errors, tapes): the engine's own exceptions.
-add_compile_options(-fwasm-exceptions)
-add_link_options(-fwasm-exceptions)
+# The game throws and catches (errors, tapes): the engine's own exceptions. Vector
+# instructions and memory.copy make compositing a sixth quicker (link-time
+# optimisation gained nothing); browsers have had all three since 2023.
+add_compile_options(-fwasm-exceptions -msimd128 -mbulk-memory)
+add_link_options(-fwasm-exceptions -msimd128 -mbulk-memory)
 
 add_library(vorn_web_libraries INTERFACE)
 target_include_directories(vorn_web_libraries INTERFACE ${VORN_WEB_DEPS}/include/SDL2 ${VORN_WEB_DEPS}/include)

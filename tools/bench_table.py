@@ -232,13 +232,17 @@ def web_figures(build, web_build, src, data):
     tape = os.path.join(src, "tests/tapes/victoire.tape")
 
     def composite(command):
-        out = subprocess.run(command, check=True, capture_output=True, text=True, preexec_fn=one_cpu()).stdout
+        out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
         return float(out.split()[1])
 
-    native = statistics.median(composite([os.path.join(build, "vorn-composite-bench"), data, tape])
-                               for _ in range(3))
-    wasm = statistics.median(composite(["node", "--no-experimental-fetch",
-                                        os.path.join(web_build, "vorn-composite-bench.js")]) for _ in range(3))
+    # Taken in turns, each side's best: a busy machine slows a run, never speeds it. Not
+    # pinned to one CPU: V8 compiles its faster code on threads of its own.
+    native_runs, wasm_runs = [], []
+    for _ in range(5):
+        native_runs.append(composite([os.path.join(build, "vorn-composite-bench"), data, tape]))
+        wasm_runs.append(composite(["node", "--no-experimental-fetch",
+                                    os.path.join(web_build, "vorn-composite-bench.js")]))
+    native, wasm = min(native_runs), min(wasm_runs)
     server = subprocess.Popen(["node", os.path.join(src, "tools/web/serve.js"), os.path.join(web_build, "site"), "0"],
                               stdout=subprocess.PIPE, text=True)
     try:
@@ -246,6 +250,8 @@ def web_figures(build, web_build, src, data):
         out = subprocess.run(["node", os.path.join(src, "web/test/frame_rate.js"), address], check=True,
                              capture_output=True, text=True, timeout=180, cwd=os.path.join(src, "web/test")).stdout
         rate = json.loads(out.strip().splitlines()[-1])
+        if rate.get("error"):
+            raise RuntimeError("the page stopped: " + rate["error"])
     finally:
         server.terminate()
         server.wait()

@@ -55,6 +55,20 @@
          'Essayez un navigateur récent (Firefox, Chromium, Safari).');
     return;
   }
+  // The program uses vector instructions, exceptions and memory.copy: three tiny
+  // modules tell whether this browser knows them, before the download.
+  const WASM_HEAD = [0, 97, 115, 109, 1, 0, 0, 0];
+  const NEEDED = [
+    [1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15, 11],  // i8x16.splat
+    [1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 10, 8, 1, 6, 0, 6, 64, 25, 11, 11],  // try, catch_all
+    [1, 4, 1, 96, 0, 0, 3, 2, 1, 0, 5, 3, 1, 0, 0, 10, 14, 1, 12, 0, 65, 0, 65, 0, 65, 0, 252, 10, 0, 0, 11],  // memory.copy
+  ];
+  if (!NEEDED.every((body) => WebAssembly.validate(new Uint8Array([...WASM_HEAD, ...body])))) {
+    fail('Ce navigateur est trop ancien pour ce jeu : son WebAssembly ne connaît pas encore les ' +
+         'instructions vectorielles, les exceptions ou la copie de mémoire. ' +
+         'Essayez une version récente de Firefox, Chromium ou Safari.');
+    return;
+  }
   const probe = document.createElement('canvas');
   const webgl = !!(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
 

@@ -1,12 +1,12 @@
 // Compositing along the won tape, timed without a benchmark library so that
 // the very same program runs natively and as WebAssembly under node:
 //   vorn-composite-bench [DATA_DIR TAPE]   (the browser build has both packed in)
-// Prints "composite_us MEDIAN" (microseconds a frame, median of the rounds).
+// Prints "composite_us BEST": microseconds a frame in the fastest round, the one
+// a busy machine disturbed least (both builds are measured alike).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "app/session.h"
 #include "app/tape.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::int64_t kWonTapePlay = 2800;  // the last tick before its ending screen
 constexpr int kTicksBetweenFrames = 7;       // as the native bench's
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 double NowUs() {
   using namespace std::chrono;
@@ -53,11 +53,10 @@ int main(int argc, char** argv) {
     vorn::SetDataFolder(data);
     const vorn::Tape tape = vorn::ReadTapeFile(tapePath);
     auto text = vorn::CreateTextRasterizer();
-    std::vector<double> rounds;
     OneRound(tape, *text);  // fonts opened, labels drawn once
-    for (int i = 0; i < kRounds; ++i) rounds.push_back(OneRound(tape, *text));
-    std::sort(rounds.begin(), rounds.end());
-    std::printf("composite_us %.1f\n", rounds[rounds.size() / 2]);
+    double best = OneRound(tape, *text);
+    for (int i = 1; i < kRounds; ++i) best = std::min(best, OneRound(tape, *text));
+    std::printf("composite_us %.1f\n", best);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vorn-composite-bench: %s\n", e.what());
     return 1;

@@ -3,16 +3,12 @@
 //   node frame_rate.js SITE_URL    prints {"game_fps": ..., "page_fps": ...}
 'use strict';
 
-const {chromium} = require('playwright-core');
+const {launchBrowser} = require('./browser');
 
 const MEASURE_MS = 10000;
 
 async function main() {
-  const browser = await chromium.launch({
-    executablePath: process.env.VORN_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio'],
-  });
+  const browser = await launchBrowser();
   try {
     const page = await browser.newPage({viewport: {width: 1000, height: 600}});
     await page.goto(process.argv[2] + '?replay=victoire');

@@ -10,7 +10,7 @@ const assert = require('assert');
 const {execFileSync} = require('child_process');
 const fs = require('fs');
 const path = require('path');
-const {chromium} = require('playwright-core');
+const {launchBrowser} = require('./browser');
 
 const [siteUrl, nativeGame, sourceDir, outDir] = process.argv.slice(2);
 const FIRST_FRAME_BOUND_MS = 20000;  // a cold start on a busy two-core machine
@@ -77,13 +77,7 @@ async function newPage(context, query) {
 
 async function main() {
   fs.mkdirSync(outDir, {recursive: true});
-  const browser = await chromium.launch({
-    executablePath: process.env.VORN_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    // As root (CI) Chromium needs --no-sandbox; SwiftShader gives WebGL without a GPU.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--mute-audio',
-           '--autoplay-policy=no-user-gesture-required'],
-  });
+  const browser = await launchBrowser(['--autoplay-policy=no-user-gesture-required']);
   try {
     const context = await browser.newContext({viewport: {width: 1000, height: 600}});
 
@@ -212,18 +206,24 @@ async function main() {
       await page.close();
     });
 
-    await check('a clear message where WebAssembly is missing', async () => {
-      const page = await context.newPage();
-      await page.addInitScript(() => {
-        delete window.WebAssembly;
+    // A browser without WebAssembly, and one whose WebAssembly lacks what the program uses.
+    const unable = [
+      ['no WebAssembly', () => delete window.WebAssembly, /WebAssembly/, 'no-webassembly.png'],
+      ['an older WebAssembly', () => (WebAssembly.validate = () => false), /trop ancien/, 'old-webassembly.png'],
+    ];
+    for (const [what, breakIt, expected, shot] of unable) {
+      await check(`a clear message where the browser has ${what}`, async () => {
+        const page = await context.newPage();
+        await page.addInitScript(breakIt);
+        await page.goto(siteUrl);
+        const text = await until(page, () => window.vorn && window.vorn.error, null, 'the message');
+        assert.match(text, expected);
+        assert.ok(await page.locator('#message').isVisible());
+        assert.strictEqual(await page.evaluate(() => typeof window.vorn.module), 'undefined', 'the game started');
+        await page.screenshot({path: path.join(outDir, shot)});
+        await page.close();
       });
-      await page.goto(siteUrl);
-      const text = await until(page, () => window.vorn && window.vorn.error, null, 'the message');
-      assert.match(text, /WebAssembly/);
-      assert.ok(await page.locator('#message').isVisible());
-      await page.screenshot({path: path.join(outDir, 'no-webassembly.png')});
-      await page.close();
-    });
+    }
   } finally {
     await browser.close();
   }
