@@ -3,6 +3,7 @@
 // player's files in IndexedDB, and offers screenshots as downloads.
 //
 // Page parameters, for watching a tape and for tests:
+//   ?level=NAME          play data/levels/NAME.json (niveau-foret, niveau-grotte, ...)
 //   ?replay=NAME-or-URL  play a tape (a name: one of the game's own, "victoire")
 //   &ticks=N             stop after N clock events, then publish the state and screenshot
 //   &speed=K             K clock events a frame instead of real time (the same game, sooner)
@@ -109,6 +110,14 @@
   const ticks = numberParam('ticks');
   const speed = numberParam('speed');
   const seed = numberParam('seed');
+  const level = params.get('level');
+  if (level !== null) {
+    if (!/^[A-Za-z0-9_-]+$/.test(level)) {
+      fail('Nom de niveau invalide : ' + level + ' (lettres, chiffres, - et _ seulement)');
+      return;
+    }
+    args.push('--level', '/data/levels/' + level + '.json');
+  }
   let tapeUrl = null;
   if (replay !== null) {
     // A bare name is one of the game's own tapes; anything else is fetched (same site only).
@@ -197,7 +206,12 @@
     arguments: args,
     noExitRuntime: true,
     print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
+    // The game's own report of what stopped it (a missing level, say) goes on the page too.
+    printErr: (text) => {
+      console.warn(text);
+      if (/^Erreur d'application/.test(text)) fail(text);
+      else if (vorn.error && /^\(dossier des données/.test(text)) fail(vorn.error + ' ' + text);
+    },
     // "Downloading data... (loaded/total)" while the data comes, "" when done.
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);

@@ -16,6 +16,8 @@ const [siteUrl, nativeGame, sourceDir, outDir] = process.argv.slice(2);
 const FIRST_FRAME_BOUND_MS = 20000;  // a cold start on a busy two-core machine
 const WAIT_MS = 60000;
 const WON_TAPE = path.join(sourceDir, 'tests/tapes/victoire.tape');
+// The tests that play go straight to the forest, whatever the page starts on.
+const PLAY = '?level=niveau-foret';
 const GOLDEN_TICKS = [0, 250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2250, 2500, 2800, 2900];
 
 let passed = 0;
@@ -95,7 +97,7 @@ async function main() {
     });
 
     await check('Right moves the fox', async () => {
-      const page = await newPage(context, '');
+      const page = await newPage(context, PLAY);
       await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
       await page.locator('#canvas').click();
       const before = JSON.parse(await page.evaluate(() => window.vorn.state()));
@@ -111,6 +113,29 @@ async function main() {
       console.log(`  from ${place(before)} to ${place(moved)}`);
       await page.close();
     });
+
+    // A level named in the address is the one played; a bad name, or a level
+    // that is not there, is said on the page.
+    const levels = [
+      ['?level=niveau-grotte', null, 'La Grotte'],
+      ['?level=../niveau-foret', /Nom de niveau invalide/, null],
+      ['?level=niveau-absent', /niveau-absent\.json est introuvable/, null],
+    ];
+    for (const [query, message, title] of levels) {
+      await check(`${query} plays that level or says why not`, async () => {
+        const page = await newPage(context, query);
+        await until(page, () => window.vorn.error || window.vorn.frames() >= 1, null, 'a frame or a message');
+        const error = await page.evaluate(() => window.vorn.error);
+        if (message) {
+          assert.match(String(error), message);
+          assert.ok(await page.locator('#message').isVisible());
+        } else {
+          assert.strictEqual(error, null);
+          assert.strictEqual(JSON.parse(await page.evaluate(() => window.vorn.state())).titreNiveau, title);
+        }
+        await page.close();
+      });
+    }
 
     await check('the won tape gives the native states and screenshots, tick for tick', async () => {
       const problems = [];
@@ -136,7 +161,7 @@ async function main() {
     });
 
     await check('hiding the tab stops the clock, and losing the focus pauses', async () => {
-      const page = await newPage(context, '');
+      const page = await newPage(context, PLAY);
       await until(page, () => window.vorn.ticks() > 50, null, 'the game to run');
       // Headless Chromium keeps every tab visible (no window is ever covered),
       // so the page is told what a browser tells a tab that goes to the back.
@@ -170,7 +195,7 @@ async function main() {
     });
 
     await check('a changed setting is kept across a reload', async () => {
-      const page = await newPage(context, '');
+      const page = await newPage(context, PLAY);
       await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
       const settings = '/home/web_user/.config/vorn-plateformer/settings.ini';
       const read = () => page.evaluate((file) => {
@@ -193,7 +218,7 @@ async function main() {
     });
 
     await check('F12 gives the screenshot as a download', async () => {
-      const page = await newPage(context, '');
+      const page = await newPage(context, PLAY);
       await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
       await page.locator('#canvas').click();
       const [download] = await Promise.all([page.waitForEvent('download', {timeout: WAIT_MS}),
