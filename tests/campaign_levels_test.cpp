@@ -1,5 +1,6 @@
 // The campaign's levels, each played headless by the program from the data folder: its
-// committed tape wins it with every gem, and the level check passes without a warning.
+// committed tape wins it with every gem, the level check passes without a warning, the
+// player starts on its feet and every strip reaches the right end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "base/json.h"
 
@@ -27,12 +29,15 @@ struct CampaignLevel {
   int ticks;          // a little past the tape's win
   const char* title;  // the level's "nom"
   int walkers;        // enemies that walk on platforms (the others fly)
+  int gems;
 };
 
 const CampaignLevel kLevels[] = {
-    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule", 5},
-    {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte", 16},
-    {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages", 0},
+    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule", 5, 12},
+    {"niveau-automne.json", "automne-victoire.tape", 4650, "Bois roux", 18, 19},
+    {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte", 16, 16},
+    {"niveau-neige.json", "neige-victoire.tape", 5300, "Pics gelés", 16, 16},
+    {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages", 0, 17},
 };
 
 // Test names show the level, not the bytes of the row.
@@ -56,6 +61,24 @@ std::string Output(const std::string& command, int& status) {
   return text;
 }
 
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Plays the level headless for `ticks` clock events, with `tape` when there is one, and
+// returns the state file.
+vorn::json::Value PlayedState(const CampaignLevel& level, int ticks, const char* tape) {
+  const fs::path state = fs::temp_directory_path() / ("vorn-campaign-" + std::to_string(getpid()) + ".json");
+  std::string arguments = "--level levels/" + std::string(level.file) + " --headless --ticks " + std::to_string(ticks);
+  if (tape != nullptr) arguments += " --input " + Quoted(kSource / "tests/tapes" / tape);
+  const std::string command = InData(arguments + " --state " + Quoted(state));
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string text = ReadText(state);
+  fs::remove(state);
+  return vorn::json::Parse(text, state.string());
+}
+
 class CampaignLevelTest : public testing::TestWithParam<CampaignLevel> {};
 
 TEST_P(CampaignLevelTest, ChecksWithoutAWarning) {
@@ -68,36 +91,42 @@ TEST_P(CampaignLevelTest, ChecksWithoutAWarning) {
 
 TEST_P(CampaignLevelTest, ItsTapeWinsWithEveryGem) {
   const CampaignLevel& level = GetParam();
-  const fs::path state = fs::temp_directory_path() / ("vorn-campaign-" + std::to_string(getpid()) + ".json");
-  const std::string command =
-      InData("--level levels/" + std::string(level.file) + " --headless --ticks " + std::to_string(level.ticks) +
-             " --input " + Quoted(kSource / "tests/tapes" / level.tape) + " --state " + Quoted(state));
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(state, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  fs::remove(state);
-  const vorn::json::Value game = vorn::json::Parse(text, state.string());
+  const vorn::json::Value game = PlayedState(level, level.ticks, level.tape);
   EXPECT_EQ(vorn::json::GetString(game, "titreNiveau"), level.title);
   EXPECT_EQ(vorn::json::GetString(game, "layMessage.visible"), "true");
   EXPECT_EQ(vorn::json::GetString(game, "layZoneJeu.visible"), "false");
   const std::string message = vorn::json::GetString(game, "labels.lblInfo");
   EXPECT_EQ(message.rfind("Félicitations !!!", 0), 0u) << message;
-  EXPECT_GT(vorn::json::GetInt(game, "nbPierreMax"), 0);
-  EXPECT_EQ(vorn::json::GetInt(game, "nbPierre"), vorn::json::GetInt(game, "nbPierreMax"));
+  EXPECT_EQ(vorn::json::GetInt(game, "nbPierreMax"), level.gems);
+  EXPECT_EQ(vorn::json::GetInt(game, "nbPierre"), level.gems);
+}
+
+TEST_P(CampaignLevelTest, ItsPlayerStartsOnTheGround) {
+  const vorn::json::Value game = PlayedState(GetParam(), 1, nullptr);
+  EXPECT_EQ(vorn::json::GetString(game, "enCollision"), "true");
+  EXPECT_EQ(vorn::json::GetInt(game, "nbVie"), 3);
+}
+
+// A strip is the level's width in its own pixels, scaled by scaleX and moved by vitesse per
+// pixel of scroll: at the right end it must still cover the play field (400 pixels), or the
+// last screen shows a hole in it.
+TEST_P(CampaignLevelTest, EveryStripCoversTheFieldAtTheRightEnd) {
+  const fs::path file = kSource / "data/levels" / GetParam().file;
+  const std::string text = ReadText(file);
+  std::string_view json = text;
+  if (json.starts_with("\xEF\xBB\xBF")) json.remove_prefix(3);  // the UTF-8 mark is not JSON
+  const vorn::json::Value level = vorn::json::Parse(json, file.string());
+  const double width = vorn::json::GetInt(level, "width") * vorn::json::GetInt(level, "tileSize");
+  for (const vorn::json::Value& strip : vorn::json::GetArray(level, "scrollings"))
+    EXPECT_GE(width * (vorn::json::GetFloat(strip, "scaleX") - vorn::json::GetFloat(strip, "vitesse")), 400.0)
+        << vorn::json::GetString(strip, "image");
 }
 
 // An enemy that stands near a platform's top stands on it, as the player does: its bottom
 // edge one pixel inside (not sunk into the ground, nor hovering over it). Enemies are drawn
 // 24 pixels right of their place in their container.
 TEST_P(CampaignLevelTest, ItsEnemiesStandOnWhatTheyWalkOn) {
-  const fs::path state = fs::temp_directory_path() / ("vorn-campaign-start-" + std::to_string(getpid()) + ".json");
-  const std::string command =
-      InData("--level levels/" + std::string(GetParam().file) + " --headless --ticks 0 --state " + Quoted(state));
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  std::ifstream in(state, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
-  fs::remove(state);
-  const vorn::json::Value game = vorn::json::Parse(text, state.string());
+  const vorn::json::Value game = PlayedState(GetParam(), 0, nullptr);
   int standing = 0;
   for (const vorn::json::Value& enemy : vorn::json::GetArray(game, "ennemis")) {
     const double centre = vorn::json::GetFloat(enemy, "x") + 24 + vorn::json::GetFloat(enemy, "width") / 2;
@@ -114,11 +143,13 @@ TEST_P(CampaignLevelTest, ItsEnemiesStandOnWhatTheyWalkOn) {
   EXPECT_EQ(standing, GetParam().walkers);
 }
 
-INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest, testing::ValuesIn(kLevels),
-                         [](const testing::TestParamInfo<CampaignLevel>& info) {
-                           std::string name = info.param.file;
-                           name = name.substr(name.find('-') + 1);
-                           return name.substr(0, name.find('.'));
-                         });
+// niveau-automne.json: automne
+std::string LevelName(const testing::TestParamInfo<CampaignLevel>& row) {
+  std::string name = row.param.file;
+  name = name.substr(name.find('-') + 1);
+  return name.substr(0, name.find('.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest, testing::ValuesIn(kLevels), LevelName);
 
 }  // namespace

@@ -4,71 +4,20 @@
 #include <limits>
 #include <numbers>
 
-#include "art/painters_dusk_cave_sky.h"
+#include "art/painters_kit.h"
 #include "art/pixel_art.h"
+#include "art/theme_painters.h"
 
 namespace vorn::art {
 namespace {
 
-// A small fixed generator: the same seed always paints the same picture.
-class Rng {
- public:
-  explicit Rng(unsigned seed) : state_(seed * 2654435761u + 12345u) {}
-  unsigned Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 17;
-    state_ ^= state_ << 5;
-    return state_;
-  }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
-
- private:
-  unsigned state_;
-};
-
-struct Args {
-  const Palette& palette;
-  const std::vector<std::string>& words;
-
-  Pixel Key(std::size_t i) const {
-    if (i >= words.size() || words[i].size() != 1)
-      throw ArtError("argument " + std::to_string(i + 1) + " must be a palette key");
-    const auto it = palette.find(words[i][0]);
-    if (it == palette.end() || it->second > 0xFFFFFFFFull) throw ArtError("'" + words[i] + "' is not a palette colour");
-    return static_cast<Pixel>(it->second);
-  }
-  int Int(std::size_t i) const {
-    if (i >= words.size()) throw ArtError("argument " + std::to_string(i + 1) + " is missing");
-    const std::optional<long> v = ReadInteger(words[i], false);  // what follows the number is left alone
-    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
-      throw ArtError("argument " + std::to_string(i + 1) + " must be a whole number");
-    return static_cast<int>(*v);
-  }
-};
-
-int Wrap(int x, int w) { return ((x % w) + w) % w; }
-
-void Put(Bitmap& b, int x, int y, Pixel p) {
-  if (y < 0 || y >= b.Height()) return;
-  b.Set(Wrap(x, b.Width()), y, p);
-}
-
-bool Opaque(const Bitmap& b, int x, int y) {
-  if (y < 0 || y >= b.Height()) return false;
-  return (b.At(Wrap(x, b.Width()), y) >> 24) != 0;
-}
-
-// 4x4 ordered dither threshold, 0..15.
-int Bayer(int x, int y) {
-  static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  return m[y & 3][x & 3];
-}
-
-void Disc(Bitmap& b, int cx, int cy, int r, Pixel p) {
-  for (int y = -r; y <= r; ++y)
-    for (int x = -r; x <= r; ++x)
-      if (x * x + y * y <= r * r + r / 2) Put(b, cx + x, cy + y, p);
-}
+using kit::Args;
+using kit::Bayer;
+using kit::Disc;
+using kit::Opaque;
+using kit::Put;
+using kit::Rng;
+using kit::Wrap;
 
 // Closes every opaque shape with a one-pixel outline of its own darkest colour,
 // lit from the top-left: the top and left edges get `light`, the rest `dark`.
@@ -84,7 +33,7 @@ void Rim(Bitmap& b, Pixel light, Pixel dark, bool lightTop) {
     }
 }
 
-// sky TOP MID LOW HORIZON CLOUD CLOUD-SHADE SUN SUN-RIM seed
+// sky TOP MID LOW HORIZON CLOUD CLOUD-SHADE SUN SUN-RIM seed [sun-row]
 void PaintSky(Bitmap& b, const Palette& pal, const std::vector<std::string>& words) {
   const Args a{pal, words};
   const Pixel bands[4] = {a.Key(0), a.Key(1), a.Key(2), a.Key(3)};
@@ -105,8 +54,9 @@ void PaintSky(Bitmap& b, const Palette& pal, const std::vector<std::string>& wor
       }
       b.Set(x, y, bands[band]);
     }
-  // The sun, high on the left where the light comes from.
-  const int sx = w / 5, sy = h / 6;
+  // The sun, high on the left where the light comes from (lower where it would shine
+  // through the counters at the top of the view).
+  const int sx = w / 5, sy = a.Count() > 9 ? a.Int(9) : h / 6;
   Disc(b, sx, sy, 11, sunRim);
   Disc(b, sx, sy, 9, sun);
   // Clouds: flat-bottomed puffs, lit on top, shaded below, about one per 64 columns.
@@ -315,7 +265,9 @@ const std::map<std::string, Painter>& Painters() {
     std::map<std::string, Painter> all = {{"sky", PaintSky},       {"ridge", PaintRidge}, {"treeline", PaintTreeline},
                                           {"trunks", PaintTrunks}, {"grass", PaintGrass}, {"earth", PaintEarth}};
     AddDuskPainters(all);
+    AddAutumnPainters(all);
     AddCavePainters(all);
+    AddSnowPainters(all);
     AddSkyPainters(all);
     return all;
   }();

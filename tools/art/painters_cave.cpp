@@ -1,7 +1,7 @@
 // Brushes of the cave level: its tile sheet, the far wall with its stalagmites over a deep
 // dark (a pit reads as a drop into it), and the stalactites hanging in front of everything.
-#include "art/painters_dusk_cave_sky.h"
 #include "art/painters_kit.h"
+#include "art/theme_painters.h"
 
 namespace vorn::art {
 namespace {

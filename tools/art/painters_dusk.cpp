@@ -1,7 +1,7 @@
 // Brushes of the dusk level ("Crépuscule"): its tile sheet, the ground under its grass,
 // and the tree line that ends above a valley of mist, so a pit reads as a drop into haze.
-#include "art/painters_dusk_cave_sky.h"
 #include "art/painters_kit.h"
+#include "art/theme_painters.h"
 
 namespace vorn::art {
 namespace {

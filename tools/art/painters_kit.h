@@ -1,8 +1,10 @@
-// Small tools shared by the themed brushes (dusk, cave, sky): a seeded generator, palette
+// Small tools shared by the themed brushes: a seeded generator, palette
 // arguments, wrapped drawing, and the pieces every themed tile sheet is made of.
 #pragma once
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ class Rng {
     return state_;
   }
   int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<unsigned>(n)); }
+  // A value in [low, high], both included.
+  int Between(int low, int high) { return low + Below(high - low + 1); }
 
  private:
   unsigned state_;
@@ -39,12 +43,21 @@ struct Args {
   }
   int Int(std::size_t i) const {
     if (i >= words.size()) throw ArtError("argument " + std::to_string(i + 1) + " is missing");
-    try {
-      return std::stoi(words[i]);
-    } catch (const std::exception&) {
+    const std::optional<long> v = ReadInteger(words[i], false);  // what follows the number is left alone
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
       throw ArtError("argument " + std::to_string(i + 1) + " must be a whole number");
-    }
+    return static_cast<int>(*v);
   }
+  // One of `choices`, returned as its index.
+  int Choice(std::size_t i, const std::vector<std::string>& choices) const {
+    if (i < words.size())
+      for (std::size_t c = 0; c < choices.size(); ++c)
+        if (words[i] == choices[c]) return static_cast<int>(c);
+    std::string all;
+    for (const std::string& c : choices) all += (all.empty() ? "" : ", ") + c;
+    throw ArtError("argument " + std::to_string(i + 1) + " must be one of " + all);
+  }
+  std::size_t Count() const { return words.size(); }
   const std::string& Word(std::size_t i) const {
     if (i >= words.size()) throw ArtError("argument " + std::to_string(i + 1) + " is missing");
     return words[i];
@@ -68,6 +81,12 @@ inline void Dot(Bitmap& b, int x, int y, Pixel p) {
 inline bool Opaque(const Bitmap& b, int x, int y) {
   if (y < 0 || y >= b.Height()) return false;
   return (b.At(Wrap(x, b.Width()), y) >> 24) != 0;
+}
+
+// 4x4 ordered dither threshold, 0..15.
+inline int Bayer(int x, int y) {
+  static const int m[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  return m[y & 3][x & 3];
 }
 
 // A position's own pseudo-random number: textures that need no drawing order.

@@ -1,7 +1,7 @@
 // Brushes of the sky level: cloud bridges to stand on, the sea of clouds far below (a
 // chasm reads as a drop onto it), and wisps drifting in front of everything.
-#include "art/painters_dusk_cave_sky.h"
 #include "art/painters_kit.h"
+#include "art/theme_painters.h"
 
 namespace vorn::art {
 namespace {

@@ -1,4 +1,5 @@
-// The brushes of the dusk, cave and sky levels, each theme in its own file, added to the art tool's table.
+// The brushes of the themed levels, each theme in its own file (painters_<theme>.cpp),
+// added to the art tool's table.
 #pragma once
 #include <map>
 #include <string>
@@ -8,7 +9,9 @@
 namespace vorn::art {
 
 void AddDuskPainters(std::map<std::string, Painter>& painters);
+void AddAutumnPainters(std::map<std::string, Painter>& painters);
 void AddCavePainters(std::map<std::string, Painter>& painters);
+void AddSnowPainters(std::map<std::string, Painter>& painters);
 void AddSkyPainters(std::map<std::string, Painter>& painters);
 
 }  // namespace vorn::art
