@@ -1,8 +1,10 @@
 // The browser build in headless Chromium (Debian's, through playwright-core):
 //   node web_test.js SITE_URL NATIVE_GAME SOURCE_DIR OUT_DIR
-// Checks the first frame, the fox moving on Right, the won tape's states and
-// screenshots against the native headless program's, the clock stopping while
-// the tab is hidden, and a setting kept across a reload. Every wait is on
+// Checks the first frame, the fox moving on Right and on a pad's d-pad, the
+// ?level= parameter, the won tape's states and screenshots against the native
+// headless program's, the clock stopping while the tab is hidden, a setting
+// kept across a reload, F12's download and the messages of a browser that
+// cannot run the game. Every wait is on
 // something the page shows (a frame, a tick, a file), bounded.
 'use strict';
 
@@ -111,6 +113,33 @@ async function main() {
       await page.keyboard.up('ArrowRight');
       assert.strictEqual(moved.direction, 'droite');
       console.log(`  from ${place(before)} to ${place(moved)}`);
+      await page.close();
+    });
+
+    await check('a pad seen through the browser\'s Gamepad API runs the fox right', async () => {
+      const page = await context.newPage();
+      // A standard-mapping pad, as a browser lists one; its d-pad right is button 15.
+      await page.addInitScript(() => {
+        const pad = {id: 'Manette de test', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                     axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+        window.testPad = pad;
+        navigator.getGamepads = () => [pad];
+      });
+      await page.goto(siteUrl + PLAY);
+      await until(page, () => window.vorn.ticks() > 20, null, 'the game to run');
+      const start = await page.evaluate(() => {
+        const s = JSON.parse(window.vorn.state());
+        return s.joueur.x - s.layNiveau.x;
+      });
+      await page.evaluate(() => {
+        window.testPad.buttons[15] = {pressed: true, value: 1};
+        window.testPad.timestamp++;
+      });
+      const moved = await until(page, (from) => {
+        const s = JSON.parse(window.vorn.state());
+        return s.joueur.x - s.layNiveau.x > from + 20 ? s : null;
+      }, start, 'the fox to run on the pad');
+      assert.strictEqual(moved.direction, 'droite');
       await page.close();
     });
 
