@@ -406,8 +406,8 @@ TEST_F(LevelCheckTest, TheForestLevelPassesAndIsSummed) {
   const Output output = RunIn(fs::path(VORN_SOURCE_DIR) / "data", "--check-level");
   EXPECT_EQ(output.status, 0) << output.text;
   EXPECT_EQ(output.text.find(": error: "), std::string::npos) << output.text;
-  // Every key the level holds is one the level format knows.
-  EXPECT_EQ(output.text.find(": warning: Clé"), std::string::npos) << output.text;
+  // Nothing in it a designer should look at again: every key known, every kind used.
+  EXPECT_EQ(output.text.find(": warning: "), std::string::npos) << output.text;
   for (const char* expected : {"levels/niveau-foret.json : niveau « La Forêt » correct.",
                                "taille : 185 × 14 tuiles de 16 pixels, soit 2960 × 224 pixels", "rubis à récupérer : 7",
                                "ennemis : 5", "bandes : 5 (4 derrière, 1 devant)", "départ du joueur : x 40, y 146"}) {

@@ -107,19 +107,37 @@ class FakeShell : public SessionShell {
   std::int64_t nowUs_ = 0;
 };
 
+// A window session on the fake shell playing `level`, watched with --watch.
+struct WatchedWindow {
+  explicit WatchedWindow(const std::string& level) : options(Options(level)), reload(options, true, "mon-niveau.json") {
+    session = std::make_unique<WindowSession>(shell, *text, std::move(options));
+    reload.Attach(*session);
+  }
+  static SessionOptions Options(const std::string& level) {
+    SessionOptions o;
+    o.environment = FormEnvironment{nullptr, 7u, level};
+    return o;
+  }
+  // Runs the loop for `us` of the fake clock.
+  void Play(std::int64_t us) {
+    for (const std::int64_t end = shell.NowUs() + us; shell.NowUs() < end;) ASSERT_TRUE(session->Step());
+  }
+
+  SessionOptions options;
+  WindowReload reload;
+  FakeShell shell;
+  std::unique_ptr<TextRasterizer> text = CreateTextRasterizer();
+  std::unique_ptr<WindowSession> session;
+};
+
 TEST_F(LevelReloadTest, InTheWindowWatchingAndF5RebuildTheLevel) {
   reload_.reset();
   form_.reset();  // only the session's games on the clock
-  SessionOptions options;
-  options.environment = FormEnvironment{nullptr, 7u, level_};
-  WindowReload reload(options, true, "mon-niveau.json");
-  FakeShell shell;
-  auto text = CreateTextRasterizer();
-  WindowSession session(shell, *text, std::move(options));
-  reload.Attach(session);
-  auto play = [&](std::int64_t us) {
-    for (const std::int64_t end = shell.NowUs() + us; shell.NowUs() < end;) ASSERT_TRUE(session.Step());
-  };
+  WatchedWindow w(level_);
+  WindowSession& session = *w.session;
+  WindowReload& reload = w.reload;
+  FakeShell& shell = w.shell;
+  auto play = [&](std::int64_t us) { w.Play(us); };
   play(300'000);
   const std::int64_t ticks = session.Games().Ticks();
 
@@ -151,6 +169,58 @@ TEST_F(LevelReloadTest, InTheWindowWatchingAndF5RebuildTheLevel) {
   EXPECT_NE(&session.Games().Form(), before);
 }
 
+// While the error covers the view the game stands still (no life can be lost
+// unseen), Enter offers no new game that could not start, the files are still
+// watched, and the fix brings the game back where it stood, running.
+TEST_F(LevelReloadTest, AReloadErrorHoldsTheGameUntilTheFix) {
+  reload_.reset();
+  form_.reset();
+  WatchedWindow w(level_);
+  WindowSession& session = *w.session;
+  WindowReload& reload = w.reload;
+  FakeShell& shell = w.shell;
+  auto play = [&](std::int64_t us) { w.Play(us); };
+  auto key = [&](NamedKey named, GameKey game = {}) {
+    for (const bool down : {true, false}) {
+      WindowEvent e;
+      e.named = named;
+      e.game = game;
+      e.down = down;
+      shell.toDeliver.push_back(e);
+    }
+  };
+  play(300'000);
+  key(NamedKey::None, {kKeyRight, 0});
+  shell.toDeliver.pop_back();  // right held down
+  play(100'000);
+  ASSERT_TRUE(session.Games().Form().toucheAvancer);
+
+  WriteLevel("{ \"height\": 14, \"width\": ");
+  play(1'000'000);
+  ASSERT_TRUE(session.Held());
+  EXPECT_FALSE(session.Games().Form().toucheAvancer) << "the held key went up with the hold";
+  const TForm1* held = &session.Games().Form();
+  const std::int64_t ticks = session.Games().Ticks();
+  const float x = held->layNiveau->Position.X;
+  const std::string chrono = held->lblChrono->Text;
+  key(NamedKey::Return);
+  key(NamedKey::None, {0, u'r'});
+  play(3'000'000);
+  EXPECT_EQ(session.Games().Ticks(), ticks) << "no clock event behind the error";
+  EXPECT_EQ(&session.Games().Form(), held) << "no new game";
+  EXPECT_EQ(session.Games().Form().layNiveau->Position.X, x);
+  EXPECT_EQ(session.Games().Form().lblInfo->Text, reload.Error());
+  EXPECT_EQ(session.CurrentState(), WindowSession::State::Playing) << "held, not paused: no pause panel";
+
+  WriteLevel(kExampleLevel);
+  play(1'000'000);
+  EXPECT_FALSE(session.Held());
+  EXPECT_TRUE(reload.Error().empty());
+  EXPECT_GT(session.Games().Ticks(), ticks) << "the game goes on";
+  EXPECT_EQ(session.Games().Form().lblChrono->Text.substr(0, 4), chrono.substr(0, 4))
+      << "the time behind the error is not counted";
+}
+
 TEST_F(LevelReloadTest, NothingWhileATapeIsRecorded) {
   SessionOptions options;
   std::ostringstream tape;
@@ -158,6 +228,7 @@ TEST_F(LevelReloadTest, NothingWhileATapeIsRecorded) {
   WindowReload reload(options, true, "mon-niveau.json");
   EXPECT_FALSE(options.onReloadRequest);
   EXPECT_FALSE(options.onClockEvents);
+  EXPECT_FALSE(options.onHeldTurn);
 }
 
 TEST_F(LevelReloadTest, AValidEditIsTakenAndTheGameCarriesOn) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "base/errors.h"
+#include "engine/render/halo.h"
 #include "engine/render/render.h"
 #include "platform/fonts.h"
 #include "platform/keys.h"
@@ -257,6 +258,56 @@ TEST(RenderTest, LabelTextIsPlacedAtItsCornerInWindowPixels) {
   EXPECT_EQ(f.At(1, 1), kBlack);
 }
 
+// The halo rings the ink out to its width (in the label's units), corners
+// rounded, and lies under the text; a clear halo colour draws none.
+TEST(RenderTest, LabelHaloRingsTheInkAndStaysUnderIt) {
+  Scene s(30, 30);
+  auto* zone = s.form.Make<Layout>();
+  zone->Scale = {2, 2};
+  auto* label = zone->Make<Label>();
+  label->Position = {5, 5};  // window pixels 10..13 x 10..11
+  label->Width = 2;
+  label->Height = 1;
+  label->Text = "x";
+  label->Color = kGreen;
+  label->HaloColor = kWhite;
+  label->HaloWidth = 1;  // two window pixels
+  const Bitmap& f = s.Render();
+  EXPECT_EQ(f.At(10, 10), kGreen);
+  EXPECT_EQ(f.At(13, 11), kGreen);
+  constexpr Pixel kHalf = 0xFF808080;  // the halo's soft edge, half over the black
+  const struct {
+    int x, y;
+    Pixel expected;
+  } ring[] = {
+      {9, 10, kWhite},  {8, 10, kHalf},  {7, 10, kBlack},   // left: full, then fading at two pixels
+      {14, 11, kWhite}, {15, 11, kHalf}, {16, 11, kBlack},  // right
+      {11, 9, kWhite},  {11, 8, kHalf},  {11, 7, kBlack},   // above
+      {12, 12, kWhite}, {12, 13, kHalf}, {12, 14, kBlack},  // below
+      {9, 9, kWhite},   {8, 8, kBlack},                     // a corner, rounded
+  };
+  for (const auto& [x, y, expected] : ring) EXPECT_EQ(f.At(x, y), expected) << x << "," << y;
+
+  label->HaloColor = 0x00FFFFFF;
+  const Bitmap& plain = s.Render();
+  EXPECT_EQ(plain.At(9, 10), kBlack);
+  EXPECT_EQ(plain.At(10, 10), kGreen);
+}
+
+TEST(RenderTest, HaloBlendsUnderSoftInkAndGrowsThePicture) {
+  Bitmap glyphs(3, 1);
+  glyphs.Set(1, 0, 0x80FF0000);  // half-covered red
+  const Bitmap out = compositor::AddHalo(glyphs, kBlack, 2);
+  ASSERT_EQ(out.Width(), 7);
+  ASSERT_EQ(out.Height(), 5);
+  EXPECT_EQ(out.At(4, 2), kBlack);                 // the halo, full where nothing covers it
+  EXPECT_EQ(out.At(3, 2) >> 24, 0xFFu);            // under half ink: opaque,
+  EXPECT_NEAR(Channel(out.At(3, 2), 16), 128, 1);  // half red, half black
+  EXPECT_EQ(out.At(0, 0), 0u);                     // beyond the rounded corner
+  EXPECT_EQ(compositor::AddHalo(glyphs, 0x00000000, 2), glyphs);
+  EXPECT_EQ(compositor::AddHalo(glyphs, kBlack, 0), glyphs);
+}
+
 TEST(RenderTest, RoundedPanelLeavesItsCornersOut) {
   Scene s(60, 40);
   auto* panel = AddRect(s.form, 5, 5, 50, 30, 0xFF292929);
@@ -452,6 +503,54 @@ TEST(FontsTest, RendersInkedTextInsideTheScaledBox) {
   label.Text.clear();
   const Bitmap empty = text->RenderLabel(label, 1);
   EXPECT_EQ(empty, Bitmap(100, 30));
+}
+
+// A line too wide for its box: cut at the leading side as it is, whole and
+// just inside the box when it may shrink; a line that fits keeps its size.
+TEST(FontsTest, ShrinkToFitDrawsTheWholeLineInsideTheBox) {
+  auto text = CreateTextRasterizer();
+  Label label;
+  label.Width = 118;
+  label.Height = 34;
+  label.Text = "Mon premier niveau";
+  label.Font.Size = 20;
+  label.Font.Black = true;
+  label.HorzAlign = TextAlign::Trailing;
+  const auto inkColumns = [](const Bitmap& b) { return b.InkColumns(); };
+
+  const auto [cutFirst, cutEnd] = inkColumns(text->RenderLabel(label, 1));
+  EXPECT_EQ(cutFirst, 0) << "the long line was expected to overflow its box";
+
+  label.ShrinkToFit = true;
+  const auto [first, end] = inkColumns(text->RenderLabel(label, 1));
+  EXPECT_GT(first, 0);
+  EXPECT_LE(end, 118);
+  EXPECT_GT(end - first, 118 * 3 / 4) << "shrunk more than needed";
+
+  label.Text = "Forêt";
+  const Bitmap shortLine = text->RenderLabel(label, 1);
+  label.ShrinkToFit = false;
+  EXPECT_EQ(shortLine, text->RenderLabel(label, 1));
+}
+
+// ---- Window ----
+
+TEST(WindowTest, TheScaleIsTheLargestThatTheScreenHolds) {
+  const struct {
+    int wanted, roomWidth, roomHeight, scale;
+  } cases[] = {
+      {8, 1920, 1080, 2},  // 1600 x 896 fits, 2400 x 1344 does not
+      {8, 1920, 1040, 2},  // less a panel
+      {2, 3840, 2160, 2},  // what fits is not forced on a player who asked less
+      {8, 3840, 2160, 4},  // width 3200 fits, height 1792 fits
+      {3, 800, 448, 1},    // exactly one window
+      {4, 640, 480, 1},    // a screen smaller than the game: the game's own size still
+      {0, 1920, 1080, 1},  // no wish: 1
+      {8, 0, 0, 8},        // the screen unknown: as asked
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(shell::LargestScaleWithin(c.wanted, kWindowWidth, kWindowHeight, c.roomWidth, c.roomHeight), c.scale)
+        << c.wanted << " in " << c.roomWidth << "x" << c.roomHeight;
 }
 
 // ---- Keys ----

@@ -169,10 +169,21 @@ TEST(RoundHalfEven, HalvesGoToEven) {
   for (const auto& [value, expected] : cases) EXPECT_EQ(RoundHalfEven(value), expected) << value;
 }
 
-TEST(FormatMinutesSeconds, TruncatedMinutesModuloAnHour) {
+TEST(FormatMinutesSeconds, TruncatedAndHoursLeadPastAnHour) {
   const std::pair<std::int64_t, const char*> cases[] = {
-      {0, "00:00"},       {999, "00:00"},     {1000, "00:01"},    {65000, "01:05"}, {59999, "00:59"},
-      {3599999, "59:59"}, {3600000, "00:00"}, {3661000, "01:01"}, {-5000, "00:00"},
+      {0, "00:00"},
+      {999, "00:00"},
+      {1000, "00:01"},
+      {65000, "01:05"},
+      {59999, "00:59"},
+      {3599999, "59:59"},
+      {3600000, "1:00:00"},
+      {3601000, "1:00:01"},
+      {3661000, "1:01:01"},
+      {36000000 + 59 * 60000 + 59999, "10:59:59"},
+      {std::int64_t{1000} * 3600 * 1000, "1000:00:00"},
+      {INT64_MAX, "2562047788015:12:55"},
+      {-5000, "00:00"},
   };
   for (const auto& [ms, text] : cases) EXPECT_EQ(FormatMinutesSeconds(ms), text) << ms;
 }

@@ -307,6 +307,105 @@ TEST_F(SessionTest, TheSessionKeysActAndNeverReachTheGame) {
   fs::remove_all(folder);
 }
 
+// F12 says on the screen where the picture went, for a few seconds, over the
+// game and over the pause panel alike; the notice never gets into the picture
+// written, and once it ends a frame without it is drawn, paused or not.
+TEST_F(SessionTest, F12ShowsANoticeNamingTheFileThatNeverGetsIntoThePicture) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-notice-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  SessionOptions options;
+  options.screenshotFolder = (folder / "pictures").string();
+  Harness h(std::move(options));
+  h.shell.keepFrames = true;
+  h.shell.Key(Between(10), true, {}, NamedKey::Escape);  // paused: only the notice changes the picture
+  h.shell.Key(Between(20), true, {}, NamedKey::F12);
+  h.shell.Key(Between(20) + 1'000'000, true, {}, NamedKey::F12);  // a second one while the first shows
+  ASSERT_TRUE(h.RunUntil(Between(20) + 100'000));
+  const std::string first = h.session->LastScreenshot();
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(h.session->Notice().Text().find(fs::path(first).filename().string()), std::string::npos)
+      << h.session->Notice().Text();
+  ASSERT_FALSE(h.shell.frames.empty());
+  EXPECT_NE(h.shell.frames.back(), h.session->LastFrame()) << "the notice is on the screen";
+  const Bitmap withNotice = h.shell.frames.back();
+
+  ASSERT_TRUE(h.RunUntil(Between(20) + 1'100'000));
+  const std::string second = h.session->LastScreenshot();
+  ASSERT_NE(second, first);
+  EXPECT_NE(h.session->Notice().Text().find(fs::path(second).filename().string()), std::string::npos);
+  const std::string png = ReadFile(second);
+  const Bitmap shot = LoadBitmapFromMemory({reinterpret_cast<const unsigned char*>(png.data()), png.size()}, "shot");
+  EXPECT_EQ(shot, h.session->LastFrame()) << "the picture written is the game's, without the first notice";
+  EXPECT_NE(shot, withNotice);
+
+  const int frames = h.shell.presented;
+  ASSERT_TRUE(h.RunUntil(Between(20) + 1'000'000 + ScreenNotice::kShownUs + 200'000));
+  EXPECT_EQ(h.shell.presented, frames + 1) << "one frame, when the notice ends";
+  EXPECT_EQ(h.shell.frames.back(), h.session->LastFrame()) << "the notice is gone";
+  EXPECT_EQ(h.session->CurrentState(), WindowSession::State::Paused);
+  fs::remove_all(folder);
+}
+
+TEST(UserFiles, ThePicturesFolderIsFoundAsDesktopProgramsFindIt) {
+  const fs::path home = fs::temp_directory_path() / ("vorn-home-" + std::to_string(getpid()));
+  const std::string saved[] = {std::getenv("HOME") ? std::getenv("HOME") : "",
+                               std::getenv("XDG_PICTURES_DIR") ? std::getenv("XDG_PICTURES_DIR") : "",
+                               std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : ""};
+  const struct {
+    const char* name;
+    const char* pictures;  // $XDG_PICTURES_DIR, null: unset
+    const char* userDirs;  // ~/.config/user-dirs.dirs, null: none
+    std::vector<const char*> folders;
+    const char* expected;  // under the home folder ("" : the home folder itself)
+  } cases[] = {
+      {"the environment first", "/elsewhere", "XDG_PICTURES_DIR=\"$HOME/Images\"\n", {"Images"}, "/elsewhere"},
+      {"a French desktop's user-dirs.dirs",
+       nullptr,
+       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_PICTURES_DIR=\"$HOME/Images\"\n",
+       {"Images", "Pictures"},
+       "Images"},
+      {"an absolute path there", nullptr, "XDG_PICTURES_DIR=\"@/Photos\"\n", {"Photos"}, "Photos"},
+      {"a folder named there that is missing",
+       nullptr,
+       "XDG_PICTURES_DIR=\"$HOME/Images\"\n",
+       {"Pictures"},
+       "Pictures"},
+      {"a relative value is no folder", nullptr, "XDG_PICTURES_DIR=\"Images\"\n", {"Images"}, ""},
+      {"no user-dirs.dirs, ~/Pictures", nullptr, nullptr, {"Pictures"}, "Pictures"},
+      {"nothing at all: the home folder, not the hidden settings", nullptr, nullptr, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home);
+    fs::create_directories(home / ".config");
+    for (const char* f : c.folders) fs::create_directories(home / f);
+    if (c.userDirs) {
+      std::string text = c.userDirs;
+      if (const auto at = text.find('@'); at != std::string::npos) text.replace(at, 1, home.string());
+      std::ofstream(home / ".config/user-dirs.dirs") << text;
+    }
+    ::setenv("HOME", home.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (c.pictures)
+      ::setenv("XDG_PICTURES_DIR", c.pictures, 1);
+    else
+      ::unsetenv("XDG_PICTURES_DIR");
+    const std::string expected =
+        c.expected[0] == '/' ? c.expected : (*c.expected ? (home / c.expected).string() : home.string());
+    EXPECT_EQ(PicturesFolder(), expected);
+  }
+  fs::remove_all(home);
+  const char* names[] = {"HOME", "XDG_PICTURES_DIR", "XDG_CONFIG_HOME"};
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i].empty())
+      ::unsetenv(names[i]);
+    else
+      ::setenv(names[i], saved[i].c_str(), 1);
+  }
+  EXPECT_EQ(HomeRelative("/home/ana/Images/a.png", "/home/ana"), "~/Images/a.png");
+  EXPECT_EQ(HomeRelative("/home/anabel/a.png", "/home/ana"), "/home/anabel/a.png");
+}
+
 TEST_F(SessionTest, APadPlaysThroughTheGameKeysAndUnpluggingItPauses) {
   Harness h;
   auto axis = [&](std::int64_t us, int value) {

@@ -69,6 +69,16 @@ wait_until "a 1600x896 window" 60 geometry_is 1600x896
 quit
 grep -q '"tick":' "$work/scale.json" || fail "Ctrl+Q did not write the state"
 
+# --scale 8 on a 1920x1080 screen: the largest scale that fits (2), said on
+# standard error, and that is what is remembered, never 8.
+windowed --scale 8 2> "$work/scale8.txt" &
+pid=$!
+wid=$(find_window) || fail "no window"
+wait_until "a 1600x896 window for --scale 8" 60 geometry_is 1600x896
+quit
+grep -q "scale = 2" "$XDG_CONFIG_HOME/vorn-plateformer/settings.ini" || fail "--scale 8 is not remembered as 2"
+grep -q -- "--scale 8 : l'écran ne tient qu'une fenêtre 2 fois" "$work/scale8.txt" || fail "no word on --scale 8: $(cat "$work/scale8.txt")"
+
 # Escape pauses: nothing moves, the panel shows; F12 writes that frame; Escape resumes.
 windowed --scale 1 --state "$work/pause.json" &
 pid=$!
@@ -84,9 +94,18 @@ press F12
 has_screenshot() { ls "$XDG_PICTURES_DIR"/vorn-plateformer-*.png > /dev/null 2>&1; }
 wait_until "the F12 screenshot" 60 has_screenshot
 sleep 0.2  # the file is written in one call; let it close
-shot paused
-[ "$(compare -metric AE "$XDG_PICTURES_DIR"/vorn-plateformer-*.png "$work/paused.png" null: 2>&1 | cut -d' ' -f1)" = 0 ] ||
-  fail "the F12 file is not the frame on the screen"
+cp "$XDG_PICTURES_DIR"/vorn-plateformer-*.png "$work/written.png"
+# A notice near the bottom names the file for a few seconds; the file holds the
+# game's frame without it, which the screen shows again once it ends.
+noticed() {
+  shot paused
+  convert "$work/paused.png" -crop 800x400+0+0 +repage "$work/paused-top.png"
+  convert "$work/written.png" -crop 800x400+0+0 +repage "$work/written-top.png"
+  [ "$(differ paused-top written-top)" = 0 ] && [ "$(differ paused written)" != 0 ]
+}
+wait_until "the notice naming the F12 file over the game" 60 noticed
+notice_gone() { shot after; [ "$(differ after written)" = 0 ]; }
+wait_until "the notice to end, the F12 file being the frame on the screen" 60 notice_gone
 press Escape
 wait_until "the game to run again" 60 moving
 

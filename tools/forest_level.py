@@ -35,8 +35,6 @@ KINDS = [
     ("turning", "21:22:22:23", 2, "r:2:10:back:inout:loop:autoreverse"),
     ("fading", "18:19:20", 2, "o:2:1:sinusoidal:inout:loop:autoreverse"),
     ("bouncer", "18:19:20", 2, "x:4:-5:bounce:out:loop:autoreverse"),
-    ("block", "12", 2, ""),
-    ("crate", "24", 2, ""),
     ("wood-long", "21:22:22:23", 2, ""),
     ("drifter", "21:22:23", 2, "y:2:-2:elastic:out:loop:autoreverse"),
     ("earth-under", "9", 0, ""),

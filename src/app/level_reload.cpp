@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "base/runtime.h"
+#include "engine/animation.h"
 #include "form/player_strips.h"
 #include "level/level_check.h"
 
@@ -201,6 +202,14 @@ WindowReload::WindowReload(SessionOptions& options, bool watch, std::string name
       lastLook_ = tick;
       if (reload_->Changed()) Reload();
     };
+    // Held by an error, no clock event runs: the files are looked at by the wall clock.
+    options.onHeldTurn = [this] {
+      if (!session_ || !reload_) return;
+      const std::int64_t now = session_->NowUs();
+      if (now - lastHeldLook_ < kTicksBetweenLooks * kClockPeriodUs) return;
+      lastHeldLook_ = now;
+      if (reload_->Changed()) Reload();
+    };
   }
 }
 
@@ -216,8 +225,10 @@ void WindowReload::Reload() {
   GameSession& games = session_->Games();
   if (auto fresh = reload_->Reload(games.Form())) {
     games.ReplaceForm(std::move(fresh));
+    session_->Hold(false);
   } else {
     ShowLevelError(games.Form(), reload_->Error());
+    session_->Hold(true);  // nothing is lost behind the error
   }
   session_->Redraw();
 }

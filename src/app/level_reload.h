@@ -81,7 +81,9 @@ class LevelReload {
 
 // Live reload in the window session: F5 at any time, and with `watch`
 // (--watch) a look at the files every few turns of the loop that ran clock
-// events. Make it before the session, with the session's options (it sets
+// events. While a reload error shows, the session is held (the game stands
+// still, no new game is offered) and the files are still looked at, so the
+// fix brings the game back where it stood. Make it before the session, with the session's options (it sets
 // their hooks), then Attach() it to the session once made. Nothing is set
 // while a tape is recorded or replayed: the tape would no longer replay.
 class WindowReload {
@@ -96,7 +98,8 @@ class WindowReload {
   std::string name_;
   WindowSession* session_ = nullptr;
   std::unique_ptr<LevelReload> reload_;
-  std::int64_t lastLook_ = 0;  // the clock event of the last look at the files
+  std::int64_t lastLook_ = 0;      // the clock event of the last look at the files
+  std::int64_t lastHeldLook_ = 0;  // held: the wall time of the last look, microseconds
 };
 
 // Shows a level error in the form's message panel over the level, which stays

@@ -37,7 +37,7 @@ int RunCheckLevel(const std::string& path, const std::string& name) {
   return 0;
 }
 
-Bitmap DrawLevelMap(TForm1& form) {
+Bitmap DrawLevelMap(TForm1& form, bool frontStrips) {
   // At the right end the view shows a whole play field past the level's width.
   const std::int64_t width = static_cast<std::int64_t>(form.tailleNiveau) + kPlayFieldWidth;
   const std::int64_t height = std::max<std::int64_t>(kPlayFieldHeight, std::int64_t{form.nbLine} * form.TileSize);
@@ -56,14 +56,14 @@ Bitmap DrawLevelMap(TForm1& form) {
   form.layNiveau->Position = {0, 0};
   form.joueur->Position = {static_cast<float>(form.playerStartPosX),
                            static_cast<float>(std::int64_t{form.playerStartPosY} + 1)};
-  // Strips behind the level, stretched over the whole map; those in front would hide it.
+  // Every strip stretched over the whole map, in its plane as the game draws it.
   bool inFront = false;
   for (std::size_t i = 0; i < form.layZoneJeu->ChildCount(); ++i) {
     Component* child = form.layZoneJeu->Child(i);
     if (child == form.layNiveau) inFront = true;
     if (auto* strip = dynamic_cast<TScrolling*>(child)) {
       strip->Position.X = 0;
-      strip->Visible = !inFront;
+      strip->Visible = frontStrips || !inFront;
       strip->Rectangle()->Width = static_cast<float>(width) / std::max(strip->Scale.X, 0.01f);
     }
   }
@@ -77,10 +77,10 @@ Bitmap DrawLevelMap(TForm1& form) {
   return map;
 }
 
-int RunMap(const std::string& path, const std::string& png, std::optional<std::uint32_t> seed) {
+int RunMap(const std::string& path, const std::string& png, std::optional<std::uint32_t> seed, bool frontStrips) {
   try {
     auto form = TForm1::Create(FormEnvironment{[] { return std::int64_t{0}; }, seed.value_or(0), path});
-    const Bitmap map = DrawLevelMap(*form);
+    const Bitmap map = DrawLevelMap(*form, frontStrips);
     try {
       SaveBitmapToPng(map, png);
     } catch (const EVornError&) {

@@ -27,7 +27,9 @@ std::string UsageText() {
          "                                    watch TAPE played back in a window\n"
          "  vorn-plateformer --check-level [FILE]\n"
          "                                    check a level file (the game's own by default), do not play it\n"
-         "  vorn-plateformer --map FILE.png   write a picture of the whole level\n"
+         "  vorn-plateformer --map FILE.png [--no-front-strips]\n"
+         "                                    write a picture of the whole level as the game draws it\n"
+         "                                    (--no-front-strips: without the strips in front of it)\n"
          "options:\n"
          "  --level FILE    play (or check, or map) FILE instead of " +
          vorn::DefaultLevelName() +
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
   bool checkLevel = false;
   std::string levelName;  // the level file as the user named it
   std::string mapPath;
+  bool frontStrips = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
     } else if (arg == "--map") {
       if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--no-front-strips") {
+      frontStrips = false;
     } else if (arg == "--watch") {
       options.watch = true;
     } else if (arg == "--data") {
@@ -123,6 +128,7 @@ int main(int argc, char** argv) {
 
   if (checkLevel && (headless || !mapPath.empty())) return Usage("--check-level se suffit à lui-même");
   if (!mapPath.empty() && headless) return Usage("--map se suffit à lui-même");
+  if (!frontStrips && mapPath.empty()) return Usage("--no-front-strips est pour --map");
   // A level given on the command line is read where the user sees it, whatever
   // the data folder; its pictures are still the data folder's.
   if (!levelName.empty()) {
@@ -153,7 +159,7 @@ int main(int argc, char** argv) {
   }
   const std::string level = options.levelPath.empty() ? vorn::kDefaultLevel : options.levelPath;
   if (checkLevel) return vorn::RunCheckLevel(level, levelName.empty() ? vorn::DefaultLevelName() : levelName);
-  if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed);
+  if (!mapPath.empty()) return vorn::RunMap(level, mapPath, options.seed, frontStrips);
   try {
     return headless ? vorn::RunHeadless(options) : vorn::RunWindow(options);
   } catch (const vorn::TapeError& e) {

@@ -172,6 +172,12 @@ int RunWindow(const RunOptions& options) {
   if (!settings.warning.empty()) Warn(settings.warning);
   session.settings = settings.value;
   if (options.scale > 0) session.settings.scale = options.scale;
+  // What the screen cannot hold is never asked of it, nor remembered.
+  session.settings.scale = shell::FittingScale(session.settings.scale, kWindowWidth, kWindowHeight);
+  if (options.scale > session.settings.scale) {
+    Warn("--scale " + std::to_string(options.scale) + " : l'écran ne tient qu'une fenêtre " +
+         std::to_string(session.settings.scale) + " fois plus grande, elle s'ouvre ainsi");
+  }
 
   const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
   session.environment.seed = seed;

@@ -3,6 +3,7 @@
 #include "app/session.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -56,8 +57,12 @@ std::unique_ptr<Form> MakeOverlay() {
   Text(pause, "Échap, P ou Start : reprendre\r\nCtrl+Q : quitter", 50, kPanelWidth, 62, 13, false);
   Layout* hint = Panel(overlay.get(), "layRelance", (kWindowHeight + kPanelHeight) / 2 + 8, kPanelWidth, 30);
   Text(hint, "Entrée, R ou A : nouvelle partie", 0, kPanelWidth, 30, 13, true);
+  // Under a level error: the game waits, and says so instead of offering a game that cannot start.
+  Layout* held = Panel(overlay.get(), "layAttente", (kWindowHeight + kPanelHeight) / 2 + 8, kPanelWidth, 30);
+  Text(held, "Jeu suspendu : corrigez le niveau (F5 : relire)", 0, kPanelWidth, 30, 13, true);
   pause->Visible = false;
   hint->Visible = false;
+  held->Visible = false;
   return overlay;
 }
 
@@ -112,7 +117,7 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
 
 std::int64_t WindowSession::LiveClockMs() {
   const std::int64_t now = shell_.WallClockMs();
-  return now - pausedTotalMs_ - (state_ == State::Paused ? now - pausedSinceMs_ : 0);
+  return now - pausedTotalMs_ - (Running() ? 0 : now - pausedSinceMs_);
 }
 
 void WindowSession::Run() {
@@ -145,11 +150,13 @@ bool WindowSession::Step() {
   }
   if (StopReached()) return false;
 
+  if (notice_.Expired(now)) dirty_ = true;
   if (dirty_ && !minimized_ && now >= nextFrameUs_) {
     Draw();
     nextFrameUs_ = now + shell_.FramePeriodUs();
   }
-  if (state_ == State::Paused || minimized_) {
+  if (held_ && options_.onHeldTurn) options_.onHeldTurn();
+  if (!Running() || minimized_) {
     shell_.Wait(kIdleWaitUs);  // an event ends it early
     return true;
   }
@@ -165,7 +172,7 @@ bool WindowSession::Step() {
 }
 
 void WindowSession::RunOwedClockEvents(std::int64_t now) {
-  if (state_ == State::Playing) {
+  if (Running()) {
     owedUs_ += now - lastUs_;
     bool ran = false;
     for (int n = 0; owedUs_ >= kClockPeriodUs && !StopReached(); owedUs_ -= kClockPeriodUs) {
@@ -228,7 +235,7 @@ void WindowSession::HandleKey(const WindowEvent& e) {
   } else if (e.named == NamedKey::Escape || e.named == NamedKey::Pause || (plain && IsLetter(e.game, 'p'))) {
     if (press) SetPaused(state_ == State::Playing);
   } else if (e.named == NamedKey::Return || (plain && IsLetter(e.game, 'r'))) {
-    if (press && games_.Ended()) Restart();
+    if (press && games_.Ended() && !held_) Restart();
   } else if (plain && IsLetter(e.game, 'm')) {
     if (press) ToggleMute();
   } else {
@@ -243,7 +250,7 @@ void WindowSession::HandlePad(const WindowEvent& e) {
     pad_.Axis(e.axis, e.value, changes);
   } else {
     const bool down = e.kind == Kind::PadButtonDown;
-    if (down && games_.Ended() && (e.button == PadButton::A || e.button == PadButton::Start)) {
+    if (down && games_.Ended() && !held_ && (e.button == PadButton::A || e.button == PadButton::Start)) {
       Restart();
       return;
     }
@@ -264,39 +271,54 @@ void WindowSession::GameKeyEvent(bool down, GameKey key) {
       return;
     }
   }
-  if (state_ == State::Paused || options_.replay) return;
-  auto held = std::find(held_.begin(), held_.end(), key);
-  if (down && held == held_.end()) held_.push_back(key);
-  if (!down && held != held_.end()) held_.erase(held);
+  if (!Running() || options_.replay) return;
+  auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+  if (down && held == heldKeys_.end()) heldKeys_.push_back(key);
+  if (!down && held != heldKeys_.end()) heldKeys_.erase(held);
   pending_.push_back({0, down, key.key, key.keyChar});
 }
 
 void WindowSession::SetPaused(bool paused) {
   if (paused == (state_ == State::Paused)) return;
-  if (paused) {
-    // Nothing stays stuck: what the game holds goes up now, at this boundary.
-    for (const GameKey& key : held_) {
-      pending_.push_back({0, false, key.key, key.keyChar});
-      releasedByPause_.push_back(key);
-    }
-    held_.clear();
-    DeliverBoundary();
-    pausedSinceMs_ = shell_.WallClockMs();
-    state_ = State::Paused;
-  } else {
-    pausedTotalMs_ += shell_.WallClockMs() - pausedSinceMs_;
-    state_ = State::Playing;
-    lastUs_ = shell_.NowUs();  // the pause is no debt of clock events
-    owedUs_ = 0;
-  }
+  const bool wasRunning = Running();
+  state_ = paused ? State::Paused : State::Playing;
+  if (wasRunning && !Running()) ClockStopped();
+  if (!wasRunning && Running()) ClockResumed();
   dirty_ = true;
-  if (options_.onPause) options_.onPause(paused);
+}
+
+void WindowSession::Hold(bool held) {
+  if (held == held_) return;
+  const bool wasRunning = Running();
+  held_ = held;
+  if (wasRunning && !Running()) ClockStopped();
+  if (!wasRunning && Running()) ClockResumed();
+  dirty_ = true;
+}
+
+void WindowSession::ClockStopped() {
+  pausedSinceMs_ = shell_.WallClockMs();  // first: the game's time stands still from now
+  // Nothing stays stuck: what the game holds goes up now, at this boundary.
+  for (const GameKey& key : heldKeys_) {
+    pending_.push_back({0, false, key.key, key.keyChar});
+    releasedByPause_.push_back(key);
+  }
+  heldKeys_.clear();
+  DeliverBoundary();
+  if (options_.onPause) options_.onPause(true);
+}
+
+void WindowSession::ClockResumed() {
+  pausedTotalMs_ += shell_.WallClockMs() - pausedSinceMs_;
+  lastUs_ = shell_.NowUs();  // the pause is no debt of clock events
+  owedUs_ = 0;
+  if (options_.onPause) options_.onPause(false);
 }
 
 void WindowSession::Restart() {
   if (options_.replay) return;  // a replay restarts where its tape says
   SetPaused(false);
-  held_.clear();
+  heldKeys_.clear();
   releasedByPause_.clear();
   pending_.push_back({0, true, 0, 0, true});
   DeliverBoundary();
@@ -330,12 +352,20 @@ void WindowSession::Draw() {
   RenderScene(games_.Form(), frame_, text_);
   const bool paused = state_ == State::Paused;
   const bool ended = games_.Ended();
-  if (paused || ended) {
-    static_cast<Control*>(overlay_->Child(0))->Visible = paused;
-    static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !options_.replay;
+  if (paused || ended || held_) {
+    // Held, the message panel shows what to mend, with nothing over it.
+    static_cast<Control*>(overlay_->Child(0))->Visible = paused && !held_;
+    static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !held_ && !options_.replay;
+    static_cast<Control*>(overlay_->Child(2))->Visible = held_;
     RenderOver(*overlay_, frame_, text_);
   }
-  shell_.Present(frame_);
+  if (notice_.Showing(shell_.NowUs())) {
+    Bitmap shown = frame_;
+    notice_.PaintOver(shown, text_);
+    shell_.Present(shown);
+  } else {
+    shell_.Present(frame_);
+  }
   ++framesDrawn_;
   dirty_ = false;
 }
@@ -369,14 +399,19 @@ void WindowSession::TakeScreenshot() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::string path = ScreenshotPath(folder, std::time(nullptr));
+  const char* home = std::getenv("HOME");
+  const std::string shown = HomeRelative(path, home ? home : "");
+  dirty_ = true;  // the notice shows on the next frame
   try {
     SaveBitmapToPng(frame_, path);
   } catch (const EVornError&) {
     Warn("impossible d'écrire la capture d'écran " + path);
+    notice_.Show("Capture d'écran impossible : " + shown, shell_.NowUs());
     return;
   }
   lastScreenshot_ = path;
   std::cout << "Capture d'écran enregistrée : " << path << std::endl;
+  notice_.Show("Capture d'écran enregistrée : " + shown, shell_.NowUs());
 }
 
 }  // namespace vorn

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/pad_input.h"
+#include "app/screen_notice.h"
 #include "app/settings.h"
 #include "app/tape.h"
 #include "engine/bitmap.h"
@@ -73,6 +74,7 @@ struct SessionOptions {
   std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
   std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
+  std::function<void()> onHeldTurn;     // every turn of the loop while held (see WindowSession::Hold)
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
@@ -99,7 +101,15 @@ class WindowSession {
   const Bitmap& LastFrame() const { return frame_; }
   std::int64_t FramesDrawn() const { return framesDrawn_; }
   const std::string& LastScreenshot() const { return lastScreenshot_; }
+  const ScreenNotice& Notice() const { return notice_; }
   void SetPaused(bool paused);
+  // Held while something covers the view that the player must deal with first
+  // (a level that no longer loads): the game stands still as when paused, and
+  // no new game can start, but no pause panel shows; a hint under the message
+  // panel says the game waits. onHeldTurn runs every turn meanwhile.
+  void Hold(bool held);
+  bool Held() const { return held_; }
+  std::int64_t NowUs() { return shell_.NowUs(); }  // the shell's monotonic clock
   // Composites and shows the frame now (the first one, before slow set-up such as sound).
   void Draw();
   // Composites the frame without showing it, until a frame costs what every
@@ -114,6 +124,10 @@ class WindowSession {
   void HandlePad(const WindowEvent& event);
   void GameKeyEvent(bool down, GameKey key);
   void Restart();
+  bool Running() const { return state_ == State::Playing && !held_; }
+  // The game's clock stops or goes on (a pause, a hold).
+  void ClockStopped();
+  void ClockResumed();
   void Quit() { quit_ = true; }
   void ToggleFullscreen();
   void ToggleMute();
@@ -128,12 +142,13 @@ class WindowSession {
   bool StopReached() const;
   void RunOwedClockEvents(std::int64_t now);
   // Before games_: the first game reads the live clock while it starts.
+  State state_ = State::Playing;
+  bool held_ = false;
   std::int64_t pausedSinceMs_ = 0;
   std::int64_t pausedTotalMs_ = 0;  // left out of the live chrono
   GameSession games_;
   PadInput pad_;
 
-  State state_ = State::Playing;
   bool minimized_ = false;
   bool quit_ = false;
   bool dirty_ = true;  // something to draw since the last frame
@@ -143,13 +158,14 @@ class WindowSession {
 
   std::vector<TapeEvent> pending_;  // waiting for the next clock-event boundary
   std::size_t nextReplay_ = 0;
-  std::vector<GameKey> held_;             // delivered down, not yet up
+  std::vector<GameKey> heldKeys_;         // delivered down, not yet up
   std::vector<GameKey> releasedByPause_;  // their real key-up is not delivered again
 
   Bitmap frame_;
-  std::unique_ptr<Form> overlay_;  // the pause panel and the restart hint
+  std::unique_ptr<Form> overlay_;  // the pause panel, the restart hint, the held hint
   std::int64_t framesDrawn_ = 0;
   std::string lastScreenshot_;
+  ScreenNotice notice_;  // over the frame shown, never in frame_
 };
 
 }  // namespace vorn

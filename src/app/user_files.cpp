@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "base/errors.h"
 #include "base/messages.h"
@@ -68,11 +70,41 @@ std::string SettingsFolder() {
 
 std::string SettingsFile() { return SettingsFolder() + "/settings.ini"; }
 
+std::string PicturesFolderInUserDirs(const std::string& userDirs, const std::string& home) {
+  std::ifstream in(userDirs);
+  std::string line;
+  while (std::getline(in, line)) {
+    // XDG_PICTURES_DIR="$HOME/Images" or an absolute path; nothing else is expanded.
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, kKey.size(), kKey) != 0) continue;
+    const std::size_t from = start + kKey.size();
+    const std::size_t end = line.find('"', from);
+    if (end == std::string::npos) continue;
+    std::string value = line.substr(from, end - from);
+    if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/')) {
+      if (home.empty()) continue;
+      value = home + value.substr(5);
+    }
+    if (value.empty() || value[0] != '/') continue;
+    while (value.size() > 1 && value.back() == '/') value.pop_back();
+    return value;
+  }
+  return "";
+}
+
 std::string PicturesFolder() {
   std::error_code ec;
-  if (const std::string xdg = Env("XDG_PICTURES_DIR"); !xdg.empty() && fs::is_directory(xdg, ec)) return xdg;
-  if (!Home().empty() && fs::is_directory(Home() + "/Pictures", ec)) return Home() + "/Pictures";
-  return SettingsFolder();
+  const std::string home = Home();
+  if (const std::string xdg = Env("XDG_PICTURES_DIR"); !xdg.empty() && xdg[0] == '/') return xdg;
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty() || config[0] != '/') config = home.empty() ? "" : home + "/.config";
+  if (!config.empty()) {
+    const std::string named = PicturesFolderInUserDirs(config + "/user-dirs.dirs", home);
+    if (!named.empty() && fs::is_directory(named, ec)) return named;
+  }
+  if (!home.empty() && fs::is_directory(home + "/Pictures", ec)) return home + "/Pictures";
+  return home.empty() ? fs::current_path(ec).string() : home;
 }
 
 std::string ScreenshotPath(const std::string& folder, std::time_t when) {

@@ -21,8 +21,15 @@ std::string SettingsFolder();
 // The settings file in the settings folder (settings.ini).
 std::string SettingsFile();
 
-// $XDG_PICTURES_DIR, else ~/Pictures when it exists, else the settings folder.
+// Where F12 writes, as desktop programs find the pictures folder: an absolute
+// $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs
+// (~/.config/user-dirs.dirs) when that folder exists ("$HOME/Images" on a French
+// desktop), else ~/Pictures when it exists, else the home folder itself.
 std::string PicturesFolder();
+
+// The XDG_PICTURES_DIR="..." line of a user-dirs.dirs file, "$HOME" replaced by
+// `home`; "" when the file or the line is missing or names no absolute path.
+std::string PicturesFolderInUserDirs(const std::string& userDirs, const std::string& home);
 
 // A new file name in `folder` for a screenshot taken at `when` (local time):
 // "vorn-plateformer-2026-12-16-101530.png", with "-2", "-3"... when taken.

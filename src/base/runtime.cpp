@@ -353,10 +353,17 @@ std::int64_t RoundHalfEven(double value) {
 
 std::string FormatMinutesSeconds(std::int64_t elapsedMs) {
   if (elapsedMs < 0) elapsedMs = 0;
-  const auto minutes = static_cast<int>((elapsedMs / 60000) % 60);
-  const auto seconds = static_cast<int>((elapsedMs / 1000) % 60);
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+  const std::int64_t totalSeconds = elapsedMs / 1000;
+  const auto hours = static_cast<long long>(totalSeconds / 3600);
+  const auto minutes = static_cast<int>((totalSeconds / 60) % 60);
+  const auto seconds = static_cast<int>(totalSeconds % 60);
+  char text[32];
+  // Past an hour the hours lead, so a long game never reads as a short one.
+  if (hours > 0) {
+    std::snprintf(text, sizeof text, "%lld:%02d:%02d", hours, minutes, seconds);
+  } else {
+    std::snprintf(text, sizeof text, "%02d:%02d", minutes, seconds);
+  }
   return text;
 }
 

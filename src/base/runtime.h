@@ -60,8 +60,8 @@ std::string LowerCase(std::string_view utf8);
 // 64-bit range clamps).
 std::int64_t RoundHalfEven(double value);
 
-// "nn:ss": whole minutes modulo 60 and whole seconds, each on two digits,
-// truncated; a negative time shows "00:00".
+// "mm:ss" under an hour, "h:mm:ss" from an hour on (hours unpadded, never
+// wrapping), truncated to the second; a negative time shows "00:00".
 std::string FormatMinutesSeconds(std::int64_t elapsedMs);
 
 // The pseudo-random generator: a 32-bit linear congruential sequence from a seed.

@@ -165,6 +165,12 @@ class Label : public Control {
   TextAlign HorzAlign = TextAlign::Leading;
   TextAlign VertAlign = TextAlign::Center;
   bool WordWrap = false;
+  // A halo round the glyphs, so the text reads over any background: its
+  // colour (alpha 0: none) and how far it reaches, in the label's own units.
+  Pixel HaloColor = 0;
+  float HaloWidth = 0;
+  // A line wider than the box (no word wrap) is drawn smaller until it fits, rather than cut.
+  bool ShrinkToFit = false;
 
   Drawn DrawnAs() const override { return Drawn::Label; }
 };

@@ -18,6 +18,14 @@ namespace {
 constexpr Pixel kTransparent = 0x00000000;
 constexpr Pixel kChronoColor = 0xFFF83E3E;
 constexpr Pixel kTitleColor = 0xFF1160D1;
+// Each text of the head-up display is ringed with the shade it stands out
+// from most, so it reads over a dark sky as over a light one.
+constexpr Pixel kLightHalo = 0xFFFFFFFF;  // round the black counters and the blue title
+constexpr Pixel kDarkHalo = 0xFF000000;   // round the red clock
+constexpr float kHaloWidth = 2;           // window pixels
+// The title grows leftwards over the empty middle of the display, up to the
+// counters' column; a name longer still is drawn smaller.
+constexpr float kTitleRoom = 640;
 
 // The form's own pictures travel inside the program; an absent one draws
 // nothing. They never change, so each is decoded once per run of the program.
@@ -54,6 +62,8 @@ Label* CounterLabel(Component* row, const char* name, float height) {
   label->Font.Bold = true;
   label->HorzAlign = TextAlign::Leading;
   label->VertAlign = TextAlign::Center;
+  label->HaloColor = kLightHalo;
+  label->HaloWidth = kHaloWidth;
   return label;
 }
 
@@ -127,9 +137,14 @@ void TForm1::BuildScene() {
   lblChrono->HorzAlign = TextAlign::Trailing;
   lblChrono->VertAlign = TextAlign::Leading;
   lblChrono->Text = "00:00";
-  lblTitre = Place<Label>(layChrono, "lblTitre", 0, 41, 118, 34);
+  lblChrono->HaloColor = kDarkHalo;
+  lblChrono->HaloWidth = kHaloWidth;
+  lblTitre = Place<Label>(layChrono, "lblTitre", 118 - kTitleRoom, 41, kTitleRoom, 34);
   lblTitre->Font = {.Size = 20, .Black = true};
   lblTitre->Color = kTitleColor;
+  lblTitre->HaloColor = kLightHalo;
+  lblTitre->HaloWidth = kHaloWidth;
+  lblTitre->ShrinkToFit = true;
   lblTitre->HorzAlign = TextAlign::Trailing;
   lblTitre->VertAlign = TextAlign::Center;
 

@@ -7,6 +7,7 @@
 #include "level/level_check.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <functional>
 #include <map>
@@ -30,6 +31,9 @@ namespace {
 
 using KeyList = std::span<const LevelKey* const>;
 
+// A strip drawn in front that hides this much of the play field hides the level.
+constexpr double kHiddenShareWarned = 0.2;
+
 struct PictureSize {
   int width = 0;
   int height = 0;
@@ -39,7 +43,23 @@ struct PictureSize {
 struct LoadedPicture {
   std::optional<PictureSize> size;
   std::string message;
+  std::vector<float> opaqueShare;  // of each row, the part of its pixels fully opaque
 };
+
+// Of the play field, the part a strip drawn in front hides behind its opaque
+// pixels: each row of the field shows one row of the picture, tiled across.
+double HiddenShare(const LoadedPicture& picture, double posY, double height, double scaleY) {
+  const std::size_t rows = picture.opaqueShare.size();
+  if (rows == 0 || !(height > 0) || !(std::abs(scaleY) > 0)) return 0;
+  double hidden = 0;
+  for (int y = 0; y < kPlayFieldHeight; ++y) {
+    // The strip's rows run down from posY (up from it when flipped).
+    const double u = (y + 0.5 - posY) / scaleY;
+    if (!(u >= 0 && u < height)) continue;
+    hidden += picture.opaqueShare[static_cast<std::size_t>(u) % rows];
+  }
+  return hidden / kPlayFieldHeight;
+}
 
 // A catalogue entry as far as it could be read: what the map entries need.
 struct CatalogueKind {
@@ -190,6 +210,12 @@ class LevelWalk {
       try {
         const Bitmap picture = LoadBitmapFromFile(path);
         loaded.size = PictureSize{picture.Width(), picture.Height()};
+        loaded.opaqueShare.resize(static_cast<std::size_t>(picture.Height()));
+        for (int y = 0; y < picture.Height(); ++y) {
+          const Pixel* row = picture.Row(y);
+          const auto opaque = std::count_if(row, row + picture.Width(), [](Pixel p) { return (p >> 24) == 0xFF; });
+          loaded.opaqueShare[static_cast<std::size_t>(y)] = static_cast<float>(opaque) / picture.Width();
+        }
       } catch (const std::exception& e) {
         loaded.message = e.what();
       }
@@ -312,14 +338,45 @@ void LevelWalk::Walk(const json::Value& root) {
 
 void LevelWalk::Strips(const json::Value& root) {
   namespace key = keys::scrollings;
-  bool levelPlaced = false;
+  struct Strip {
+    std::string image;
+    const json::Value* element;
+    bool negative;
+    double hidden;
+  };
+  std::vector<Strip> strips;
   Elements(root, keys::root::scrollings, kStripKeys, [&](const json::Value& e, std::size_t i, bool read) {
-    if (const auto image = Quietly([&] { return ReadText(e, key::image, i); }))
-      read = PictureRead(ImagePath(*image), *FindValue(e, key::image)).has_value() && read;
+    std::optional<std::string> image = Quietly([&] { return ReadText(e, key::image, i); });
+    if (image) read = PictureRead(ImagePath(*image), *FindValue(e, key::image)).has_value() && read;
     if (!read) return;
-    if (ReadInteger(e, key::zorder, i) < 0) levelPlaced = true;
-    ++(levelPlaced ? result_.summary.stripsInFront : result_.summary.stripsBehind);
+    strips.push_back({*image, &e, ReadInteger(e, key::zorder, i) < 0,
+                      HiddenShare(Load(ImagePath(*image)), ReadInteger(e, key::posY, i), ReadInteger(e, key::height, i),
+                                  ReadNumber(e, key::scaleY, i))});
   });
+
+  // The game's order (ordonnerPlans): the level and the player go just behind
+  // the first strip of negative zorder; with none, every strip is in front.
+  const auto level = std::find_if(strips.begin(), strips.end(), [](const Strip& s) { return s.negative; });
+  const bool noneNegative = level == strips.end();
+  const auto front = noneNegative ? strips.begin() : level;
+  LevelSummary& summary = result_.summary;
+  for (auto it = strips.begin(); it != strips.end(); ++it) {
+    if (it == front) summary.planes.push_back(kLevelPlane);
+    summary.planes.push_back(it->image);
+    ++(it >= front ? summary.stripsInFront : summary.stripsBehind);
+  }
+  if (strips.empty()) summary.planes.push_back(kLevelPlane);
+  for (auto it = front; it != strips.end(); ++it) {
+    if (it->hidden < kHiddenShareWarned) continue;
+    const std::string share = std::to_string(std::lround(it->hidden * 100));
+    Warn(FindValue(*it->element, key::zorder)->offset,
+         "La bande « " + it->image + " » cache " + share + " % de l'aire de jeu : " +
+             (noneNegative ? "aucune bande n'ayant de 'zorder' négatif, toutes sont dessinées devant le niveau et le "
+                             "joueur. Pour la mettre derrière, donnez un 'zorder' négatif à une bande qui la suit."
+                           : "elle est dessinée devant le niveau et le joueur, qui passent juste derrière la "
+                             "première bande de 'zorder' négatif. Pour la mettre derrière, donnez-lui un 'zorder' "
+                             "positif ou nul et un 'zorder' négatif à une bande qui la suit."));
+  }
 }
 
 void LevelWalk::Catalogues(const json::Value& root) {
@@ -733,6 +790,9 @@ std::string FormatSummary(const std::string& name, const LevelCheckResult& resul
   out << "  ennemis : " << s.enemies << "\n";
   out << "  bandes : " << s.stripsBehind + s.stripsInFront << " (" << s.stripsBehind << " derrière, " << s.stripsInFront
       << " devant)\n";
+  out << "  plans, du fond vers l'avant : ";
+  for (std::size_t i = 0; i < s.planes.size(); ++i) out << (i ? ", " : "") << s.planes[i];
+  out << "\n";
   out << "  images : " << result.pictures.size();
   for (std::size_t i = 0; i < result.pictures.size(); ++i) out << (i ? ", " : " (") << ShownPath(result.pictures[i]);
   out << (result.pictures.empty() ? "" : ")") << "\n";

@@ -18,6 +18,9 @@ struct Diagnostic {
   std::string message;  // an error's text is the game's own
 };
 
+// The level and the player among the planes of LevelSummary::planes.
+inline constexpr const char* kLevelPlane = "[niveau et joueur]";
+
 // What the level holds, for the check's summary.
 struct LevelSummary {
   std::string title;
@@ -29,6 +32,9 @@ struct LevelSummary {
   std::size_t cherries = 0, gems = 0, otherBonuses = 0;
   std::size_t enemies = 0;
   std::size_t stripsBehind = 0, stripsInFront = 0;
+  // Back to front, as the game draws them: the strips' pictures, and the level
+  // with the player (kLevelPlane) where they go among them.
+  std::vector<std::string> planes;
   std::int32_t startX = 0, startY = 0;
 };
 

@@ -1,6 +1,7 @@
 // The narrow window interface: the only door to SDL for the rest of the program.
 // Everything here but the window itself also works without a display.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +17,7 @@ struct WindowOptions {
   std::string caption;
   int clientWidth = kWindowWidth;  // the game's picture, in its own pixels
   int clientHeight = kWindowHeight;
-  int scale = 1;            // the window opens this many times larger
+  int scale = 1;            // the window opens this many times larger (at most what the screen holds)
   bool fullscreen = false;  // desktop fullscreen, whole-factor letterbox
   const Bitmap* icon = nullptr;
 };
@@ -31,6 +32,20 @@ void RequireDisplay();
 // Held until StopVideo; OpenWindow starts it too when it is not.
 void StartVideo();
 void StopVideo();
+
+// The largest whole factor, from 1 up to `wanted`, at which a client area of
+// width x height fits in a room of roomWidth x roomHeight (`wanted` when the
+// room is unknown: 0 or less).
+inline int LargestScaleWithin(int wanted, int width, int height, int roomWidth, int roomHeight) {
+  if (wanted < 1) wanted = 1;
+  if (roomWidth <= 0 || roomHeight <= 0 || width <= 0 || height <= 0) return wanted;
+  const int fits = std::min(roomWidth / width, roomHeight / height);
+  return std::max(1, std::min(wanted, fits));
+}
+
+// LargestScaleWithin the usable area (the screen less its panels and docks)
+// of the screen a window opens on; needs the video started.
+int FittingScale(int wanted, int width, int height);
 
 // The session, once before play: the window with its icon, still hidden (the
 // game may start on another thread meanwhile: pictures and fonts need no

@@ -4,9 +4,12 @@
 #include "engine/render/render.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "engine/child_index.h"
 #include "engine/render/canvas.h"
 #include "engine/render/frame_memory.h"
+#include "engine/render/halo.h"
 #include "engine/render/mapping.h"
 
 namespace vorn {
@@ -27,6 +31,8 @@ namespace {
 // From this many children on, a container's children are looked up by where
 // they are rather than all visited (the level's tiles, platforms, bonuses).
 constexpr std::size_t kIndexedChildren = 32;
+// Haloed texts kept: the head-up display's, with room for the clock's next ones.
+constexpr std::size_t kMaxHaloedLabels = 64;
 
 // The children indexes of the containers drawn in the last frames. Keyed by the
 // container's address; an index checks its children version before use, and
@@ -60,6 +66,8 @@ ChildExtent DrawnExtent(const Component& child) {
   if (AnimatesAnyOf(*control, {"width", "scale.x", "scale.y"})) return ChildExtent::Always();
   double margin = 1;
   if (const auto* r = dynamic_cast<const Rectangle*>(control)) margin += std::abs(double{r->Stroke.Thickness});
+  if (const auto* l = dynamic_cast<const Label*>(control); l && (l->HaloColor >> 24))
+    margin += std::ceil(std::abs(double{l->HaloWidth}));
   const Affine m = LocalTransform(*control);
   double x0 = std::numeric_limits<double>::infinity();
   double x1 = -x0;
@@ -188,14 +196,27 @@ class SceneWalk {
 
   void DrawLabel(const Label& label, const Affine& m, unsigned op) {
     if (label.Text.empty()) return;
-    const Bitmap pixels = text_.RenderLabel(label, static_cast<float>(m.UnitSize()));
+    Bitmap pixels = text_.RenderLabel(label, static_cast<float>(m.UnitSize()));
     if (pixels.IsEmpty()) return;
-    // Text is drawn 1:1 at the label's top-left corner, on whole pixels.
-    const Affine at = Translate(std::floor(m.tx + 0.5), std::floor(m.ty + 0.5));
+    const double haloRadius = double{label.HaloWidth} * m.UnitSize();
+    const int margin = (label.HaloColor >> 24) ? HaloMargin(haloRadius) : 0;
+    if (margin > 0) pixels = Haloed(pixels, label.HaloColor, haloRadius);
+    // Text is drawn 1:1 at the label's top-left corner, on whole pixels (its halo reaching out round it).
+    const Affine at = Translate(std::floor(m.tx + 0.5) - margin, std::floor(m.ty + 0.5) - margin);
     Source src;
     src.bitmap = &pixels;
     DrawRegion(at, Box{0, 0, static_cast<double>(pixels.Width()), static_cast<double>(pixels.Height())}, src, op,
                &pixels);
+  }
+
+  // The same text comes back frame after frame: its halo is made once.
+  static Bitmap Haloed(const Bitmap& glyphs, Pixel color, double radius) {
+    using Key = std::tuple<std::array<std::uint64_t, 4>, Pixel, double>;
+    static std::map<Key, Bitmap> made;
+    const Key key{glyphs.Identity(), color, radius};
+    if (const auto it = made.find(key); it != made.end()) return it->second;
+    if (made.size() >= kMaxHaloedLabels) made.clear();
+    return made.emplace(key, AddHalo(glyphs, color, radius)).first->second;
   }
 
   // `held`: pixels made for this frame only (a label's), kept with the

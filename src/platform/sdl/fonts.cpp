@@ -56,6 +56,7 @@ class TtfRasterizer final : public TextRasterizer {
                        static_cast<int>(label.HorzAlign),
                        static_cast<int>(label.VertAlign),
                        label.WordWrap,
+                       label.ShrinkToFit,
                        width,
                        height,
                        pixels};
@@ -67,7 +68,7 @@ class TtfRasterizer final : public TextRasterizer {
   }
 
  private:
-  using LabelKey = std::tuple<std::string, bool, bool, bool, Pixel, int, int, bool, int, int, int>;
+  using LabelKey = std::tuple<std::string, bool, bool, bool, Pixel, int, int, bool, bool, int, int, int>;
 
   void WarnOnce(const std::string& what) {
     if (warned_) return;
@@ -116,6 +117,10 @@ class TtfRasterizer final : public TextRasterizer {
       if (label.Text[i] == '\r' && i + 1 < label.Text.size() && label.Text[i + 1] == '\n') continue;
       text += label.Text[i] == '\r' ? '\n' : label.Text[i];
     }
+    if (label.ShrinkToFit && !label.WordWrap && text.find('\n') == std::string::npos) {
+      font = FittingFont(label.Font, font, text, width, pixels);
+      if (!font) return box;
+    }
     switch (label.HorzAlign) {
       case TextAlign::Leading: TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_LEFT); break;
       case TextAlign::Center: TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER); break;
@@ -156,6 +161,19 @@ class TtfRasterizer final : public TextRasterizer {
     }
     SDL_UnlockSurface(argb.get());
     return box;
+  }
+
+  // `font` (at `pixels`), or the largest size of its face whose line is no wider than `width`.
+  TTF_Font* FittingFont(const FontStyle& style, TTF_Font* font, const std::string& line, int width, int pixels) {
+    int used = 0;
+    if (TTF_SizeUTF8(font, line.c_str(), &used, nullptr) != 0 || used <= width) return font;
+    // Glyphs scale with the size, all but their rounding: start from the ratio, step down from there.
+    for (int size = std::max(1, pixels * width / used); size >= 1; --size) {
+      TTF_Font* smaller = OpenFont(style, size);
+      if (!smaller) return nullptr;
+      if (TTF_SizeUTF8(smaller, line.c_str(), &used, nullptr) != 0 || used <= width || size == 1) return smaller;
+    }
+    return font;
   }
 
   bool ttfReady_ = false;

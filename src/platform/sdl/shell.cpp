@@ -193,12 +193,20 @@ void StartVideo() {
 
 void StopVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
+int FittingScale(int wanted, int width, int height) {
+  // The window opens centred on the first screen.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::max(1, wanted);
+  return LargestScaleWithin(wanted, width, height, usable.w, usable.h);
+}
+
 void OpenWindow(const WindowOptions& wanted) {
   CloseWindow();
   StartVideo();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  const int scale = std::max(1, wanted.scale);
+  // Never larger than the screen can show: a window past its edges cannot be seen whole, nor moved back.
+  const int scale = FittingScale(wanted.scale, wanted.clientWidth, wanted.clientHeight);
   // Not resizable: window managers then offer only minimise and close.
   // Shown only once the renderer is there: making one may replace the window
   // (an OpenGL one), and nobody should see, or find, the first.
