@@ -9,13 +9,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/settings.h"
 #include "app/tape.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/runtime.h"
 #include "engine/animation.h"
 #include "form/game_form.h"
+#include "platform/pad_mappings.h"
 #include "platform/pictures.h"
+#include "platform/sound_files.h"
 
 #ifndef VORN_SOURCE_DIR
 #error "VORN_SOURCE_DIR names the repository, whose data/ folder the level target plays in"
@@ -138,6 +141,70 @@ int Tape(const std::uint8_t* data, std::size_t size) {
     if (a.tick != b.tick || a.down != b.down || a.key != b.key || a.keyChar != b.keyChar) {
       Finding("a written tape reads back with other events");
     }
+  }
+  return 0;
+}
+
+int Settings(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const Warned<vorn::Settings> read = ParseSettings(text, "fuzz.ini");
+  // Other values than those read, so that every owned line changes.
+  vorn::Settings chosen = read.value;
+  chosen.scale = chosen.scale % vorn::Settings::kMaxScale + 1;
+  chosen.muted = !chosen.muted;
+  chosen.fullscreen = !chosen.fullscreen;
+  chosen.effectsVolume = (chosen.effectsVolume + 7) % 101;
+  chosen.musicVolume = (chosen.musicVolume + 13) % 101;
+  const std::string rewritten = RewriteSettings(text, OwnedValues(chosen));
+  const Warned<vorn::Settings> back = ParseSettings(rewritten, "fuzz.ini");
+  if (back.value.scale != chosen.scale || back.value.muted != chosen.muted ||
+      back.value.fullscreen != chosen.fullscreen || back.value.effectsVolume != chosen.effectsVolume ||
+      back.value.musicVolume != chosen.musicVolume)
+    Finding("a rewritten settings file reads back to other settings");
+  if (RewriteSettings(rewritten, OwnedValues(chosen)) != rewritten) Finding("a second rewrite changed the file");
+  // Every line that sets no owned key is still there, in order.
+  std::size_t from = 0;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    const std::size_t eq = line.find('=');
+    std::string_view key = line.substr(0, eq);
+    while (!key.empty() && (key.front() == ' ' || key.front() == '\t' || key.front() == '\r')) key.remove_prefix(1);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t' || key.back() == '\r')) key.remove_suffix(1);
+    bool owned = false;
+    for (const auto& [name, value] : OwnedValues(chosen)) owned = owned || key == name;
+    if (owned) continue;
+    const std::size_t at = rewritten.find(line, from);
+    if (at == std::string::npos) Finding("a line the game does not own was lost");
+    from = at + line.size();
+  }
+  return 0;
+}
+
+int PadMappings(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const vorn::PadMappings read = ParsePadMappings(text, "Linux");
+  if (read.lines.size() > kMaxPadMappings) Finding("more pad mappings than the cap");
+  for (const std::string& line : read.lines) {
+    if (line.size() > kMaxPadMappingLine || line.size() < 35 || line[32] != ',') Finding("a malformed mapping kept");
+    for (char c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) Finding("a control character in a mapping kept");
+    if (text.find(line) == std::string_view::npos) Finding("a mapping that is no line of the file");
+  }
+  return 0;
+}
+
+int Wav(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (double seconds : {kEffectLimits.maxSeconds, 0.5}) {
+    if (!CheckWav(bytes, seconds).empty()) continue;
+    // Passed: a format chunk and a data chunk that lie within the bytes.
+    if (bytes.size() < 44 || bytes.substr(0, 4) != "RIFF") Finding("a WAV too short or without RIFF passed");
+    const std::size_t fmt = bytes.find("fmt ", 12);
+    const std::size_t dataAt = bytes.find("data", 12);
+    if (fmt == std::string_view::npos || dataAt == std::string_view::npos) Finding("a WAV without its chunks passed");
   }
   return 0;
 }

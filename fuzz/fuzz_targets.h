@@ -16,5 +16,12 @@ int Json(const std::uint8_t* data, std::size_t size);
 int Png(const std::uint8_t* data, std::size_t size);
 // The tape parser; every event read writes back to a line that reads the same.
 int Tape(const std::uint8_t* data, std::size_t size);
+// The settings file: read, then rewritten, which keeps every line it does not
+// own and reads back to the settings written.
+int Settings(const std::uint8_t* data, std::size_t size);
+// The pad mappings file: every mapping kept is bounded and well formed.
+int PadMappings(const std::uint8_t* data, std::size_t size);
+// The WAV check: what passes lies within the bytes and fits its limits.
+int Wav(const std::uint8_t* data, std::size_t size);
 
 }  // namespace vorn::fuzz

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for the given time, one job
 # at a time and at the lowest priority.
-#   fuzz/run.sh SECONDS [TARGET...]     targets: level json png tape (default: all)
+#   fuzz/run.sh SECONDS [TARGET...]     targets: level json png tape settings pads wav (default: all)
 # FUZZ_TIMEOUT (default 1) is the wall-clock limit per input in seconds: on a
 # loaded machine a niced fuzzer can wait longer than that for the CPU.
 # New inputs go to build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET);
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(level json png tape)
+[ ${#targets[@]} -eq 0 ] && targets=(level json png tape settings pads wav)
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
       -DVORN_FUZZ=ON -DVORN_TESTS=OFF >/dev/null

@@ -39,6 +39,9 @@ TEST(Corpus, Level) { Replay("level", &Level); }
 TEST(Corpus, Json) { Replay("json", &Json); }
 TEST(Corpus, Png) { Replay("png", &Png); }
 TEST(Corpus, Tape) { Replay("tape", &Tape); }
+TEST(Corpus, Settings) { Replay("settings", &Settings); }
+TEST(Corpus, PadMappings) { Replay("pads", &PadMappings); }
+TEST(Corpus, Wav) { Replay("wav", &Wav); }
 
 }  // namespace
 }  // namespace vorn::testing

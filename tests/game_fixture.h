@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,12 @@ inline Rectangle* AddTo(Rectangle* container, float x, float y, float w, float h
   r->Height = h;
   r->Tag = tag;
   return r;
+}
+
+// A whole file's bytes ("" when there is none).
+inline std::string FileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 // The program run as a process, with what it printed (standard error and output).

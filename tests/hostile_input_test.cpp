@@ -18,7 +18,9 @@
 #include "form/state_file.h"
 #include "game_fixture.h"
 #include "level/level_format.h"
+#include "platform/pad_mappings.h"
 #include "platform/pictures.h"
+#include "platform/sound_files.h"
 
 namespace vorn::testing {
 namespace {
@@ -64,6 +66,19 @@ std::string Repeat(const std::string& piece, std::size_t n, const char* separato
   return out;
 }
 
+// A PCM WAV file whose data chunk claims `claimed` bytes and holds `held`.
+std::string Wav(std::uint32_t channels, std::uint32_t rate, std::uint32_t bits, std::uint32_t claimed,
+                std::size_t held) {
+  auto le = [](std::uint32_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  const std::uint32_t block = channels * bits / 8;
+  return "RIFF" + le(36 + claimed, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(channels, 2) + le(rate, 4) +
+         le(rate * block, 4) + le(block, 2) + le(bits, 2) + "data" + le(claimed, 4) + std::string(held, '\0');
+}
+
 // The level text with `key`'s value in the first place it appears replaced.
 std::string WithKey(std::string json, const std::string& key, const std::string& value) {
   const std::string quoted = "\"" + key + "\":";
@@ -96,7 +111,9 @@ std::string WithKey(std::string json, const std::string& key, const std::string&
   return json;
 }
 
-enum class Input { Level, Tape };
+// Start-up reads the level and a tape; the window reads the pad mappings and
+// the sounds after start-up, and plays on (status 0) without what it refuses.
+enum class Input { Level, Tape, PadMappings, Sound };
 
 struct Case {
   std::string name;
@@ -108,6 +125,7 @@ struct Case {
   std::uint64_t maxBytes;    // bytes read by the start-up (or the tape reader)
   std::uint64_t maxDecoded;  // pictures decoded
   std::uint64_t maxPixels;   // pixels allocated
+  std::size_t maxKept = 0;   // pad mappings handed on
 };
 
 const std::string kStrip =
@@ -315,6 +333,77 @@ std::vector<Case> Cases() {
          return std::string("longue.tape");
        },
        2, "la bande longue.tape est trop grande (au plus 16 Mio)", 0, 0, 0},
+      // Pad mappings, read once the window shows.
+      {"pad mappings that are a FIFO", Input::PadMappings,
+       [](GameFolder& f) {
+         EXPECT_EQ(::mkfifo((f.Root() / "pads.fifo").c_str(), 0600), 0);
+         return std::string("pads.fifo");
+       },
+       0, "le fichier pads.fifo n'est pas un fichier ordinaire", 0, 0, 0},
+      {"pad mappings that are an endless device", Input::PadMappings,
+       [](GameFolder&) { return std::string("/dev/zero"); }, 0, "le fichier /dev/zero n'est pas un fichier ordinaire",
+       0, 0, 0},
+      {"pad mappings over the size cap", Input::PadMappings,
+       [](GameFolder& f) {
+         Write(f.Root() / "pads.txt", "# pads\n");
+         fs::resize_file(f.Root() / "pads.txt", kMaxPadMappingsBytes + 1);
+         return std::string("pads.txt");
+       },
+       0, "le fichier pads.txt est trop grand (au plus 4 Mio)", 0, 0, 0},
+      {"a flood of pad mappings", Input::PadMappings,
+       [](GameFolder& f) {
+         std::string flood;
+         for (int i = 0; i < 50'000; ++i) {
+           char guid[33];
+           std::snprintf(guid, sizeof guid, "%032x", i);
+           flood += std::string(guid) + ",Pad,a:b0,b:b1,platform:Linux,\n";
+         }
+         Write(f.Root() / "pads.txt", flood);
+         return std::string("pads.txt");
+       },
+       0, "47952 ligne(s) de pads.txt ignorée(s)", 3'200'000, 0, 0, kMaxPadMappings},
+      {"pad mappings with a huge line and control characters", Input::PadMappings,
+       [](GameFolder& f) {
+         Write(f.Root() / "pads.txt",
+               "03000000000000000000000000000000,Pad,a:b0,\n" + std::string("03000000000000000000000000000001,") +
+                   std::string(1'000'000, 'x') + ",\n" + "03000000000000000000000000000002,\x1b[2JPad,a:b0,\n");
+         return std::string("pads.txt");
+       },
+       0, "2 ligne(s) de pads.txt ignorée(s)", 1'100'000, 0, 0, 1},
+      // Sounds, loaded once the window shows.
+      {"sound that is a FIFO", Input::Sound,
+       [](GameFolder& f) {
+         EXPECT_EQ(::mkfifo((f.Root() / "jump.wav").c_str(), 0600), 0);
+         return std::string("jump.wav");
+       },
+       0, "pas un fichier ordinaire", 0, 0, 0},
+      {"sound that is an endless device", Input::Sound, [](GameFolder&) { return std::string("/dev/zero"); }, 0,
+       "pas un fichier ordinaire", 0, 0, 0},
+      {"sound over the size cap", Input::Sound,
+       [](GameFolder& f) {
+         Write(f.Root() / "jump.wav", "RIFF");
+         fs::resize_file(f.Root() / "jump.wav", kEffectLimits.maxBytes + 1);
+         return std::string("jump.wav");
+       },
+       0, "trop grand", 0, 0, 0},
+      {"sound that claims an hour at 8000 Hz", Input::Sound,
+       [](GameFolder& f) {
+         Write(f.Root() / "jump.wav", Wav(1, 8000, 16, 8000 * 2 * 3600, 64));
+         return std::string("jump.wav");
+       },
+       0, "tronqué", 1024, 0, 0},
+      {"sound that is too long", Input::Sound,
+       [](GameFolder& f) {
+         Write(f.Root() / "jump.wav", Wav(1, 8000, 8, 8000 * 31, 8000 * 31));
+         return std::string("jump.wav");
+       },
+       0, "trop long", 300'000, 0, 0},
+      {"sound at 1 Hz", Input::Sound,
+       [](GameFolder& f) {
+         Write(f.Root() / "jump.wav", Wav(1, 1, 16, 64, 64));
+         return std::string("jump.wav");
+       },
+       0, "fréquence", 1024, 0, 0},
   };
   // Every ancillary chunk kind, declaring almost 2 GiB in a 57-byte file.
   for (const char* type : {"bKGD", "gAMA", "sRGB", "tEXt", "zTXt", "tIME", "pHYs", "cHRM", "iTXt", "pCAL",
@@ -351,15 +440,26 @@ TEST_P(HostileInput, StopClearlyAndEarly) {
     } catch (const EVornError& e) {
       message = e.what();
     }
-  } else {
+  } else if (c.input == Input::Tape) {
     try {
       ReadTapeFile(argument);
     } catch (const TapeError& e) {
       message = e.what();
     }
+  } else if (c.input == Input::PadMappings) {
+    const Warned<PadMappings> read = ReadPadMappings(argument, "Linux");
+    message = read.warning;
+    EXPECT_LE(read.value.lines.size(), c.maxKept);
+  } else {
+    try {
+      ReadSoundFile(argument, kEffectLimits);
+    } catch (const EVornError& e) {
+      message = e.what();
+    }
   }
   const InputCounters counted = Counters();
-  if (c.status == 0) {
+  const bool runTime = c.input == Input::PadMappings || c.input == Input::Sound;
+  if (c.status == 0 && !runTime) {
     EXPECT_EQ(message, "");
   } else {
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
@@ -367,6 +467,8 @@ TEST_P(HostileInput, StopClearlyAndEarly) {
   EXPECT_LE(counted.bytesRead, c.maxBytes);
   EXPECT_LE(counted.picturesDecoded, c.maxDecoded);
   EXPECT_LE(counted.pixelsAllocated, c.maxPixels);
+
+  if (runTime) return;  // never read headless
 
   // The program says the same, with its exit status.
   const std::string tape = c.input == Input::Tape ? " --input " + argument : "";

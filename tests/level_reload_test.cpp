@@ -224,7 +224,7 @@ TEST_F(LevelReloadTest, AReloadErrorHoldsTheGameUntilTheFix) {
 TEST_F(LevelReloadTest, NothingWhileATapeIsRecorded) {
   SessionOptions options;
   std::ostringstream tape;
-  options.record = &tape;
+  options.record = [&tape](const TapeEvent& e) { tape << TapeLine(e) << "\n"; };
   WindowReload reload(options, true, "mon-niveau.json");
   EXPECT_FALSE(options.onReloadRequest);
   EXPECT_FALSE(options.onClockEvents);

@@ -15,8 +15,10 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/tape.h"
+#include "app/tape_recorder.h"
 #include "app/user_files.h"
 #include "base/errors.h"
+#include "base/file_output.h"
 #include "base/runtime.h"
 #include "engine/render/render.h"
 #include "form/state_file.h"
@@ -124,7 +126,7 @@ struct Harness {
 
   explicit Harness(SessionOptions options = {}) {
     options.environment.seed = options.environment.seed.value_or(1);
-    if (!options.record) options.record = &record;
+    if (!options.record) options.record = [this](const TapeEvent& e) { record << TapeLine(e) << "\n"; };
     session = std::make_unique<WindowSession>(shell, *text, std::move(options));
   }
   // Runs the loop until the fake clock reaches `us` (or the session ends).
@@ -541,6 +543,88 @@ TEST(UserFiles, TheDataFolderIsFoundInOrderAndEveryPlaceLookedInIsNamed) {
   fs::remove_all(root);
 
   EXPECT_NE(ScreenshotPath("/pics", 0).find("/pics/vorn-plateformer-19"), std::string::npos);
+}
+
+// What a killed process leaves: the tape on disk, read while the game still
+// runs (nothing closed, nothing flushed at the end), holds the seed and every
+// key delivered, and replays to the live game.
+TEST_F(SessionTest, TheTapeOnDiskDuringPlayReplaysToTheLiveGame) {
+  const fs::path path = fs::temp_directory_path() / ("vorn-live-" + std::to_string(getpid()) + ".tape");
+  TapeRecorder recorder(path.string());
+  SessionOptions options;
+  options.record = [&recorder](const TapeEvent& e) { recorder.Record(e); };
+  Harness h(std::move(options));
+  recorder.Start(1);
+  const Tape won = LoadTape("victoire.tape");
+  std::vector<TapeEvent> sent;
+  for (const TapeEvent& e : won.events) {
+    if (e.tick >= 1200) break;
+    h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});
+    sent.push_back(e);
+  }
+  ASSERT_TRUE(h.RunUntil(Between(1200)));
+  const Tape onDisk = ParseTape(ReadFile(path));
+  EXPECT_EQ(onDisk.seed, std::optional<std::uint32_t>(1));
+  ASSERT_EQ(onDisk.events.size(), sent.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(onDisk.events[i].tick, sent[i].tick) << i;
+    EXPECT_EQ(onDisk.events[i].down, sent[i].down) << i;
+    EXPECT_EQ(onDisk.events[i].keyChar, sent[i].keyChar) << i;
+    EXPECT_EQ(onDisk.events[i].key, sent[i].key) << i;
+  }
+  const std::string live = DescribeState(h.Form(), h.session->Games().GameTicks());
+  const std::int64_t ticks = h.Ticks();
+  h.session.reset();
+  EXPECT_TRUE(SameState(PlayTape(onDisk, ticks), live));
+  EXPECT_TRUE(recorder.Finish());
+  fs::remove(path);
+}
+
+// A disk that is full: nothing is written, whatever is asked.
+class NoRoom : public FileSystemCalls {
+ public:
+  ssize_t Write(int, const void*, std::size_t) override {
+    errno = ENOSPC;
+    return -1;
+  }
+};
+
+// F12 and a settings change on a full disk: the player is told which file
+// and why, never that it was saved; the old settings stay and play goes on.
+TEST_F(SessionTest, AScreenshotOrSettingsOnAFullDiskSayWhyAndKeepTheOldFiles) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-full-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder / "pictures");
+  fs::create_directories(folder / "config");
+  const fs::path settings = folder / "config/settings.ini";
+  std::ofstream(settings) << "scale = 2\n";
+  SessionOptions options;
+  options.settingsPath = settings.string();
+  options.screenshotFolder = (folder / "pictures").string();
+  Harness h(std::move(options));
+  h.shell.Key(Between(5), true, {}, NamedKey::F12);
+  h.shell.Key(Between(6), true, {0, u'm'});
+  NoRoom disk;
+  ScopedFileSystemCalls scoped(disk);
+  ::testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(h.RunUntil(Between(20)));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(h.Ticks(), 20) << "play goes on";
+  EXPECT_NE(said.find("capture d'écran non enregistrée : impossible d'écrire " + (folder / "pictures").string()),
+            std::string::npos)
+      << said;
+  EXPECT_NE(
+      said.find("réglages non enregistrés : impossible d'écrire " + settings.string() + " : No space left on device"),
+      std::string::npos)
+      << said;
+  EXPECT_EQ(printed.find("enregistrée"), std::string::npos) << printed;
+  EXPECT_TRUE(h.session->LastScreenshot().empty());
+  EXPECT_TRUE(fs::is_empty(folder / "pictures"));
+  EXPECT_EQ(ReadFile(settings), "scale = 2\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "config"), {}), 1);
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -52,13 +52,24 @@ cmp -s "$work/nodriver.json" "$work/headless.json" || fail "without sound the ga
 mkdir -p "$work/data/sounds"
 for d in levels sprites img; do ln -s "$src/data/$d" "$work/data/$d"; done
 for f in "$src"/data/sounds/*.wav; do ln -s "$f" "$work/data/sounds/"; done
-rm "$work/data/sounds/jump.wav" "$work/data/sounds/gem.wav"
+rm "$work/data/sounds/jump.wav" "$work/data/sounds/gem.wav" "$work/data/sounds/hurt.wav"
 echo "not a sound" > "$work/data/sounds/gem.wav"
+# A FIFO would hold the mixer's loading for ever, were it opened as a file.
+mkfifo "$work/data/sounds/hurt.wav"
 play broken dummy "$work/data"
 [ "$(wc -l < "$work/broken.err")" -eq 1 ] || fail "broken files: not one warning line: $(cat "$work/broken.err")"
-grep -q 'jump.wav' "$work/broken.err" && grep -q 'gem.wav' "$work/broken.err" ||
+grep -q 'jump.wav' "$work/broken.err" && grep -q 'gem.wav' "$work/broken.err" && grep -q 'hurt.wav' "$work/broken.err" ||
   fail "broken files: the warning does not name them: $(cat "$work/broken.err")"
 cmp -s "$work/broken.json" "$work/headless.json" || fail "with broken sounds the game differs"
+
+# Pad mappings that are a FIFO: read after the first frame, they would freeze the window.
+mkdir -p "$XDG_CONFIG_HOME/vorn-plateformer"
+mkfifo "$XDG_CONFIG_HOME/vorn-plateformer/gamecontrollerdb.txt"
+play pads dummy "$src/data"
+grep -q "gamecontrollerdb.txt n'est pas un fichier ordinaire" "$work/pads.err" ||
+  fail "pad mappings in a FIFO: unexpected warning: $(cat "$work/pads.err")"
+rm "$XDG_CONFIG_HOME/vorn-plateformer/gamecontrollerdb.txt"
+cmp -s "$work/pads.json" "$work/headless.json" || fail "with a FIFO for pad mappings the game differs"
 
 # Live play with M pressed twice: muted, then heard again, each remembered at once.
 (cd "$src/data" && SDL_AUDIODRIVER=dummy windowed --record "$work/live.tape" --seed 3 2> "$work/live.err") &

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <ostream>
+#include <string>
 #include <utility>
 
 #include "form/game_events.h"
@@ -12,12 +12,18 @@ namespace vorn {
 
 class EventLog : public GameEventListener {
  public:
-  // `tick` gives the runner's count of clock events, read at each event.
-  EventLog(std::ostream& out, std::function<std::int64_t()> tick) : out_(out), tick_(std::move(tick)) {}
-  void OnGameEvent(GameEvent event) override { out_ << tick_() << ' ' << GameEventName(event) << '\n'; }
+  // `tick` gives the runner's count of clock events, read at each event; the
+  // lines gather in `out` until the runner takes them.
+  EventLog(std::string& out, std::function<std::int64_t()> tick) : out_(out), tick_(std::move(tick)) {}
+  void OnGameEvent(GameEvent event) override {
+    out_ += std::to_string(tick_());
+    out_ += ' ';
+    out_ += GameEventName(event);
+    out_ += '\n';
+  }
 
  private:
-  std::ostream& out_;
+  std::string& out_;
   std::function<std::int64_t()> tick_;
 };
 

@@ -31,9 +31,10 @@ LevelCheckResult CheckLevelAndBuild(const std::string& path) {
 
 int RunCheckLevel(const std::string& path, const std::string& name) {
   const LevelCheckResult result = CheckLevelAndBuild(path);
-  std::cerr << FormatDiagnostics(name, result);
+  const std::string shown = QuoteForMessage(name);
+  std::cerr << FormatDiagnostics(shown, result);
   if (!result.Passed()) return 1;
-  std::cout << FormatSummary(name, result);
+  std::cout << FormatSummary(shown, result);
   return 0;
 }
 
@@ -83,8 +84,8 @@ int RunMap(const std::string& path, const std::string& png, std::optional<std::u
     const Bitmap map = DrawLevelMap(*form, frontStrips);
     try {
       SaveBitmapToPng(map, png);
-    } catch (const EVornError&) {
-      Warn("impossible d'écrire la carte " + png);
+    } catch (const EVornError& e) {
+      Warn(std::string("carte (--map) non écrite : ") + e.what());
       return 1;
     }
     return 0;

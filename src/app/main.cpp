@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
       std::cout << UsageText();
       return 0;
     } else {
-      return Usage("argument inconnu « " + arg + " »");
+      return Usage("argument inconnu « " + vorn::QuoteForMessage(arg) + " »");
     }
   }
 
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   if (!levelName.empty()) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(levelName, error);
-    if (error) return Usage("--level : chemin invalide « " + levelName + " »");
+    if (error) return Usage("--level : chemin invalide « " + vorn::QuoteForMessage(levelName) + " »");
     options.levelPath = absolute.lexically_normal().string();
     options.levelName = levelName;
   }

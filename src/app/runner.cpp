@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "app/event_log.h"
 #include "app/level_reload.h"
@@ -14,6 +12,7 @@
 #include "app/settings.h"
 #include "app/sound_cues.h"
 #include "app/tape.h"
+#include "app/tape_recorder.h"
 #include "app/user_files.h"
 #include "base/alongside.h"
 #include "base/embedded.h"
@@ -39,17 +38,20 @@ std::uint32_t ClockSeed() {
 
 void StartupError(const std::string& message, bool withBox) {
   // Where the game looked, so a player can tell a missing file from a wrong folder.
-  ReportApplicationError(message, DataFolder().empty() ? "" : "(dossier des données : " + DataFolder() + ")");
+  ReportApplicationError(message,
+                         DataFolder().empty() ? "" : "(dossier des données : " + QuoteForMessage(DataFolder()) + ")");
   if (withBox) shell::ShowErrorBox(std::string(kApplicationErrorTitle), message);
 }
 
-// The state and the screenshot, each written whole or not at all.
+// The state and the screenshot, each written whole or not at all; a failure
+// says which output and which file.
 bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
   bool ok = true;
   if (!options.statePath.empty()) {
     try {
       WriteFileAtomically(options.statePath, DescribeState(form, tick));
-    } catch (const EVornError&) {
+    } catch (const EVornError& e) {
+      Warn(std::string("état (--state) non écrit : ") + e.what());
       ok = false;
     }
   }
@@ -59,13 +61,53 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
     RenderScene(form, frame, *text);
     try {
       SaveBitmapToPng(frame, options.screenshotPath);
-    } catch (const EVornError&) {
+    } catch (const EVornError& e) {
+      Warn(std::string("capture (--screenshot) non écrite : ") + e.what());
       ok = false;
     }
   }
-  if (!ok) Warn("impossible d'écrire l'état ou la capture");
   return ok;
 }
+
+// The event file, gathered in memory a while and written as the run goes to a
+// temporary file, which takes its name when the run is done.
+class EventFile {
+ public:
+  explicit EventFile(const std::string& path) : file_(path) {}
+  std::string& Lines() { return lines_; }
+  // False once a write failed (told once): the game goes on, its lines dropped.
+  bool Drain(bool always) {
+    if (!failed_ && (always || lines_.size() >= kBatchBytes)) {
+      try {
+        file_.Write(lines_);
+      } catch (const EVornError& e) {
+        Fail(e);
+      }
+    }
+    if (failed_ || always || lines_.size() >= kBatchBytes) lines_.clear();
+    return !failed_;
+  }
+  bool Finish() {
+    if (!Drain(true)) return false;
+    try {
+      file_.Commit();
+    } catch (const EVornError& e) {
+      Fail(e);
+    }
+    return !failed_;
+  }
+
+ private:
+  void Fail(const EVornError& e) {
+    failed_ = true;
+    Warn(std::string("événements (--events) non écrits : ") + e.what());
+  }
+
+  static constexpr std::size_t kBatchBytes = 64 * 1024;
+  AtomicFile file_;
+  std::string lines_;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -79,16 +121,17 @@ std::string DefaultLevelName() {
 int RunHeadless(const RunOptions& options) {
   Tape tape;
   if (!options.inputTape.empty()) tape = ReadTapeFile(options.inputTape);
-  std::ofstream eventFile;
+  std::optional<EventFile> events;
   std::optional<EventLog> eventLog;
   std::unique_ptr<GameSession> games;
   if (!options.eventsPath.empty()) {
-    eventFile.open(options.eventsPath, std::ios::binary);
-    if (!eventFile) {
-      Warn("impossible d'écrire les événements " + options.eventsPath);
+    try {
+      events.emplace(options.eventsPath);
+    } catch (const EVornError& e) {
+      Warn(std::string("événements (--events) : ") + e.what());
       return 2;
     }
-    eventLog.emplace(eventFile, [&games] { return games ? games->Ticks() : 0; });
+    eventLog.emplace(events->Lines(), [&games] { return games ? games->Ticks() : 0; });
   }
   FormEnvironment environment{nullptr, options.seed ? options.seed : tape.seed};
   if (eventLog) environment.listener = &*eventLog;
@@ -103,21 +146,20 @@ int RunHeadless(const RunOptions& options) {
   auto deliverUpTo = [&](std::int64_t tick) {
     for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) games->Deliver(tape.events[next]);
   };
+  bool ok = true;
   try {
     deliverUpTo(0);
     for (std::int64_t t = 1; t <= options.ticks; ++t) {
       games->ClockEvent();
       deliverUpTo(t);
+      if (events && !events->Drain(false)) ok = false;
     }
   } catch (const EVornError& e) {  // a restart whose level no longer starts
     StartupError(e.what(), false);
     return 1;
   }
-  bool ok = WriteOutputs(games->Form(), games->GameTicks(), options);
-  if (eventFile.is_open() && !eventFile.flush()) {
-    Warn("les événements " + options.eventsPath + " sont incomplets");
-    ok = false;
-  }
+  ok = WriteOutputs(games->Form(), games->GameTicks(), options) && ok;
+  if (events && !events->Finish()) ok = false;
   return ok ? 0 : 1;
 }
 
@@ -133,7 +175,7 @@ struct WindowRun {
     if (videoStarted) shell::StopVideo();
   }
   RunOptions options;
-  std::ofstream record;
+  std::optional<TapeRecorder> record;
   bool videoStarted = false;
   std::unique_ptr<SoundCues> sound;
   std::unique_ptr<WindowReload> reload;
@@ -150,10 +192,12 @@ int RunWindow(const RunOptions& options) {
   auto run = std::make_shared<WindowRun>(options);
   std::optional<Tape> replay;
   if (!options.replayTape.empty()) replay = ReadTapeFile(options.replayTape);
+  // Made ready now, written only once the game is on the screen.
   if (!options.recordTape.empty()) {
-    run->record.open(options.recordTape, std::ios::binary);
-    if (!run->record) {
-      Warn("impossible d'écrire la bande " + options.recordTape);
+    try {
+      run->record.emplace(options.recordTape);
+    } catch (const EVornError& e) {
+      Warn(std::string("bande (--record) : ") + e.what());
       return 2;
     }
   }
@@ -184,9 +228,9 @@ int RunWindow(const RunOptions& options) {
   if (!options.levelPath.empty()) session.environment.levelFile = options.levelPath;
   session.replay = std::move(replay);
   session.stopAfterTicks = options.ticks;
-  if (run->record.is_open()) {
-    run->record << "seed " << seed << "\n";
-    session.record = &run->record;
+  if (run->record) {
+    TapeRecorder* recorder = &*run->record;  // the run outlives its session
+    session.record = [recorder](const TapeEvent& e) { recorder->Record(e); };
   }
 
   // Sound listens to every game of the session, so it outlives them.
@@ -238,6 +282,7 @@ int RunWindow(const RunOptions& options) {
     if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     shell::CloseWindow();
+    run->record.reset();  // the error box may wait long: nothing of the run stays behind meanwhile
     StartupError(e.what(), true);
     return 1;
   }
@@ -275,6 +320,15 @@ int RunWindow(const RunOptions& options) {
   run->speaker = std::move(audio.value);
   sound.Attach(run->speaker.get());
 
+  if (run->record) {
+    try {
+      run->record->Start(seed);
+    } catch (const EVornError& e) {
+      shell::CloseWindow();
+      Warn(std::string("bande (--record) : ") + e.what());
+      return 2;
+    }
+  }
   // On the desktop the loop turns here; in the browser the page turns it once
   // a frame, after this has returned: the loop's closures own the run.
   window.Begin();
@@ -290,10 +344,7 @@ int RunWindow(const RunOptions& options) {
         run->speaker.reset();
         shell::CloseWindow();
         bool ok = WriteOutputs(run->window->Games().Form(), run->window->Games().GameTicks(), run->options);
-        if (run->record.is_open() && !run->record.flush()) {
-          Warn("la bande " + run->options.recordTape + " est incomplète");
-          ok = false;
-        }
+        if (run->record && !run->record->Finish()) ok = false;
         run->status = ok ? 0 : 1;
         ShowToPage(*run->window, run->status);
       });

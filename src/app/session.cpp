@@ -334,7 +334,7 @@ void WindowSession::DeliverBoundary() {
       Warn(std::string("nouvelle partie impossible : ") + error.what());
       return;
     }
-    if (options_.record) *options_.record << TapeLine(e) << "\n";
+    if (options_.record) options_.record(e);
   };
   if (options_.replay) {
     const auto& events = options_.replay->events;
@@ -404,8 +404,8 @@ void WindowSession::TakeScreenshot() {
   dirty_ = true;  // the notice shows on the next frame
   try {
     SaveBitmapToPng(frame_, path);
-  } catch (const EVornError&) {
-    Warn("impossible d'écrire la capture d'écran " + path);
+  } catch (const EVornError& e) {
+    Warn(std::string("capture d'écran non enregistrée : ") + e.what());
     notice_.Show("Capture d'écran impossible : " + shown, shell_.NowUs());
     return;
   }

@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -62,10 +61,10 @@ class GameSession {
 };
 
 struct SessionOptions {
-  FormEnvironment environment;       // the first game's environment (seed, level, listener)
-  std::optional<Tape> replay;        // play these events, ignore the game keys
-  std::ostream* record = nullptr;    // write the delivered events here
-  std::int64_t stopAfterTicks = -1;  // quit after this many clock events (-1: never)
+  FormEnvironment environment;                   // the first game's environment (seed, level, listener)
+  std::optional<Tape> replay;                    // play these events, ignore the game keys
+  std::function<void(const TapeEvent&)> record;  // told every event delivered (a recording)
+  std::int64_t stopAfterTicks = -1;              // quit after this many clock events (-1: never)
   Settings settings;
   std::string settingsPath;      // "" : not remembered
   std::string screenshotFolder;  // F12 writes here

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "base/messages.h"
 #include "base/runtime.h"
 #include "platform/keys.h"
 
@@ -103,7 +104,7 @@ Tape ParseTape(const std::string& text) {
     if (e.tick < lastTick) throw fail("les ticks doivent aller croissant");
     if (w[1] != "down" && w[1] != "up") throw fail("down ou up attendu");
     e.down = w[1] == "down";
-    if (!ParseKey(w[2], e)) throw fail("touche inconnue « " + w[2] + " »");
+    if (!ParseKey(w[2], e)) throw fail("touche inconnue « " + QuoteForMessage(w[2]) + " »");
     lastTick = e.tick;
     tape.events.push_back(e);
   }
@@ -111,22 +112,23 @@ Tape ParseTape(const std::string& text) {
 }
 
 Tape ReadTapeFile(const std::string& path) {
+  const std::string shown = QuoteForMessage(path);
   std::string text;
   try {
     text = ReadRegularFile(path, kMaxTapeBytes);
   } catch (const FileError& e) {
     switch (e.kind) {
-      case FileError::Kind::NotRegular: throw TapeError("la bande " + path + " n'est pas un fichier ordinaire");
+      case FileError::Kind::NotRegular: throw TapeError("la bande " + shown + " n'est pas un fichier ordinaire");
       case FileError::Kind::TooBig:
-        throw TapeError("la bande " + path + " est trop grande (au plus " +
+        throw TapeError("la bande " + shown + " est trop grande (au plus " +
                         std::to_string(kMaxTapeBytes / (1024 * 1024)) + " Mio)");
-      default: throw TapeError("impossible de lire la bande " + path);
+      default: throw TapeError("impossible de lire la bande " + shown);
     }
   }
   try {
     return ParseTape(text);
   } catch (const TapeError& e) {
-    throw TapeError(path + ": " + e.what());
+    throw TapeError(shown + ": " + e.what());
   }
 }
 

@@ -30,7 +30,7 @@ std::string Home() { return Env("HOME"); }
 // The start-up error when no folder holds the game's data.
 EVornError DataNotFound(const std::vector<std::string>& looked) {
   std::string where;
-  for (const std::string& place : looked) where += "\n  " + place;
+  for (const std::string& place : looked) where += "\n  " + QuoteForMessage(place);
   return EVornError("les données du jeu (levels/, sprites/, img/) sont introuvables ; dossiers examinés :" + where +
                     "\n(--data DOSSIER ou VORN_DATA indiquent le dossier)");
 }

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "base/number_text.h"
 #include "base/runtime.h"
 
@@ -23,8 +24,8 @@ namespace {
 [[noreturn]] void RaiseAt(std::string_view text, std::size_t offset, const std::string& sourceName,
                           const std::string& what, const std::string& reason) {
   const LineColumn at = LineColumnOf(text, offset);
-  throw EVornError("Le fichier de niveau " + sourceName + " " + what + " (ligne " + std::to_string(at.line) +
-                       ", colonne " + std::to_string(at.column) + ") : " + reason + ".",
+  throw EVornError("Le fichier de niveau " + QuoteForMessage(sourceName) + " " + what + " (ligne " +
+                       std::to_string(at.line) + ", colonne " + std::to_string(at.column) + ") : " + reason + ".",
                    std::min(offset, text.size()));
 }
 
@@ -167,11 +168,11 @@ const char* KindName(Kind kind) {
 }
 
 [[noreturn]] void RaiseNotInteger(const Value& found, std::string_view text) {
-  throw EVornError("'" + std::string(text) + "' n'est pas une valeur entière correcte", found.offset);
+  throw EVornError("'" + QuoteForMessage(text) + "' n'est pas une valeur entière correcte", found.offset);
 }
 
 [[noreturn]] void RaiseNotFloat(const Value& found, std::string_view text) {
-  throw EVornError("'" + std::string(text) + "' n'est pas une valeur en virgule flottante correcte", found.offset);
+  throw EVornError("'" + QuoteForMessage(text) + "' n'est pas une valeur en virgule flottante correcte", found.offset);
 }
 
 const Value& Find(const Value& object, std::string_view path) {

@@ -18,6 +18,7 @@
 
 #include "base/errors.h"
 #include "base/json.h"
+#include "base/messages.h"
 #include "base/runtime.h"
 #include "base/wrapping.h"
 #include "engine/bitmap.h"
@@ -195,9 +196,9 @@ class LevelWalk {
       const std::string& key = object.members[i].first;
       const std::size_t offset = i < object.keyOffsets.size() ? object.keyOffsets[i] : object.offset;
       if (std::none_of(known.begin(), known.end(), [&](const LevelKey* k) { return key == k->name; })) {
-        Warn(offset, "Clé '" + key + "' inconnue " + where + " : le jeu l'ignore.");
+        Warn(offset, "Clé '" + QuoteForMessage(key) + "' inconnue " + where + " : le jeu l'ignore.");
       } else if (!seen.insert(key).second) {
-        Warn(offset, "Clé '" + key + "' en double " + where + " : seule la première compte.");
+        Warn(offset, "Clé '" + QuoteForMessage(key) + "' en double " + where + " : seule la première compte.");
       }
     }
   }
@@ -449,29 +450,33 @@ void LevelWalk::Descriptor(const std::string& descriptor, const json::Value& val
   if (!IsMotionKind(kind)) {
     const bool capital = IsMotionKind(LowerCase(kind));
     Warn(value.offset, capital && isEnemy
-                           ? "Le mouvement « " + kind + " » est écrit en capitale : un ennemi ne bouge qu'avec « " +
-                                 LowerCase(kind) + " »."
-                           : "Le mouvement « " + kind + " » n'est pas x, y, r ou o : rien ne bouge.");
+                           ? "Le mouvement « " + QuoteForMessage(kind) +
+                                 " » est écrit en capitale : un ennemi ne bouge qu'avec « " + LowerCase(kind) + " »."
+                           : "Le mouvement « " + QuoteForMessage(kind) + " » n'est pas x, y, r ou o : rien ne bouge.");
     return;
   }
   auto field = [&](std::size_t i) { return i < fields.size() ? LowerCase(fields[i]) : std::string(); };
   if (fields.size() > 1 && !TryStrToInt(fields[1]))
-    Warn(value.offset, "La durée « " + fields[1] + " » n'est pas un nombre entier de secondes : 5 secondes.");
+    Warn(value.offset,
+         "La durée « " + QuoteForMessage(fields[1]) + " » n'est pas un nombre entier de secondes : 5 secondes.");
   else if (fields.size() > 1 && StrToIntDef(fields[1], 5) <= 0)
-    Warn(value.offset, "La durée « " + fields[1] + " » n'est pas positive : le mouvement finit aussitôt.");
+    Warn(value.offset,
+         "La durée « " + QuoteForMessage(fields[1]) + " » n'est pas positive : le mouvement finit aussitôt.");
   if (fields.size() > 2 && !TryStrToInt(fields[2]))
-    Warn(value.offset, "L'amplitude « " + fields[2] + " » n'est pas un nombre entier : 0.");
+    Warn(value.offset, "L'amplitude « " + QuoteForMessage(fields[2]) + " » n'est pas un nombre entier : 0.");
   static const char* const kCurves[] = {"linear",      "sinusoidal", "quadratic", "cubic", "quartic", "quintic",
                                         "exponential", "circular",   "elastic",   "back",  "bounce"};
   if (!field(3).empty() &&
       std::none_of(std::begin(kCurves), std::end(kCurves), [&](const char* curve) { return field(3) == curve; }))
-    Warn(value.offset, "La courbe « " + fields[3] + " » est inconnue : linear.");
+    Warn(value.offset, "La courbe « " + QuoteForMessage(fields[3]) + " » est inconnue : linear.");
   if (!field(4).empty() && field(4) != "in" && field(4) != "out" && field(4) != "inout")
-    Warn(value.offset, "Le type de courbe « " + fields[4] + " » n'est pas in, out ou inout : in.");
+    Warn(value.offset, "Le type de courbe « " + QuoteForMessage(fields[4]) + " » n'est pas in, out ou inout : in.");
   if (!field(5).empty() && field(5) != "loop")
-    Warn(value.offset, "Le champ de répétition « " + fields[5] + " » n'est pas loop : une seule fois.");
+    Warn(value.offset,
+         "Le champ de répétition « " + QuoteForMessage(fields[5]) + " » n'est pas loop : une seule fois.");
   if (!field(6).empty() && field(6) != "autoreverse")
-    Warn(value.offset, "Le champ de retour « " + fields[6] + " » n'est pas autoreverse : pas de retour.");
+    Warn(value.offset,
+         "Le champ de retour « " + QuoteForMessage(fields[6]) + " » n'est pas autoreverse : pas de retour.");
 }
 
 // Where the game puts the piece, with its own wrapping arithmetic.
@@ -525,7 +530,8 @@ void LevelWalk::Maps(const json::Value& root) {
     if (!n && field.empty())
       Warn(at, std::string("La ") + what + " est vide : lue comme 0.");
     else if (!n)
-      Warn(at, std::string("La ") + what + " « " + field + " » n'est pas un nombre entier : lue comme 0.");
+      Warn(at,
+           std::string("La ") + what + " « " + QuoteForMessage(field) + " » n'est pas un nombre entier : lue comme 0.");
     return n.value_or(0);
   };
   auto tileInSheet = [&](std::int32_t index) {
@@ -598,7 +604,7 @@ void LevelWalk::Maps(const json::Value& root) {
           for (const std::string& tile : Split(kind->tiles, kTileSeparator)) {
             const std::int32_t index = StrToIntDef(tile, 0);
             if (!TryStrToInt(tile))
-              Warn(tilesAt, "La tuile « " + tile + " » n'est pas un nombre : tuile 0.");
+              Warn(tilesAt, "La tuile « " + QuoteForMessage(tile) + " » n'est pas un nombre : tuile 0.");
             else if (!tileInSheet(index))
               Warn(tilesAt,
                    "La tuile " + std::to_string(index) + " est hors de la feuille de tuiles : elle sera transparente.");
@@ -767,7 +773,7 @@ std::string Counted(std::size_t n, const char* word) { return std::to_string(n) 
 std::string FormatSummary(const std::string& name, const LevelCheckResult& result) {
   const LevelSummary& s = result.summary;
   std::ostringstream out;
-  out << name << " : niveau « " << s.title << " » correct.\n";
+  out << name << " : niveau « " << QuoteForMessage(s.title) << " » correct.\n";
   out << "  taille : " << s.columns << " × " << s.rows << " tuiles de " << s.tileSize << " pixels, soit "
       << s.widthPixels << " × " << s.heightPixels << " pixels\n";
   out << "  décor : " << Counted(s.decorPieces, "pièce") << "\n";

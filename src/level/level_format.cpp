@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/messages.h"
 #include "base/runtime.h"
 #include "engine/bitmap.h"
 
@@ -35,19 +36,20 @@ std::string ImagePath(std::string_view name) { return std::string(kImageFolder).
 std::string SpritePath(std::string_view name) { return std::string(kSpriteFolder).append(name); }
 
 std::string ReadLevelText(const std::string& path) {
+  const std::string shown = QuoteForMessage(path);
   try {
     return ReadTextFile(path, kLevelFileMax);
   } catch (const FileError& e) {
     switch (e.kind) {
-      case FileError::Kind::Missing: throw EVornError("Le fichier de niveau " + path + " est introuvable.");
+      case FileError::Kind::Missing: throw EVornError("Le fichier de niveau " + shown + " est introuvable.");
       case FileError::Kind::NotRegular:
-        throw EVornError("Le fichier de niveau " + path + " n'est pas un fichier ordinaire.");
+        throw EVornError("Le fichier de niveau " + shown + " n'est pas un fichier ordinaire.");
       case FileError::Kind::TooBig:
-        throw EVornError("Le fichier de niveau " + path + " est trop grand (au plus " +
+        throw EVornError("Le fichier de niveau " + shown + " est trop grand (au plus " +
                          std::to_string(kLevelFileMax / (1024 * 1024)) + " Mio).");
       case FileError::Kind::Failed: break;
     }
-    throw EVornError("Le fichier de niveau " + path + " ne peut pas être lu.");
+    throw EVornError("Le fichier de niveau " + shown + " ne peut pas être lu.");
   }
 }
 
@@ -160,8 +162,8 @@ MapEntry ReadMapEntry(const std::string& text, std::size_t i, const LevelKey& ke
   // Only the first three fields are cut out, however many there are.
   const std::vector<std::string> fields = SplitLeading(text, kFieldSeparator, 3);
   if (fields.size() < 3) {
-    throw EVornError("Entrée " + std::to_string(i) + " de la carte '" + key.name + "' invalide : « " + text +
-                     " » (trois champs attendus : référence, ligne, colonne).");
+    throw EVornError("Entrée " + std::to_string(i) + " de la carte '" + key.name + "' invalide : « " +
+                     QuoteForMessage(text) + " » (trois champs attendus : référence, ligne, colonne).");
   }
   return {fields[0], StrToIntDef(fields[1], 0), StrToIntDef(fields[2], 0)};
 }
@@ -191,7 +193,7 @@ void SpendLevelPixels(std::uint64_t& spent, std::uint64_t pixels, const std::str
   }
 }
 
-std::string ForPicture(const std::string& path) { return "pour l'image « " + path + " »"; }
+std::string ForPicture(const std::string& path) { return "pour l'image « " + QuoteForMessage(path) + " »"; }
 
 std::string AtMapEntry(std::size_t i, const LevelKey& map) {
   return "à l'entrée " + std::to_string(i) + " de la carte '" + map.name + "'";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/messages.h"
 #include "engine/bitmap.h"
 
 namespace vorn {
@@ -36,7 +37,7 @@ void SaveBitmapToPng(const Bitmap& bitmap, const std::string& path);
 
 // The bitmap loader's failure, with the path as the game names it (back-slashes included).
 inline EVornError BitmapLoadError(const std::string& gamePath) {
-  return EVornError("Le chargement du bitmap a échoué (" + gamePath + ").");
+  return EVornError("Le chargement du bitmap a échoué (" + QuoteForMessage(gamePath) + ").");
 }
 
 }  // namespace vorn

@@ -12,8 +12,10 @@
 #include <string>
 #include <utility>
 
+#include "base/errors.h"
 #include "base/runtime.h"
 #include "platform/sdl/mixer_library.h"
+#include "platform/sound_files.h"
 
 namespace vorn::shell {
 
@@ -37,17 +39,28 @@ class MixerAudio : public AudioOutput {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
-  // Loads what it can; the names of what it could not join `missing`.
+  // Loads what it can; what it could not ("jump.wav (absent)") joins `missing`.
+  // The game reads each file within bounds and checks it; SDL_mixer only
+  // decodes bytes in memory (it would wait on a FIFO and read a device for ever).
   void Load(const std::vector<std::string>& effects, const std::string& music, std::vector<std::string>& missing) {
     for (const std::string& name : effects) {
-      Mix_Chunk* chunk = mix_.LoadWAV(Path(name).c_str());
-      if (chunk)
+      try {
+        const std::string bytes = ReadSoundFile(Path(name), kEffectLimits);
+        Mix_Chunk* chunk = mix_.LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+        if (!chunk) throw EVornError("illisible");
         effects_[name] = chunk;
-      else
-        missing.push_back(name + ".wav");
+      } catch (const EVornError& e) {
+        missing.push_back(name + ".wav (" + e.what() + ")");
+      }
     }
-    music_ = mix_.LoadMUS(Path(music).c_str());
-    if (!music_) missing.push_back(music + ".wav");
+    try {
+      // Streamed while it plays: the bytes stay as long as the tune.
+      musicBytes_ = ReadSoundFile(Path(music), kMusicLimits);
+      music_ = mix_.LoadMUS_RW(SDL_RWFromConstMem(musicBytes_.data(), static_cast<int>(musicBytes_.size())), 1);
+      if (!music_) throw EVornError("illisible");
+    } catch (const EVornError& e) {
+      missing.push_back(music + ".wav (" + e.what() + ")");
+    }
   }
 
   void PlayEffect(const std::string& name) override {
@@ -77,6 +90,7 @@ class MixerAudio : public AudioOutput {
   const Mixer& mix_;
   std::map<std::string, Mix_Chunk*> effects_;
   Mix_Music* music_ = nullptr;
+  std::string musicBytes_;
 };
 
 }  // namespace

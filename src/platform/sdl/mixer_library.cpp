@@ -38,8 +38,8 @@ const Mixer& LoadMixer() {
   find(mixer.OpenAudio, "Mix_OpenAudio");
   find(mixer.CloseAudio, "Mix_CloseAudio");
   find(mixer.AllocateChannels, "Mix_AllocateChannels");
-  find(mixer.LoadWAV, "Mix_LoadWAV");
-  find(mixer.LoadMUS, "Mix_LoadMUS");
+  find(mixer.LoadWAV_RW, "Mix_LoadWAV_RW");
+  find(mixer.LoadMUS_RW, "Mix_LoadMUS_RW");
   find(mixer.FreeChunk, "Mix_FreeChunk");
   find(mixer.FreeMusic, "Mix_FreeMusic");
   find(mixer.PlayChannel, "Mix_PlayChannel");

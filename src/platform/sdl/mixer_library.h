@@ -11,8 +11,8 @@ struct Mixer {
   decltype(&Mix_OpenAudio) OpenAudio = nullptr;
   decltype(&Mix_CloseAudio) CloseAudio = nullptr;
   decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_LoadWAV) LoadWAV = nullptr;
-  decltype(&Mix_LoadMUS) LoadMUS = nullptr;
+  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
   decltype(&Mix_FreeChunk) FreeChunk = nullptr;
   decltype(&Mix_FreeMusic) FreeMusic = nullptr;
   decltype(&Mix_PlayChannel) PlayChannel = nullptr;

@@ -14,6 +14,7 @@
 
 #include "base/errors.h"
 #include "base/file_output.h"
+#include "base/messages.h"
 #include "base/runtime.h"
 #include "engine/bitmap.h"
 #include "platform/pictures.h"
@@ -298,7 +299,9 @@ Bitmap LoadBitmapFromMemory(std::span<const unsigned char> png, const std::strin
 }
 
 void SaveBitmapToPng(const Bitmap& bitmap, const std::string& path) {
-  auto failure = [&path](const std::string& why) { return EVornError("impossible d'écrire " + path + " : " + why); };
+  auto failure = [&path](const std::string& why) {
+    return EVornError("impossible d'écrire " + QuoteForMessage(path) + " : " + why);
+  };
   if (bitmap.IsEmpty()) throw failure("image vide");
   // SDL wants a mutable pointer but only reads the pixels while saving.
   SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(bitmap.Data()), bitmap.Width(),

@@ -3,19 +3,23 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <unordered_map>
 
 #include "base/errors.h"
+#include "base/messages.h"
+#include "base/runtime.h"
 #include "platform/keys.h"
+#include "platform/pad_mappings.h"
 
 namespace vorn::shell {
 
@@ -135,13 +139,20 @@ void AttachVirtualPad() {
 // dpleft, leftx...) appended to the script since the last turn.
 void DriveVirtualPad() {
   if (!g_window.virtualPad) return;
-  std::ifstream in(g_window.virtualPadScript, std::ios::binary);
-  if (!in.seekg(g_window.virtualPadRead)) return;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (in.eof()) break;  // a line still being written
-    g_window.virtualPadRead = in.tellg();
-    std::istringstream words(line);
+  // Read as any run-time input: a FIFO or a device named here never holds the loop.
+  constexpr std::uint64_t kMaxScriptBytes = 1024 * 1024;
+  std::string script;
+  try {
+    script = ReadRegularFile(g_window.virtualPadScript, kMaxScriptBytes);
+  } catch (const FileError&) {
+    return;
+  }
+  while (true) {
+    const std::size_t from = static_cast<std::size_t>(g_window.virtualPadRead);
+    const std::size_t end = from < script.size() ? script.find('\n', from) : std::string::npos;
+    if (end == std::string::npos) break;  // a line still being written
+    g_window.virtualPadRead = static_cast<std::streamoff>(end + 1);
+    std::istringstream words(script.substr(from, end - from));
     std::string kind, name, value;
     words >> kind >> name >> value;
     if (kind == "button") {
@@ -173,6 +184,26 @@ void RequireDisplay() {
 // again"), and SDL then falls back on a driver that draws nowhere, which would
 // leave an invisible game running: so video is started again a few times,
 // then refused. A driver named in SDL_VIDEODRIVER is the player's choice.
+namespace {
+
+// SDL turns SIGTERM and SIGINT into a quit; a closed terminal or a logout
+// (SIGHUP) deserves the same clean end (tape complete, state written) rather
+// than death. Re-raised as SIGTERM, it takes that very road. A player who
+// asked to ignore it (nohup) keeps it ignored.
+void RaiseTerm(int) { ::kill(::getpid(), SIGTERM); }
+
+void TreatHangUpAsTerm() {
+  struct sigaction old {};
+  if (::sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  struct sigaction hangUp {};
+  hangUp.sa_handler = RaiseTerm;
+  sigemptyset(&hangUp.sa_mask);
+  hangUp.sa_flags = SA_RESTART;
+  ::sigaction(SIGHUP, &hangUp, nullptr);
+}
+
+}  // namespace
+
 void StartVideo() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool chosen = asked && *asked;
@@ -181,7 +212,7 @@ void StartVideo() {
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
     const bool nowhere = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (started && (chosen || !nowhere)) return;
+    if (started && (chosen || !nowhere)) return TreatHangUpAsTerm();
     if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (attempt == kAttempts) {
       throw EVornError(started ? "l'écran ne répond pas ; lancez le jeu depuis un bureau, ou utilisez --headless"
@@ -259,9 +290,16 @@ void ShowWindow(const std::string& caption) {
 void OpenPads(const std::string& padMappings) {
   if (!g_window.window || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
   if (!padMappings.empty()) {
-    std::ifstream probe(padMappings);
-    if (probe && SDL_GameControllerAddMappingsFromFile(padMappings.c_str()) < 0)
-      SDL_Log("%s: %s", padMappings.c_str(), SDL_GetError());
+    // Read by the game within bounds, then handed on a line at a time: SDL's
+    // own reader would wait on a FIFO and read a device for ever.
+    const Warned<PadMappings> read = ReadPadMappings(padMappings, SDL_GetPlatform());
+    if (!read.warning.empty()) Warn(read.warning);
+    std::size_t refused = 0;
+    for (const std::string& line : read.value.lines)
+      if (SDL_GameControllerAddMapping(line.c_str()) < 0) ++refused;
+    if (refused > 0)
+      Warn("correspondances des manettes : " + std::to_string(refused) + " ligne(s) de " +
+           QuoteForMessage(padMappings) + " refusée(s) par SDL");
   }
   AttachVirtualPad();
 }

@@ -1,0 +1,6 @@
+// libFuzzer entry point of the wav target (body in fuzz_targets.cpp).
+#include "fuzz_targets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return vorn::fuzz::Wav(data, size);
+}
