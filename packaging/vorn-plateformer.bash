@@ -1,5 +1,5 @@
 # Bash completion for vorn-plateformer: its options (as its --help names them),
-# level files (.json) and tapes (.tape) where an option takes one, PNG files for
+# level and campaign files (.json) and tapes (.tape) where an option takes one, PNG files for
 # the pictures it writes, folders for --data.
 
 _vorn_plateformer() {
@@ -7,7 +7,7 @@ _vorn_plateformer() {
   _init_completion || return
 
   case $prev in
-    --level)
+    --level | --campaign)
       _filedir json
       return
       ;;

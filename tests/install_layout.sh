@@ -11,7 +11,7 @@ trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
-for f in bin/vorn-plateformer share/vorn-plateformer/levels/niveau-foret.json \
+for f in bin/vorn-plateformer share/vorn-plateformer/levels/niveau-foret.json share/vorn-plateformer/levels/campagne.json \
          share/vorn-plateformer/sprites/player-idle.png \
          share/applications/fr.vornstudio.Plateformer.desktop \
          share/metainfo/fr.vornstudio.Plateformer.metainfo.xml share/man/man6/vorn-plateformer.6.gz \

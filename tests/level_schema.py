@@ -33,8 +33,9 @@ def check_level(path):
     return run.returncode, run.stdout + run.stderr
 
 
+# The campaign file beside the levels has a schema of its own (campaign_schema.py).
 shipped = sorted(os.path.join("data", "levels", name) for name in os.listdir(os.path.join(data, "levels"))
-                 if name.endswith(".json"))
+                 if name.endswith(".json") and name != "campagne.json")
 for level in shipped + ["docs/niveau-tutoriel.json"]:
     errors = [e.message for e in validator.iter_errors(load(os.path.join(source, level)))]
     if errors:

@@ -21,6 +21,7 @@
 #include "base/file_output.h"
 #include "base/runtime.h"
 #include "engine/render/render.h"
+#include "fake_shell.h"
 #include "form/state_file.h"
 #include "platform/fonts.h"
 #include "platform/pictures.h"
@@ -53,64 +54,6 @@ class SessionTest : public ::testing::Test {
  protected:
   void SetUp() override { SetDataFolder(VORN_SOURCE_DIR "/data"); }
   void TearDown() override { SetDataFolder(""); }
-};
-
-// A window with no display: time moves only when the session waits, and the
-// events given to it arrive once their time has come.
-class FakeShell : public SessionShell {
- public:
-  void Poll(std::vector<WindowEvent>& events) override {
-    while (!script_.empty() && script_.front().first <= now_) {
-      events.push_back(script_.front().second);
-      script_.pop_front();
-    }
-  }
-  void Present(const Bitmap& frame) override {
-    ++presented;
-    if (keepFrames) frames.push_back(frame);
-  }
-  void SetFullscreen(bool on) override { fullscreen = on; }
-  std::int64_t NowUs() override { return now_; }
-  void Wait(std::int64_t us) override {
-    if (us <= 0) return;
-    // An event ends a wait early, as SDL's does.
-    std::int64_t until = now_ + us;
-    if (!script_.empty() && script_.front().first > now_) until = std::min(until, script_.front().first);
-    now_ = until;
-  }
-  std::int64_t FramePeriodUs() override { return 50'000; }  // few frames: compositing is not under test
-  std::int64_t WallClockMs() override { return now_ / 1000; }
-
-  void At(std::int64_t us, WindowEvent e) {
-    auto it = script_.begin();
-    while (it != script_.end() && it->first <= us) ++it;
-    script_.insert(it, {us, e});
-  }
-  // A key as the game receives it, at a time between clock events.
-  void Key(std::int64_t us, bool down, GameKey game, NamedKey named = NamedKey::None, bool ctrl = false) {
-    WindowEvent e;
-    e.down = down;
-    e.game = game;
-    e.named = named;
-    e.ctrl = ctrl;
-    At(us, e);
-  }
-  void Simple(std::int64_t us, WindowEvent::Kind kind) {
-    WindowEvent e;
-    e.kind = kind;
-    At(us, e);
-  }
-  std::int64_t Now() const { return now_; }
-  bool Idle() const { return script_.empty(); }
-
-  int presented = 0;
-  bool keepFrames = false;
-  std::vector<Bitmap> frames;
-  bool fullscreen = false;
-
- private:
-  std::int64_t now_ = 0;
-  std::deque<std::pair<std::int64_t, WindowEvent>> script_;
 };
 
 constexpr GameKey kRight{kKeyRight, 0};

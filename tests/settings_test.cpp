@@ -25,10 +25,14 @@ Settings Chosen() {
   return s;
 }
 
-constexpr const char* kRest = "muted = 1\neffects_volume = 80\nmusic_volume = 50\n";
+// What follows scale and fullscreen in a fresh file: the other values the game owns.
+const std::string kRest =
+    "muted = 1\neffects_volume = 80\nmusic_volume = 50\n"
+    "key_left = left\nkey_right = right\nkey_crouch = down\nkey_jump = space\nkey_pause = p\n"
+    "pad_left = dpleft\npad_right = dpright\npad_crouch = dpdown\npad_jump = a\npad_pause = start\n";
 
 TEST(Settings, ARewriteChangesOnlyTheOwnedValuesInPlace) {
-  const std::string rest = kRest;
+  const std::string& rest = kRest;
   const struct {
     const char* name;
     std::string before;
@@ -69,9 +73,9 @@ class SettingsFile : public ::testing::Test {
 
 TEST_F(SettingsFile, SavingKeepsThePlayersLines) {
   const fs::path path = folder_ / "settings.ini";
-  std::ofstream(path, std::ios::binary) << "# written by hand\nscale = 5\nkey_left = q\n";
+  std::ofstream(path, std::ios::binary) << "# written by hand\nscale = 5\nfuture_key = q\n";
   SaveSettings(Chosen(), path.string());
-  EXPECT_EQ(FileBytes(path), "# written by hand\nscale = 2\nkey_left = q\nfullscreen = 0\n" + std::string(kRest));
+  EXPECT_EQ(FileBytes(path), "# written by hand\nscale = 2\nfuture_key = q\nfullscreen = 0\n" + kRest);
   EXPECT_EQ(LoadSettings(path.string()).value.scale, 2);
 }
 

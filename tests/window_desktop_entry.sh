@@ -31,7 +31,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$src/tests/support/x_helpers.sh"
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
 
 expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$expected" ] || fail "the desktop entry has no StartupWMClass"

@@ -34,7 +34,7 @@ fi
 work=$(mktemp -d)
 echo "$test_name: working in $work"
 source "$src/tests/support/x_helpers.sh"
-export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
+export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures" XDG_DATA_HOME="$work/share"
 mkdir -p "$XDG_PICTURES_DIR"
 openbox > /dev/null 2>&1 &
 wm=$!
@@ -79,8 +79,8 @@ quit
 grep -q "scale = 2" "$XDG_CONFIG_HOME/vorn-plateformer/settings.ini" || fail "--scale 8 is not remembered as 2"
 grep -q -- "--scale 8 : l'écran ne tient qu'une fenêtre 2 fois" "$work/scale8.txt" || fail "no word on --scale 8: $(cat "$work/scale8.txt")"
 
-# Escape pauses: nothing moves, the panel shows; F12 writes that frame; Escape resumes.
-windowed --scale 1 --state "$work/pause.json" &
+# Escape opens the pause menu: nothing moves, the panel shows; F12 writes that frame; Escape resumes.
+windowed --scale 1 --level "$src/data/levels/niveau-foret.json" --state "$work/pause.json" &
 pid=$!
 wid=$(find_window) || fail "no window"
 wait_until "an 800x448 window" 60 geometry_is 800x448

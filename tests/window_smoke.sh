@@ -15,7 +15,7 @@ echo "window smoke: working in $work"
 trap '[ -n "${VORN_SMOKE_KEEP:-}" ] || rm -rf "$work"' EXIT
 test_name="window smoke"
 source "$src/tests/support/x_helpers.sh"
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
 cd "$src/data"
 
 # Play live, recording the keys, and ask for the final state.

@@ -19,7 +19,7 @@ echo "window sound: working in $work"
 trap '[ -n "${VORN_SMOKE_KEEP:-}" ] || rm -rf "$work"' EXIT
 test_name="window sound"
 source "$src/tests/support/x_helpers.sh"
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
 
 tape=$src/tests/tapes/defaite.tape
 ticks=700

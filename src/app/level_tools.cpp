@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <iostream>
 
+#include "app/campaign_tools.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "engine/play_field.h"
 #include "engine/render/render.h"
 #include "form/game_form.h"
+#include "level/campaign.h"
 #include "level/level_check.h"
 #include "platform/fonts.h"
 #include "platform/pictures.h"
@@ -30,6 +32,7 @@ LevelCheckResult CheckLevelAndBuild(const std::string& path) {
 }
 
 int RunCheckLevel(const std::string& path, const std::string& name) {
+  if (IsCampaignFile(path)) return RunCheckCampaign(path, name);
   const LevelCheckResult result = CheckLevelAndBuild(path);
   const std::string shown = QuoteForMessage(name);
   std::cerr << FormatDiagnostics(shown, result);

@@ -34,6 +34,7 @@ std::string UsageText() {
          "  --level FILE    play (or check, or map) FILE instead of " +
          vorn::DefaultLevelName() +
          "\n"
+         "  --campaign FILE play the levels of FILE (a campaign such as levels/campagne.json)\n"
          "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
          "  --data DIR      the folder holding levels/, sprites/ and img/\n"
          "  --scale N       open the window N times larger (1 to 8; remembered)\n"
@@ -104,6 +105,11 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
     } else if (arg == "--map") {
       if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--campaign") {
+      if (!value(v) || v.empty()) return Usage("--campaign attend un fichier");
+      std::error_code error;
+      options.campaignPath = std::filesystem::absolute(v, error).lexically_normal().string();
+      if (error) return Usage("--campaign : chemin invalide « " + v + " »");
     } else if (arg == "--no-front-strips") {
       frontStrips = false;
     } else if (arg == "--watch") {
@@ -145,6 +151,7 @@ int main(int argc, char** argv) {
     if (options.ticks < 0) return Usage("--headless demande --ticks N");
     if (!options.recordTape.empty() || !options.replayTape.empty())
       return Usage("--record et --replay sont pour la fenêtre");
+    if (!options.campaignPath.empty()) return Usage("--campaign est pour la fenêtre");
   } else {
     if (!options.inputTape.empty()) return Usage("--input est pour --headless");
     if (!options.eventsPath.empty()) return Usage("--events est pour --headless");

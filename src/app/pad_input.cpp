@@ -27,14 +27,24 @@ void PadInput::Update(Direction direction, std::vector<KeyChange>& out) {
 }
 
 void PadInput::Button(PadButton button, bool down, std::vector<KeyChange>& out) {
-  switch (button) {
-    case PadButton::DpadLeft: dpad_[kLeft] = down; return Update(kLeft, out);
-    case PadButton::DpadRight: dpad_[kRight] = down; return Update(kRight, out);
-    case PadButton::DpadDown: dpad_[kDown] = down; return Update(kDown, out);
-    case PadButton::A: dpad_[kJump] = down; return Update(kJump, out);
-    case PadButton::B: stick_[kJump] = down; return Update(kJump, out);
-    default: return;
+  std::optional<Action> action = bindings_.ActionOfButton(button);
+  if (!action && button == PadButton::B) {
+    stick_[kJump] = down;  // the second jump button, beside the one bound
+    return Update(kJump, out);
   }
+  if (!action) return;
+  switch (*action) {
+    case Action::Left: dpad_[kLeft] = down; return Update(kLeft, out);
+    case Action::Right: dpad_[kRight] = down; return Update(kRight, out);
+    case Action::Crouch: dpad_[kDown] = down; return Update(kDown, out);
+    case Action::Jump: dpad_[kJump] = down; return Update(kJump, out);
+    case Action::Pause: return;  // the session's
+  }
+}
+
+void PadInput::SetBindings(const Bindings& bindings, std::vector<KeyChange>& out) {
+  ReleaseAll(out);
+  bindings_ = bindings;
 }
 
 void PadInput::Axis(PadAxis axis, int value, std::vector<KeyChange>& out) {

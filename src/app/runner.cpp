@@ -19,9 +19,11 @@
 #include "base/errors.h"
 #include "base/file_output.h"
 #include "base/messages.h"
+#include "base/runtime.h"
 #include "engine/render/render.h"
 #include "form/game_form.h"
 #include "form/state_file.h"
+#include "level/campaign.h"
 #include "platform/audio.h"
 #include "platform/fonts.h"
 #include "platform/main_loop.h"
@@ -67,6 +69,32 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
     }
   }
   return ok;
+}
+
+// The title and the menus, unless the run is a tool's (a tape recorded or
+// played, a level watched): the campaign, the progress, where play begins.
+std::optional<MenuSetup> Menus(const RunOptions& options) {
+  if (!options.recordTape.empty() || !options.replayTape.empty() || options.watch) return std::nullopt;
+  MenuSetup setup;
+  setup.progressPath = ProgressFile();
+  setup.startLevel = options.levelPath;
+  // A data folder of an older make has no campaign: its one level is the campaign.
+  if (options.campaignPath.empty() && !FileExists(kDefaultCampaign)) {
+    setup.campaign.levels.push_back({DefaultLevelName(), "Niveau", kDefaultLevel});
+    return setup;
+  }
+  CampaignCheck check = CheckCampaign(options.campaignPath.empty() ? kDefaultCampaign : options.campaignPath);
+  // A campaign with faults still plays the levels it could read; the designer's check says the rest.
+  if (!check.Correct()) {
+    const CampaignProblem& first = check.problems.front();
+    const std::size_t more = check.problems.size() - 1;
+    Warn(check.campaign.path + ":" + std::to_string(first.line) + ":" + std::to_string(first.column) + ": " +
+         first.message + (more ? " (+" + std::to_string(more) + ")" : ""));
+  }
+  if (check.campaign.levels.empty() && options.levelPath.empty())
+    throw EVornError("la campagne " + check.campaign.path + " n'a aucun niveau jouable");
+  setup.campaign = std::move(check.campaign);
+  return setup;
 }
 
 // The event file, gathered in memory a while and written as the run goes to a
@@ -226,6 +254,15 @@ int RunWindow(const RunOptions& options) {
   const std::uint32_t seed = options.seed ? *options.seed : replay && replay->seed ? *replay->seed : ClockSeed();
   session.environment.seed = seed;
   if (!options.levelPath.empty()) session.environment.levelFile = options.levelPath;
+  try {
+    session.menus = Menus(options);
+  } catch (const EVornError& e) {
+    StartupError(e.what(), false);
+    return 1;
+  }
+  // Behind the title stands the campaign's first level, ready and checked.
+  if (session.menus && options.levelPath.empty())
+    session.environment.levelFile = session.menus->campaign.levels[0].path;
   session.replay = std::move(replay);
   session.stopAfterTicks = options.ticks;
   if (run->record) {
@@ -240,6 +277,11 @@ int RunWindow(const RunOptions& options) {
   session.environment.listener = &sound;
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
+  session.onVolumes = [&sound](int effects, int music) {
+    sound.SetEffectVolume(effects);
+    sound.SetMusicVolume(music);
+  };
+  session.onPreviewEffects = [&sound] { sound.PreviewEffect(); };
 
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.

@@ -16,10 +16,11 @@ struct RunOptions {
   std::string screenshotPath;
   std::string eventsPath;  // headless: write the game events here, one "TICK event" a line
   std::optional<std::uint32_t> seed;
-  int scale = 0;          // window: 1 to 8 times larger (0: as the settings say)
-  std::string levelPath;  // the level to play, an absolute path ("" : the game's own)
-  std::string levelName;  // the level file as the user named it, for messages
-  bool watch = false;     // window: rebuild the level when its files change
+  int scale = 0;             // window: 1 to 8 times larger (0: as the settings say)
+  std::string levelPath;     // the level to play, an absolute path ("" : the game's own)
+  std::string levelName;     // the level file as the user named it, for messages
+  bool watch = false;        // window: rebuild the level when its files change
+  std::string campaignPath;  // window: the campaign's file ("" : the game's own)
 };
 
 // The game's own level (kDefaultLevel) as messages and the usage name it.

@@ -14,6 +14,7 @@
 
 #include "app/pad_input.h"
 #include "app/screen_notice.h"
+#include "app/screens/screen_machine.h"
 #include "app/settings.h"
 #include "app/tape.h"
 #include "engine/bitmap.h"
@@ -47,6 +48,9 @@ class GameSession {
   std::int64_t GameTicks() const { return ticks_ - gameStartTick_; }  // since this game began
   bool Ended() const;                                                 // won or lost: the message panel shows
 
+  // A new game of another level (the campaign's next); throws EVornError, and
+  // keeps the game under way, when that level does not start.
+  void StartLevel(const std::string& levelFile);
   // A form built elsewhere takes over (a reloaded level); the old one goes now,
   // between two clock events, and leaves the animation clock with it.
   void ReplaceForm(std::unique_ptr<TForm1> form) { form_ = std::move(form); }
@@ -72,12 +76,16 @@ struct SessionOptions {
   std::function<void(bool paused)> onPause;
   std::function<void(bool muted)> onMute;  // M: the settings already say it
   std::function<void()> onReloadRequest;
-  std::function<void()> onClockEvents;  // after the clock events of one turn of the loop
-  std::function<void()> onHeldTurn;     // every turn of the loop while held (see WindowSession::Hold)
+  std::function<void()> onClockEvents;                    // after the clock events of one turn of the loop
+  std::function<void()> onHeldTurn;                       // every turn of the loop while held (see WindowSession::Hold)
+  std::function<void(int effects, int music)> onVolumes;  // the options changed a volume
+  std::function<void()> onPreviewEffects;                 // a sound at the effects' volume
+  // The title, the menus and the results around the games (none: games alone, as a tool runs them).
+  std::optional<MenuSetup> menus;
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
-class WindowSession {
+class WindowSession final : private SessionControl {
  public:
   enum class State { Playing, Paused };
 
@@ -94,6 +102,9 @@ class WindowSession {
   bool Step();
 
   State CurrentState() const { return state_; }
+  // The screen showing (Playing while the game plays, and always without menus).
+  ScreenId CurrentScreen() const { return screens_ ? screens_->Current() : ScreenId::Playing; }
+  const ScreenMachine* Screens() const { return screens_.get(); }
   bool Minimized() const { return minimized_; }
   GameSession& Games() { return games_; }
   const Settings& CurrentSettings() const { return options_.settings; }
@@ -122,6 +133,18 @@ class WindowSession {
   void HandleKey(const WindowEvent& event);
   void HandlePad(const WindowEvent& event);
   void GameKeyEvent(bool down, GameKey key);
+  void PauseRequested();                          // Escape, Start, the pause key
+  GameKey GameKeyOf(const WindowEvent& e) const;  // what the game was given for this key
+  bool GameOver() const;                          // won or lost, the message panel up
+  // SessionControl: what the screens ask.
+  void StartGame(const std::string& levelPath) override;
+  void FreezeGame() override { SetPaused(true); }
+  void ResumeGame() override { SetPaused(false); }
+  void QuitSession() override { Quit(); }
+  const Settings& SessionSettings() const override { return options_.settings; }
+  void ApplySettings(const Settings& settings) override;
+  void PreviewEffects() override;
+  void HoldSound(bool held) override;
   void Restart();
   bool Running() const { return state_ == State::Playing && !held_; }
   // The game's clock stops or goes on (a pause, a hold).
@@ -165,6 +188,8 @@ class WindowSession {
   std::int64_t framesDrawn_ = 0;
   std::string lastScreenshot_;
   ScreenNotice notice_;  // over the frame shown, never in frame_
+  std::unique_ptr<ScreenMachine> screens_;
+  std::string firstLevel_;  // the level of the first game: the one F5 rebuilds
 };
 
 }  // namespace vorn

@@ -64,6 +64,38 @@ Key TextKey(const char* name) {
           [](const Settings& s) { return s.*field; }};
 }
 
+// The key bound to an action: "left", "space", "j", "u+00e9".
+template <Action action>
+Key KeyBinding(const char* name) {
+  return {name,
+          [](std::string_view text, Settings& s) {
+            const std::optional<GameKey> key = ParseKeySetting(std::string(text));
+            if (key) s.bindings.Key(action) = *key;
+            return key.has_value();
+          },
+          [](const Settings& s) { return KeySettingValue(s.bindings.Key(action)); }};
+}
+
+// The pad button bound to an action: "a", "start", "dpleft".
+template <Action action>
+Key ButtonBinding(const char* name) {
+  return {name,
+          [](std::string_view text, Settings& s) {
+            const std::optional<PadButton> button = ParseButtonSetting(std::string(text));
+            if (button) s.bindings.Button(action) = *button;
+            return button.has_value();
+          },
+          [](const Settings& s) { return ButtonSettingValue(s.bindings.Button(action)); }};
+}
+
+// True when no key and no button serves two actions.
+bool Distinct(const Bindings& b) {
+  for (std::size_t i = 0; i < kActions.size(); ++i)
+    for (std::size_t j = i + 1; j < kActions.size(); ++j)
+      if (b.keys[i] == b.keys[j] || b.buttons[i] == b.buttons[j]) return false;
+  return true;
+}
+
 // The game's keys, in the order a fresh file lists them: one line each.
 const Key kKeys[] = {
     BoolKey<&Settings::fullscreen>("fullscreen"),
@@ -71,6 +103,16 @@ const Key kKeys[] = {
     BoolKey<&Settings::muted>("muted"),
     IntKey<&Settings::effectsVolume, 0, 100>("effects_volume"),
     IntKey<&Settings::musicVolume, 0, 100>("music_volume"),
+    KeyBinding<Action::Left>("key_left"),
+    KeyBinding<Action::Right>("key_right"),
+    KeyBinding<Action::Crouch>("key_crouch"),
+    KeyBinding<Action::Jump>("key_jump"),
+    KeyBinding<Action::Pause>("key_pause"),
+    ButtonBinding<Action::Left>("pad_left"),
+    ButtonBinding<Action::Right>("pad_right"),
+    ButtonBinding<Action::Crouch>("pad_crouch"),
+    ButtonBinding<Action::Jump>("pad_jump"),
+    ButtonBinding<Action::Pause>("pad_pause"),
 };
 
 constexpr std::string_view kHeader = "# Vorn Plateformer settings\n";
@@ -127,6 +169,10 @@ Warned<Settings> ParseSettings(std::string_view text, const std::string& path) {
     }  // unknown keys: a newer version's, a user's note, left alone
     if (!ok && bad == 0) bad = number;
   });
+  if (!Distinct(settings.bindings)) {
+    settings.bindings = Bindings();
+    return {settings, QuoteForMessage(path) + " : une touche sert à deux actions ; touches par défaut"};
+  }
   // One warning for the whole file: the lines that were read still count.
   if (bad == 0) return {settings, ""};
   return {settings, QuoteForMessage(path) + ":" + std::to_string(bad) + ": réglage illisible ignoré"};

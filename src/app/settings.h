@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/bindings.h"
 #include "base/errors.h"
 
 namespace vorn {
@@ -16,6 +17,7 @@ struct Settings {
   bool muted = false;
   int effectsVolume = 80;  // percent
   int musicVolume = 50;    // percent
+  Bindings bindings;       // keys and pad buttons of the game's actions (key_jump = space, pad_jump = a)
 
   static constexpr int kMinScale = 1;
   static constexpr int kMaxScale = 8;

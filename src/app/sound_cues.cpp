@@ -59,6 +59,10 @@ void SoundCues::OnGameEvent(GameEvent event) {
   output_->PlayEffect(EffectFor(event));
 }
 
+void SoundCues::PreviewEffect() {
+  if (output_) output_->PlayEffect(EffectFor(GameEvent::CherryTaken));
+}
+
 void SoundCues::Pause() {
   if (paused_) return;
   paused_ = true;

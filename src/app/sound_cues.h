@@ -40,6 +40,7 @@ class SoundCues : public GameEventListener {
   void SetMuted(bool muted);
   void SetEffectVolume(int percent);  // clamped to 0..100
   void SetMusicVolume(int percent);   // clamped to 0..100
+  void PreviewEffect();               // the options: an effect at the volume just chosen
   const SoundSettings& Settings() const { return settings_; }
 
  private:

@@ -17,6 +17,8 @@ class SessionShell {
   virtual void Poll(std::vector<WindowEvent>& events) = 0;  // appends what arrived
   virtual void Present(const Bitmap& frame) = 0;
   virtual void SetFullscreen(bool on) = 0;
+  // The window's size as a whole factor of the client area; returns the factor applied.
+  virtual int SetScale(int scale) { return scale; }
   virtual std::int64_t NowUs() = 0;          // monotonic
   virtual void Wait(std::int64_t us) = 0;    // sleeps, or less when an event arrives
   virtual std::int64_t FramePeriodUs() = 0;  // 0: presenting waits for the display (vsync)

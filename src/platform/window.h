@@ -71,6 +71,10 @@ void Present(const Bitmap& frame);
 // The session, on F11 or Alt+Enter: desktop fullscreen on or off.
 void SetFullscreen(bool on);
 
+// The options screen: the window's size, a whole factor of the client area, no
+// larger than the screen's usable area allows; returns the factor applied.
+int SetWindowScale(int scale);
+
 // The loop's fixed-step timing: monotonic microseconds.
 std::int64_t NowUs();
 

@@ -1,5 +1,6 @@
 // What the window reports, stripped of SDL types: keys as the game receives
-// them plus the few the program acts on itself, focus, minimising, game pads.
+// them plus the few the program acts on itself, focus, minimising, game pads,
+// and the mouse for the menus.
 #pragma once
 #include "platform/keys.h"
 
@@ -9,7 +10,21 @@ namespace vorn {
 enum class NamedKey { None, Escape, Pause, Return, F5, F11, F12 };
 
 // A standard pad's controls (SDL's game-controller layout).
-enum class PadButton { A, B, Start, DpadLeft, DpadRight, DpadUp, DpadDown, Other };
+enum class PadButton {
+  A,
+  B,
+  Start,
+  DpadLeft,
+  DpadRight,
+  DpadUp,
+  DpadDown,
+  X,
+  Y,
+  Back,
+  LeftShoulder,
+  RightShoulder,
+  Other
+};
 enum class PadAxis { LeftX, LeftY, Other };
 
 struct WindowEvent {
@@ -25,7 +40,10 @@ struct WindowEvent {
     PadRemoved,
     PadButtonDown,
     PadButtonUp,
-    PadAxisMotion
+    PadAxisMotion,
+    MouseMotion,
+    MouseButtonDown,
+    MouseButtonUp
   };
   Kind kind = Kind::Key;
   // Key: the game's view of it (key-ups repeat what the press gave), the named key, the modifiers.
@@ -39,6 +57,11 @@ struct WindowEvent {
   PadButton button = PadButton::Other;
   PadAxis axis = PadAxis::Other;
   int value = 0;
+  // Mouse: where, in the client area's pixels (kWindowWidth x kWindowHeight, whatever the
+  // window's scale), and for a button whether it is the left one.
+  int x = 0;
+  int y = 0;
+  bool primary = false;
 };
 
 }  // namespace vorn

@@ -14,6 +14,7 @@ class SdlShell final : public SessionShell {
   void Poll(std::vector<WindowEvent>& events) override { shell::PollEvents(events); }
   void Present(const Bitmap& frame) override { shell::Present(frame); }
   void SetFullscreen(bool on) override { shell::SetFullscreen(on); }
+  int SetScale(int scale) override { return shell::SetWindowScale(scale); }
   std::int64_t NowUs() override { return shell::NowUs(); }
   void Wait(std::int64_t us) override { shell::WaitForEvent(us); }
   std::int64_t FramePeriodUs() override { return shell::FramePeriodUs(); }

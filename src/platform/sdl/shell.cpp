@@ -111,6 +111,11 @@ PadButton ToPadButton(std::uint8_t button) {
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
     default: return PadButton::Other;
   }
 }
@@ -375,6 +380,25 @@ void PollEvents(std::vector<WindowEvent>& events) {
         events.push_back(e);
         break;
       }
+      // The renderer's logical size turns the window's pixels into the client area's.
+      case SDL_MOUSEMOTION: {
+        WindowEvent e;
+        e.kind = Kind::MouseMotion;
+        e.x = event.motion.x;
+        e.y = event.motion.y;
+        events.push_back(e);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        WindowEvent e;
+        e.kind = event.type == SDL_MOUSEBUTTONDOWN ? Kind::MouseButtonDown : Kind::MouseButtonUp;
+        e.x = event.button.x;
+        e.y = event.button.y;
+        e.primary = event.button.button == SDL_BUTTON_LEFT;
+        events.push_back(e);
+        break;
+      }
       default: break;
     }
   }
@@ -393,6 +417,21 @@ void Present(const Bitmap& frame) {
 
 void SetFullscreen(bool on) {
   if (g_window.window) SDL_SetWindowFullscreen(g_window.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+int SetWindowScale(int scale) {
+  if (!g_window.window) return scale;
+  // No larger than the desktop's usable area: the largest whole factor that fits.
+  SDL_Rect usable;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(g_window.window));
+  if (SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    while (scale > 1 && (g_window.width * scale > usable.w || g_window.height * scale > usable.h)) --scale;
+  }
+  scale = std::max(1, scale);
+  SDL_SetWindowSize(g_window.window, g_window.width * scale, g_window.height * scale);
+  SDL_SetWindowPosition(g_window.window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  return scale;
 }
 
 void WaitForEvent(std::int64_t us) {

@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# The campaign schema validates the shipped campaign and agrees with
+# --check-level on a few bad campaigns. Arguments: PROGRAM SOURCE_DIR [unused].
+set -euo pipefail
+exec /usr/bin/python3 "$2/tests/campaign_schema.py" "$1" "$2"

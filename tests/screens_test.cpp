@@ -1,0 +1,497 @@
+// The screens around the game on the fake window: key, pad and mouse sequences
+// from the title to each screen and back, a level started and won by its tape,
+// the results' figures, the next level opened, the options (a remapped key
+// reaching the game as the action's own key, what the settings file keeps),
+// and menus that draw nothing while nothing changes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/progress.h"
+#include "app/screens/scenery.h"
+#include "app/screens/screen_machine.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "app/tape.h"
+#include "base/runtime.h"
+#include "fake_shell.h"
+#include "form/game_form.h"
+#include "level/campaign.h"
+#include "platform/fonts.h"
+
+namespace vorn::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kStepUs = 60'000;  // after each input: a frame or more, a few clock events
+const fs::path kCampaign = fs::path(VORN_SOURCE_DIR) / "tests/fixtures/campaign";
+
+// One input of a sequence: what the player does, and the screen it leads to.
+struct Input {
+  enum Kind { Key, Pad, Stick, Click, Hover, Hold, Tape, FocusLost } kind = Key;
+  NamedKey named = NamedKey::None;
+  GameKey key;
+  PadButton button = PadButton::Other;
+  int x = 0, y = 0;
+  std::int64_t forUs = 0;  // Hold: how long to run after it
+  ScreenId then = ScreenId::Playing;
+};
+
+Input Press(NamedKey named, ScreenId then) { return {Input::Key, named, {}, PadButton::Other, 0, 0, 0, then}; }
+Input Press(GameKey key, ScreenId then) { return {Input::Key, NamedKey::None, key, PadButton::Other, 0, 0, 0, then}; }
+Input Button(PadButton b, ScreenId then) { return {Input::Pad, NamedKey::None, {}, b, 0, 0, 0, then}; }
+Input Click(int x, int y, ScreenId then) { return {Input::Click, NamedKey::None, {}, PadButton::Other, x, y, 0, then}; }
+Input Hover(int x, int y, ScreenId then) { return {Input::Hover, NamedKey::None, {}, PadButton::Other, x, y, 0, then}; }
+Input WinByTape(ScreenId then) { return {Input::Tape, NamedKey::None, {}, PadButton::Other, 0, 0, 0, then}; }
+Input Stick(int sign, ScreenId then) { return {Input::Stick, NamedKey::None, {}, PadButton::Other, sign, 0, 0, then}; }
+Input Hold(std::int64_t us, ScreenId then) {
+  return {Input::Hold, NamedKey::None, {}, PadButton::Other, 0, 0, us, then};
+}
+Input LoseFocus(ScreenId then) { return {Input::FocusLost, NamedKey::None, {}, PadButton::Other, 0, 0, 0, then}; }
+
+constexpr GameKey kUp{kKeyUp, 0}, kDown{kKeyDown, 0}, kLeft{kKeyLeft, 0}, kRightArrow{kKeyRight, 0};
+constexpr GameKey kSpace{0, u' '};
+
+// Where the menus' items stand, in the client area's pixels.
+constexpr int TitleItem(int i) { return 200 + 50 * i; }  // x 400
+constexpr int PauseItem(int i) { return 162 + 42 * i; }  // x 400
+constexpr int ChoiceItem(int i) { return 80 + 42 * i; }  // x 165, two levels and "Retour"
+constexpr int ResultsItem(int i, int n) { return n == 3 ? 250 + 150 * i : 325 + 150 * i; }  // y 405
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDataFolder(VORN_SOURCE_DIR "/data");
+    folder_ = fs::temp_directory_path() / ("vorn-screens-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    session_.reset();
+    fs::remove_all(folder_);
+    SetDataFolder("");
+  }
+
+  std::string ProgressPath() const { return (folder_ / "progress.json").string(); }
+  std::string SettingsPath() const { return (folder_ / "settings.ini").string(); }
+
+  // A session on the two short levels of the test campaign, from the title.
+  void Start(const std::string& startLevel = "") {
+    SessionOptions options;
+    MenuSetup setup;
+    setup.campaign = ReadCampaign((kCampaign / "campagne.json").string());
+    setup.progressPath = ProgressPath();
+    setup.startLevel = startLevel;
+    options.environment.seed = 1;
+    options.environment.levelFile = startLevel.empty() ? setup.campaign.levels[0].path : startLevel;
+    options.menus = std::move(setup);
+    options.record = [this](const TapeEvent& e) {
+      record_ << TapeLine(e) << "\n";
+    };  // what the game receives, as a tape holds it
+    options.settingsPath = SettingsPath();
+    options.settings = LoadSettings(SettingsPath()).value;
+    options.onReloadRequest = [this] { ++reloads_; };
+    session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
+  }
+
+  void RunFor(std::int64_t us) {
+    const std::int64_t until = shell_.Now() + us;
+    while (shell_.Now() < until) ASSERT_TRUE(session_->Step()) << "the session ended";
+  }
+
+  void Do(const Input& in) {
+    const std::int64_t at = shell_.Now() + 1000;
+    switch (in.kind) {
+      case Input::Key:
+        shell_.Key(at, true, in.key, in.named);
+        shell_.Key(at + 2000, false, in.key, in.named);
+        break;
+      case Input::Pad:
+        shell_.Pad(at, in.button, true);
+        shell_.Pad(at + 2000, in.button, false);
+        break;
+      case Input::Click: shell_.Mouse(at, true, in.x, in.y); break;
+      case Input::Hover: shell_.Mouse(at, false, in.x, in.y); break;
+      case Input::FocusLost: shell_.Simple(at, WindowEvent::Kind::FocusLost); break;
+      case Input::Hold: break;
+      case Input::Stick: {
+        // Pushed down past the threshold, a little noise, then back to the middle: one step.
+        const int values[] = {20'000, 14'000, 21'000, 0};
+        for (int n = 0; n < 4; ++n) {
+          WindowEvent e;
+          e.kind = WindowEvent::Kind::PadAxisMotion;
+          e.axis = PadAxis::LeftY;
+          e.value = values[n] * in.x;
+          shell_.At(at + 1000 * n, e);
+        }
+        break;
+      }
+      case Input::Tape: {
+        // The tape's keys at its ticks, counted from the game's start.
+        std::ifstream in(kCampaign / "court-un.tape");
+        const Tape tape = ParseTape(std::string((std::istreambuf_iterator<char>(in)), {}));
+        const std::int64_t start = shell_.Now();
+        for (const TapeEvent& e : tape.events) shell_.Key(start + e.tick * 10'000 - 5'000, e.down, {e.key, e.keyChar});
+        RunFor(tape.events.back().tick * 10'000);
+        break;
+      }
+    }
+    RunFor(kStepUs + in.forUs);
+  }
+
+  // Plays the inputs, checking the screen after each one.
+  void Play(const std::vector<Input>& inputs, const char* what) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      Do(inputs[i]);
+      ASSERT_EQ(static_cast<int>(session_->CurrentScreen()), static_cast<int>(inputs[i].then))
+          << what << ", input " << i;
+    }
+  }
+
+  fs::path folder_;
+  FakeShell shell_;
+  std::unique_ptr<TextRasterizer> text_ = CreateTextRasterizer();
+  std::ostringstream record_;
+  int reloads_ = 0;
+  std::unique_ptr<WindowSession> session_;
+};
+
+using S = ScreenId;
+
+TEST_F(ScreensTest, KeysPadAndMouseReachEveryScreenAndComeBack) {
+  const struct {
+    const char* what;
+    std::vector<Input> inputs;
+  } cases[] = {
+      // The title finds the item last chosen again.
+      {"keyboard",
+       {Press(kDown, S::Title),
+        Press(NamedKey::Return, S::LevelChoice),
+        Press(NamedKey::Escape, S::Title),
+        Press(kDown, S::Title),
+        Press(kSpace, S::Options),
+        Press(NamedKey::Escape, S::Title),
+        Press(kUp, S::Title),
+        Press(kUp, S::Title),
+        Press(NamedKey::Return, S::Playing),
+        Press(NamedKey::Escape, S::Pause),
+        Press(NamedKey::Escape, S::Playing),
+        Press({0, u'p'}, S::Pause),
+        Press({0, u'p'}, S::Playing),
+        Press(NamedKey::Escape, S::Pause),
+        Press(kDown, S::Pause),
+        Press(kDown, S::Pause),
+        Press(NamedKey::Return, S::Options),
+        Press(NamedKey::Escape, S::Pause),
+        Press(kDown, S::Pause),
+        Press(kDown, S::Pause),
+        Press(kDown, S::Pause),
+        Press(NamedKey::Return, S::Title)}},
+      {"the game's letters",
+       {Press({0, u's'}, S::Title), Press({0, u'z'}, S::Title), Press({0, u's'}, S::Title),
+        Press(NamedKey::Return, S::LevelChoice), Press({0, u's'}, S::LevelChoice), Press({0, u's'}, S::LevelChoice),
+        Press(kSpace, S::Title)}},
+      {"pad",
+       {Button(PadButton::DpadDown, S::Title), Button(PadButton::A, S::LevelChoice), Button(PadButton::B, S::Title),
+        Button(PadButton::DpadDown, S::Title), Button(PadButton::A, S::Options), Button(PadButton::B, S::Title),
+        Button(PadButton::DpadUp, S::Title), Button(PadButton::DpadUp, S::Title), Button(PadButton::A, S::Playing),
+        Button(PadButton::Start, S::Pause), Button(PadButton::B, S::Playing), Button(PadButton::Start, S::Pause),
+        Button(PadButton::Start, S::Playing), Button(PadButton::Start, S::Pause), Stick(+1, S::Pause),
+        Stick(+1, S::Pause), Stick(-1, S::Pause), Button(PadButton::A, S::Playing) /* "Recommencer" */}},
+      {"stick",
+       {Stick(+1, S::Title), Stick(+1, S::Title), Button(PadButton::A, S::Options), Button(PadButton::B, S::Title),
+        Stick(-1, S::Title), Stick(-1, S::Title), Button(PadButton::A, S::Playing)}},
+      {"mouse",
+       {Hover(400, TitleItem(2), S::Title), Click(400, TitleItem(1), S::LevelChoice),
+        Click(165, ChoiceItem(2), S::Title), Click(400, TitleItem(2), S::Options), Press(NamedKey::Escape, S::Title),
+        Click(700, 20, S::Title), Click(165, 20, S::Title), Click(400, TitleItem(0), S::Playing), LoseFocus(S::Pause),
+        Click(400, PauseItem(0), S::Playing), Press(NamedKey::Escape, S::Pause), Click(400, PauseItem(3), S::Title),
+        Click(400, TitleItem(1), S::LevelChoice), Click(165, ChoiceItem(1), S::LevelChoice) /* locked */,
+        Click(165, ChoiceItem(0), S::Playing)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    ASSERT_EQ(session_->CurrentScreen(), S::Title);
+    Play(c.inputs, c.what);
+    if (::testing::Test::HasFatalFailure()) return;
+    // Nothing of the menus reached the game: only the pause's release of nothing held.
+    EXPECT_EQ(record_.str().find("down"), std::string::npos) << record_.str();
+    session_.reset();
+    record_.str("");
+  }
+}
+
+TEST_F(ScreensTest, AWinByItsTapeShowsItsFiguresKeepsTheRecordAndOpensTheNextLevel) {
+  Start();
+  Play({Press(NamedKey::Return, S::Playing), WinByTape(S::Results)}, "win");
+  const ResultsModel& r = session_->Screens()->LastResults();
+  EXPECT_TRUE(r.won);
+  EXPECT_EQ(r.levelName, "Court un");
+  EXPECT_EQ(r.gems, 1);
+  EXPECT_EQ(r.gemsMax, 1);
+  EXPECT_EQ(r.cherries, 1);
+  EXPECT_EQ(r.lives, 3);
+  // The game's own time: won 306 ticks after the right key went down (the tape's 5 and 311).
+  const std::int64_t downTick = std::stoll(record_.str());
+  EXPECT_EQ(r.timeMs, (downTick + 306) * 10);
+  const std::int64_t firstTime = r.timeMs;
+  EXPECT_TRUE(r.beatBest);
+  EXPECT_FALSE(r.previousBestMs);
+  EXPECT_EQ(r.bestMs, r.timeMs);
+  EXPECT_TRUE(r.hasNext);
+  EXPECT_FALSE(r.versusRecordMs);
+  // Written at once, whole: a crash now loses nothing.
+  const Warned<Progress> kept = LoadProgress(ProgressPath());
+  EXPECT_EQ(kept.warning, "");
+  EXPECT_TRUE(kept.value.Won("Court un"));
+  EXPECT_EQ(kept.value.Find("Court un")->bestTimeMs, r.timeMs);
+  // The tape's keys reached the game as its own, nothing else did (the key-up at the results' freeze).
+  EXPECT_EQ(record_.str(), std::to_string(downTick) + " down right\n" + std::to_string(downTick + 306) + " up right\n");
+
+  // The run key still held repeats into the results: its repeats leave the highlight alone.
+  for (int n = 0; n < 5; ++n) {
+    WindowEvent repeat;
+    repeat.down = repeat.repeat = true;
+    repeat.game = kRightArrow;
+    shell_.At(shell_.Now() + 1000 + n * 30'000, repeat);
+  }
+  RunFor(200'000);
+  // "Niveau suivant" (focused first) plays the second level.
+  Play({Press(NamedKey::Return, S::Playing)}, "next");
+  EXPECT_EQ(session_->Games().Form().titreNiveau, "Court deux");
+  EXPECT_EQ(session_->Games().GameTicks() < 20, true) << "a fresh game";
+
+  // Back on the title, "Jouer" goes to the first level not won, and the level choice opens it.
+  Play({Press(NamedKey::Escape, S::Pause), Click(400, PauseItem(3), S::Title)}, "menu");
+  EXPECT_EQ(session_->Screens()->FirstNotWon(), 1u);
+  EXPECT_TRUE(session_->Screens()->Unlocked(1));
+  Play({Click(400, TitleItem(1), S::LevelChoice), Click(165, ChoiceItem(1), S::Playing)}, "choice");
+  EXPECT_EQ(session_->Games().Form().titreNiveau, "Court deux");
+
+  // A slower win of the first level is no record; "Rejouer" plays it again, "Menu" goes home.
+  session_.reset();
+  Start((kCampaign / "court-un.json").string());
+  ASSERT_EQ(session_->CurrentScreen(), S::Playing) << "--level plays at once";
+  Play({Hold(300'000, S::Playing), WinByTape(S::Results)}, "slower");
+  const ResultsModel& slower = session_->Screens()->LastResults();
+  EXPECT_FALSE(slower.beatBest);
+  EXPECT_EQ(slower.previousBestMs, firstTime);
+  EXPECT_GT(slower.timeMs, firstTime);
+  Play({Click(ResultsItem(1, 3), 405, S::Playing), WinByTape(S::Results), Click(ResultsItem(2, 3), 405, S::Title)},
+       "again and home");
+}
+
+TEST_F(ScreensTest, ALossOffersToPlayAgainOrGoHome) {
+  Start();
+  Play({Press(NamedKey::Return, S::Playing)}, "start");
+  // The short level has no pit: no lives left shows the loss at the next tick, as a third fall does.
+  session_->Games().Form().nbVie = 0;
+  RunFor(kStepUs);
+  ASSERT_EQ(session_->CurrentScreen(), S::Results);
+  const ResultsModel& r = session_->Screens()->LastResults();
+  EXPECT_FALSE(r.won);
+  EXPECT_FALSE(session_->Screens()->PlayerProgress().Won("Court un"));
+  // Two choices only: "Rejouer" then "Menu".
+  Play({Click(ResultsItem(0, 2), 405, S::Playing)}, "again");
+  session_->Games().Form().nbVie = 0;
+  RunFor(kStepUs);
+  Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Title)}, "home");
+}
+
+TEST_F(ScreensTest, F5RebuildsOnlyTheLevelTheSessionBeganWith) {
+  // The reload knows the first game's level: on a menu or in another level it would put that one back.
+  Start();
+  Play({Press(NamedKey::F5, S::Title)}, "title");
+  EXPECT_EQ(reloads_, 0);
+  Play({Press(NamedKey::Return, S::Playing), Press(NamedKey::F5, S::Playing)}, "first level");
+  EXPECT_EQ(reloads_, 1);
+  Play({WinByTape(S::Results), Press(NamedKey::Return, S::Playing), Press(NamedKey::F5, S::Playing)}, "second");
+  EXPECT_EQ(reloads_, 1);
+}
+
+TEST_F(ScreensTest, WithoutMenusEscapeLeavesAnEndedGameItsMessageAlone) {
+  // A tool's run (a tape recorded): the message panel and its hint, no pause panel over them.
+  SessionOptions options;
+  options.environment.seed = 1;
+  options.environment.levelFile = (kCampaign / "court-un.json").string();
+  options.record = [this](const TapeEvent& e) { record_ << TapeLine(e) << "\n"; };
+  session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
+  ASSERT_EQ(session_->Screens(), nullptr);
+  Do(WinByTape(S::Playing));
+  ASSERT_TRUE(session_->Games().Ended());
+  Do(Press(NamedKey::Escape, S::Playing));
+  EXPECT_EQ(session_->CurrentState(), WindowSession::State::Playing);
+  Do(Press(NamedKey::Return, S::Playing));
+  EXPECT_FALSE(session_->Games().Ended()) << "Enter still starts a new game";
+}
+
+// The texts of a screen's view, for what it says to the player.
+void Texts(const Component& c, std::string& out) {
+  if (const auto* label = dynamic_cast<const Label*>(&c)) out += label->Text + "\n";
+  for (std::size_t i = 0; i < c.ChildCount(); ++i) Texts(*c.Child(i), out);
+}
+
+// The options' rows: the left column, then the keys and the pad's buttons on the right.
+constexpr int kLeftColumn = 200, kRightColumn = 588;
+constexpr int OptionRow(int i) { return 75 + 30 * i; }  // effects, music, fullscreen, scale
+constexpr int kDefaultsRow = 213;
+constexpr int KeyRow(Action a) { return 75 + 30 * static_cast<int>(a); }
+constexpr int ButtonRow(Action a) { return 225 + 30 * static_cast<int>(a); }
+
+TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
+  std::vector<std::pair<int, int>> volumes;
+  Start();
+  Play({Click(400, TitleItem(2), S::Options), Click(kRightColumn, KeyRow(Action::Jump), S::Options),
+        Press({0, u'J'}, S::Options)},
+       "bind J");
+  EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Jump), (GameKey{0, u'j'}));
+  // A key serving another action is refused, with a word on the screen.
+  Play({Click(kRightColumn, KeyRow(Action::Right), S::Options), Press({0, u'j'}, S::Options)}, "refuse J");
+  std::string said;
+  Texts(session_->Screens()->Active()->View(), said);
+  EXPECT_NE(said.find("Refusée : J sert déjà à « Sauter »"), std::string::npos) << said;
+  EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Right), kRightArrow);
+  // Escape while waiting changes nothing and leaves the screen where it is.
+  Play({Click(kRightColumn, KeyRow(Action::Left), S::Options), Press(NamedKey::Escape, S::Options)}, "cancel");
+  EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Left), kLeft);
+  // The pad's buttons likewise.
+  Play({Click(kRightColumn, ButtonRow(Action::Jump), S::Options), Button(PadButton::X, S::Options),
+        Click(kRightColumn, ButtonRow(Action::Pause), S::Options), Button(PadButton::X, S::Options)},
+       "pad");
+  EXPECT_EQ(session_->CurrentSettings().bindings.Button(Action::Jump), PadButton::X);
+  EXPECT_EQ(session_->CurrentSettings().bindings.Button(Action::Pause), PadButton::Start);
+  // Volumes heard at once, fullscreen, a window no larger than the screen.
+  Play({Hover(kLeftColumn, OptionRow(0), S::Options), Press(kRightArrow, S::Options),
+        Click(kLeftColumn, OptionRow(1), S::Options), Click(kLeftColumn, OptionRow(2), S::Options),
+        Hover(kLeftColumn, OptionRow(3), S::Options), Press(kRightArrow, S::Options), Press(kRightArrow, S::Options),
+        Press(kRightArrow, S::Options), Press(kRightArrow, S::Options)},
+       "sound and window");
+  EXPECT_EQ(session_->CurrentSettings().effectsVolume, 90);
+  EXPECT_EQ(session_->CurrentSettings().musicVolume, 40);
+  EXPECT_TRUE(shell_.fullscreen);
+  EXPECT_EQ(shell_.scale, 3);
+  EXPECT_EQ(session_->CurrentSettings().scale, 3);
+  const Settings saved = LoadSettings(SettingsPath()).value;
+  EXPECT_EQ(saved.bindings, session_->CurrentSettings().bindings);
+  EXPECT_EQ(saved.effectsVolume, 90);
+  EXPECT_TRUE(saved.fullscreen);
+
+  // In the game, J and the pad's X jump as the space bar does: the game and its tape see a space.
+  Play({Press(NamedKey::Escape, S::Title), Click(400, TitleItem(0), S::Playing), Press({0, u'j'}, S::Playing),
+        Button(PadButton::X, S::Playing), Press(kSpace, S::Playing)},
+       "play");
+  std::istringstream lines(record_.str());
+  std::vector<std::string> keys;
+  for (std::string line; std::getline(lines, line);) keys.push_back(line.substr(line.find(' ') + 1));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"down space", "up space", "down space", "up space", "down space", "up space"}))
+      << record_.str();
+
+  // A new session keeps them; "Par défaut" brings the defaults back.
+  session_.reset();
+  Start();
+  EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Jump), (GameKey{0, u'j'}));
+  Play({Click(400, TitleItem(2), S::Options), Click(kLeftColumn, kDefaultsRow, S::Options)}, "defaults");
+  EXPECT_EQ(session_->CurrentSettings().bindings, Bindings());
+  EXPECT_EQ(LoadSettings(SettingsPath()).value.bindings, Bindings());
+}
+
+TEST_F(ScreensTest, MenusDrawOnlyWhenSomethingChanged) {
+  Start();
+  RunFor(2'000'000);
+  const std::int64_t titleFrames = session_->FramesDrawn();
+  EXPECT_GT(titleFrames, 5) << "the title's strips drift";
+  EXPECT_LT(titleFrames, 2'000'000 / 50'000 + 2) << "no more than the display's rate";
+  Play({Click(400, TitleItem(1), S::LevelChoice)}, "choice");
+  RunFor(500'000);
+  std::int64_t frames = session_->FramesDrawn();
+  RunFor(2'000'000);
+  EXPECT_EQ(session_->FramesDrawn(), frames) << "a still menu draws nothing";
+  Play({Hover(165, ChoiceItem(0), S::LevelChoice)}, "hover the focused item");
+  EXPECT_EQ(session_->FramesDrawn(), frames);
+  Play({Hover(165, ChoiceItem(2), S::LevelChoice)}, "hover another");
+  EXPECT_EQ(session_->FramesDrawn(), frames + 1);
+  Play({Click(165, ChoiceItem(0), S::Playing), Press(NamedKey::Escape, S::Pause)}, "pause");
+  RunFor(200'000);
+  frames = session_->FramesDrawn();
+  RunFor(2'000'000);
+  EXPECT_EQ(session_->FramesDrawn(), frames) << "the pause menu draws nothing while nothing changes";
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+TEST(Thumbnail, APictureShrinksByAveragingAndAMapFitsItsBox) {
+  Bitmap checker(4, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) checker.Set(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);
+  const Bitmap half = Shrink(checker, 2, 2);
+  ASSERT_EQ(half.Width(), 2);
+  ASSERT_EQ(half.Height(), 1);  // the proportions kept
+  EXPECT_EQ(half.At(0, 0), 0xFF808080u);
+  EXPECT_TRUE(Shrink(Bitmap(), 10, 10).IsEmpty());
+
+  SetDataFolder(VORN_SOURCE_DIR "/data");
+  for (const char* level : {"levels/niveau-foret.json", "levels/niveau-grotte.json"}) {
+    const Bitmap map = LevelThumbnail(std::string(VORN_SOURCE_DIR "/data/") + level, 744, 92);
+    SCOPED_TRACE(level);
+    ASSERT_FALSE(map.IsEmpty());
+    EXPECT_LE(map.Width(), 744);
+    EXPECT_LE(map.Height(), 92);
+    EXPECT_GE(map.Width() * map.Height(), 744 * 92 / 3) << "a long level folds into rows rather than a thread";
+  }
+  EXPECT_TRUE(LevelThumbnail("/nowhere/niveau.json", 100, 100).IsEmpty());
+  SetDataFolder("");
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+TEST(Bindings, TheSettingsFileKeepsThemAndRefusesAKeyServingTwoActions) {
+  const fs::path path = fs::temp_directory_path() / ("vorn-bindings-" + std::to_string(::getpid()) + ".ini");
+  const struct {
+    const char* text;
+    bool warned;
+    GameKey left, jump;
+    PadButton padJump;
+  } cases[] = {
+      {"key_jump = j\npad_jump = x\n", false, {kKeyLeft, 0}, {0, u'j'}, PadButton::X},
+      // Swapped in two lines: each line alone would clash with the other's default.
+      {"key_left = space\nkey_jump = left\n", false, {0, u' '}, {kKeyLeft, 0}, PadButton::A},
+      {"key_jump = U+00E9\n", false, {kKeyLeft, 0}, {0, u'\u00e9'}, PadButton::A},
+      {"key_jump = J\n", false, {kKeyLeft, 0}, {0, u'j'}, PadButton::A},  // a letter in either case
+      {"key_jump = nothing-known\npad_jump = z\n", true, {kKeyLeft, 0}, {0, u' '}, PadButton::A},
+      {"key_jump = left\n", true, {kKeyLeft, 0}, {0, u' '}, PadButton::A},  // two actions on one key: the defaults
+      {"pad_pause = a\n", true, {kKeyLeft, 0}, {0, u' '}, PadButton::A},
+      {"key_dance = j\n", false, {kKeyLeft, 0}, {0, u' '}, PadButton::A},  // a later version's action
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(path, std::ios::binary) << c.text;
+    const Warned<Settings> read = LoadSettings(path.string());
+    EXPECT_EQ(!read.warning.empty(), c.warned) << read.warning;
+    EXPECT_EQ(read.value.bindings.Key(Action::Left), c.left);
+    EXPECT_EQ(read.value.bindings.Key(Action::Jump), c.jump);
+    EXPECT_EQ(read.value.bindings.Button(Action::Jump), c.padJump);
+    // Written and read back the same.
+    SaveSettings(read.value, path.string());
+    EXPECT_EQ(LoadSettings(path.string()).value.bindings, read.value.bindings);
+  }
+  fs::remove(path);
+}
+
+}  // namespace
+}  // namespace vorn::testing
