@@ -66,7 +66,7 @@ function(vorn_web_targets game)
     # from a file: the names start with "$", which the link line would mangle.
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-javascript.json
     "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','ENV','UTF8ToString','addRunDependency','removeRunDependency']"
-    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_vorn_ticks','_vorn_paused','_vorn_frames','_vorn_state']")
+    "SHELL:-sEXPORTED_FUNCTIONS=['_main','_vorn_ticks','_vorn_paused','_vorn_frames','_vorn_state','_vorn_screen']")
   # The page itself: ours, copied as it is.
   file(GLOB page_files CONFIGURE_DEPENDS ${page}/*.html ${page}/*.js ${page}/*.css ${page}/*.png)
   foreach(file ${page_files})

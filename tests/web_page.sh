@@ -3,17 +3,25 @@
 # from the machine's cache after the first run), serves it on 127.0.0.1 and
 # runs web/test/web_test.js against it, beside the native headless program.
 # Usage: web_page.sh BINARY SOURCE_DIR [CLOSE_WINDOW_TOOL]
-# Needs emscripten, chromium, ImageMagick and npm (./run test installs them); web/test's
-# node modules are installed on the first run.
+# Needs emscripten, chromium, ImageMagick and npm (./run test installs them), and skips
+# without them; web/test's node modules are installed from npm on the first run.
 set -euo pipefail
 bin=$(realpath "$1") src=$(realpath "$2")
 fail() {
   echo "web page: $*" >&2
   exit 1
 }
-command -v emcc > /dev/null || fail "emcc is missing: ./run test installs emscripten"
-[ -x "${VORN_CHROMIUM:-/usr/bin/chromium}" ] || fail "chromium is missing: ./run test installs it"
-"$src/tools/web/node_modules.sh" || fail "playwright-core is missing and npm could not install it (./run test does)"
+# Without the browser's toolchain or a browser there is nothing to test here: skipped (77), saying why.
+skip() {
+  echo "web page: skipped: $* (./run test installs it)"
+  exit 77
+}
+command -v emcc > /dev/null || skip "emscripten's emcc is not installed"
+[ -x "${VORN_CHROMIUM:-/usr/bin/chromium}" ] || skip "chromium is not installed"
+command -v convert > /dev/null || skip "ImageMagick is not installed"
+[ -d "$src/web/test/node_modules/playwright-core" ] || command -v npm > /dev/null ||
+  skip "web/test's node modules are not there and npm is not installed"
+"$src/tools/web/node_modules.sh" || fail "npm could not install web/test's node modules (its output above)"
 
 # The site beside the test's own build, so each build tree tests its own sources.
 build=$(dirname "$bin")/web

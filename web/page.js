@@ -9,7 +9,8 @@
 //   &speed=K             K clock events a frame instead of real time (the same game, sooner)
 //   &seed=S              seed the game
 // window.vorn holds the page's view of the game: ticks(), paused(), frames(),
-// state(), and once the game has finished, `finished` {status, state, screenshot}.
+// state(), screen() ("title", "options", "playing"...), and once the game has
+// finished, `finished` {status, state, screenshot}.
 'use strict';
 
 (function () {
@@ -33,6 +34,7 @@
     paused: () => false,
     frames: () => 0,
     state: () => '',
+    screen: () => '',
     finished: null,
     error: null,
   });
@@ -294,6 +296,7 @@
     vorn.paused = () => m._vorn_paused() !== 0;
     vorn.frames = () => m._vorn_frames();
     vorn.state = () => m.UTF8ToString(m._vorn_state());
+    vorn.screen = () => m.UTF8ToString(m._vorn_screen());
     vorn.module = m;
   }, (e) => fail('Le jeu n\'a pas pu démarrer : ' + e));
 })();

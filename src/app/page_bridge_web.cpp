@@ -42,6 +42,20 @@ EMSCRIPTEN_KEEPALIVE int vorn_paused() {
   return vorn::g_window && vorn::g_window->CurrentState() == vorn::WindowSession::State::Paused;
 }
 
+// The screen showing: "title", "level-choice", "options", "results", "pause" or "playing".
+EMSCRIPTEN_KEEPALIVE const char* vorn_screen() {
+  if (!vorn::g_window) return "";
+  switch (vorn::g_window->CurrentScreen()) {
+    case vorn::ScreenId::Title: return "title";
+    case vorn::ScreenId::LevelChoice: return "level-choice";
+    case vorn::ScreenId::Options: return "options";
+    case vorn::ScreenId::Results: return "results";
+    case vorn::ScreenId::Pause: return "pause";
+    case vorn::ScreenId::Playing: break;
+  }
+  return "playing";
+}
+
 EMSCRIPTEN_KEEPALIVE double vorn_frames() {
   return vorn::g_window ? static_cast<double>(vorn::g_window->FramesDrawn()) : 0;
 }

@@ -1,11 +1,11 @@
 // The browser build in headless Chromium (Debian's, through playwright-core):
 //   node web_test.js SITE_URL NATIVE_GAME SOURCE_DIR OUT_DIR
-// Checks the first frame, the fox moving on Right and on a pad's d-pad, the
-// ?level= parameter, the won tape's states and screenshots against the native
-// headless program's, the clock stopping while the tab is hidden, a setting
-// kept across a reload, F12's download and the messages of a browser that
-// cannot run the game. Every wait is on
-// something the page shows (a frame, a tick, a file), bounded.
+// Checks the first frame (the title), its menu by keys, mouse and pad, the fox
+// moving on Right and on a pad's d-pad, the ?level= parameter, the won tape's
+// states and screenshots against the native headless program's, the clock
+// stopping while the tab is hidden, settings (M's, the options') kept across a
+// reload, F12's download and the messages of a browser that cannot run the
+// game. Every wait is on something the page shows (a frame, a tick, a file), bounded.
 'use strict';
 
 const assert = require('assert');
@@ -34,6 +34,15 @@ async function check(name, body) {
   } catch (e) {
     failed++;
     console.log(`not ok - ${name}: ${e && e.stack ? e.stack : e}`);
+  }
+}
+
+// Polls `probe` here (a screenshot read, say) once every two of the page's frames until it holds.
+async function untilHolds(page, probe, what, timeout = WAIT_MS) {
+  const started = Date.now();
+  while (!(await probe())) {
+    if (Date.now() - started > timeout) throw new Error(`waited ${timeout} ms for ${what}`);
+    await twoFrames(page);
   }
 }
 
@@ -67,8 +76,57 @@ function differingPixels(a, b, diffPng) {
   return Number(String(out).trim() || '0');
 }
 
-async function newPage(context, query) {
+// The red, green and blue (0 to 255) of a PNG's pixel (ImageMagick).
+function pixelAt(png, x, y) {
+  const out = execFileSync('convert', [png, '-format', `%[fx:int(255*p{${x},${y}}.r)] %[fx:int(255*p{${x},${y}}.g)] ` +
+                                       `%[fx:int(255*p{${x},${y}}.b)]`, 'info:']);
+  return String(out).trim().split(' ').map(Number);
+}
+
+// A menu item wears the highlight (the fox's fur, darker) at game pixel (x, y) of the canvas, drawn `scale` times.
+async function highlighted(page, x, y, scale, file) {
+  await page.locator('#canvas').screenshot({path: file});
+  const [r, g, b] = pixelAt(file, x * scale + Math.floor(scale / 2), y * scale + Math.floor(scale / 2));
+  return r > g + 40 && g > b + 20;
+}
+
+// Two of the page's animation frames, each of which turns the game's loop once.
+function twoFrames(page) {
+  return page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
+// A standard-mapping pad, listed by the page's Gamepad API (window.testPad).
+function addTestPad(page) {
+  return page.addInitScript(() => {
+    const pad = {id: 'Manette de test', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+                 axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
+    window.testPad = pad;
+    navigator.getGamepads = () => [pad];
+  });
+}
+
+function setPadButton(page, button, pressed) {
+  return page.evaluate(([b, p]) => {
+    window.testPad.buttons[b] = {pressed: p, value: p ? 1 : 0};
+    window.testPad.timestamp++;
+  }, [button, pressed]);
+}
+
+// A press the game's loop sees go down and up (it reads the pad once a frame).
+async function pressPadButton(page, button) {
+  await setPadButton(page, button, true);
+  await twoFrames(page);
+  await setPadButton(page, button, false);
+  await twoFrames(page);
+}
+
+const PAD_A = 0;
+const PAD_DPAD_UP = 12;
+const PAD_DPAD_RIGHT = 15;
+
+async function newPage(context, query, prepare) {
   const page = await context.newPage();
+  if (prepare) await prepare(page);
   page.on('console', (m) => {
     // SDL's sound still uses the older ScriptProcessorNode, which Chromium warns about each time.
     if ((m.type() === 'error' || m.type() === 'warning') && !/ScriptProcessorNode/.test(m.text()))
@@ -91,11 +149,53 @@ async function main() {
       await until(page, () => window.vorn.error || window.vorn.frames() >= 1, null, 'the first frame',
                   FIRST_FRAME_BOUND_MS);
       assert.strictEqual(await page.evaluate(() => window.vorn.error), null);
+      assert.strictEqual(await page.evaluate(() => window.vorn.screen()), 'title');
       const ms = Date.now() - started;
       console.log(`  first frame after ${ms} ms`);
       await page.locator('#canvas').screenshot({path: path.join(outDir, 'first-frame.png')});
       await page.screenshot({path: path.join(outDir, 'page.png')});
       await page.close();
+    });
+
+    // Drawn twice as large (a wider window): the mouse's place in the game must follow.
+    await check('the title\'s menu answers the keyboard, the mouse and a pad', async () => {
+      const large = await browser.newContext({viewport: {width: 1700, height: 1000}});
+      try {
+        const page = await newPage(large, '', addTestPad);
+        await until(page, () => window.vorn.error || (window.vorn.screen() === 'title' && window.vorn.frames() >= 1),
+                    null, 'the title');
+        assert.strictEqual(await page.evaluate(() => window.vorn.error), null);
+        const box = await page.locator('#canvas').boundingBox();
+        const scale = 2;
+        assert.deepStrictEqual([box.width, box.height], [800 * scale, 448 * scale]);
+        const shot = path.join(outDir, 'title.png');
+        const screen = (name) => until(page, (n) => window.vorn.screen() === n, name, `the screen ${name}`);
+        // "Jouer", then "Niveaux" below it, wear the highlight; the key after it opens the level choice.
+        await untilHolds(page, () => highlighted(page, 285, 200, scale, shot), '"Jouer" highlighted');
+        assert.ok(!(await highlighted(page, 285, 250, scale, shot)), 'two items highlighted');
+        await page.keyboard.press('ArrowDown');
+        await untilHolds(page, () => highlighted(page, 285, 250, scale, shot), '"Niveaux" highlighted');
+        await page.keyboard.press('Enter');
+        await screen('level-choice');
+        await page.keyboard.press('Escape');
+        await screen('title');
+        // A click on "Options", where the page shows it.
+        await page.mouse.click(box.x + 400 * scale, box.y + 300 * scale);
+        await screen('options');
+        await page.mouse.move(0, 0);
+        await page.keyboard.press('Escape');
+        await screen('title');
+        // The pad up to "Jouer" and A: the campaign's first level.
+        await pressPadButton(page, PAD_DPAD_UP);
+        await pressPadButton(page, PAD_DPAD_UP);
+        await untilHolds(page, () => highlighted(page, 285, 200, scale, shot), '"Jouer" highlighted by the pad');
+        await pressPadButton(page, PAD_A);
+        await screen('playing');
+        assert.strictEqual(JSON.parse(await page.evaluate(() => window.vorn.state())).titreNiveau, 'La Forêt');
+        await page.close();
+      } finally {
+        await large.close();
+      }
     });
 
     await check('Right moves the fox', async () => {
@@ -118,23 +218,14 @@ async function main() {
 
     await check('a pad seen through the browser\'s Gamepad API runs the fox right', async () => {
       const page = await context.newPage();
-      // A standard-mapping pad, as a browser lists one; its d-pad right is button 15.
-      await page.addInitScript(() => {
-        const pad = {id: 'Manette de test', index: 0, connected: true, mapping: 'standard', timestamp: 1,
-                     axes: [0, 0, 0, 0], buttons: Array.from({length: 17}, () => ({pressed: false, value: 0}))};
-        window.testPad = pad;
-        navigator.getGamepads = () => [pad];
-      });
+      await addTestPad(page);
       await page.goto(siteUrl + PLAY);
       await until(page, () => window.vorn.ticks() > 20, null, 'the game to run');
       const start = await page.evaluate(() => {
         const s = JSON.parse(window.vorn.state());
         return s.joueur.x - s.layNiveau.x;
       });
-      await page.evaluate(() => {
-        window.testPad.buttons[15] = {pressed: true, value: 1};
-        window.testPad.timestamp++;
-      });
+      await setPadButton(page, PAD_DPAD_RIGHT, true);
       const moved = await until(page, (from) => {
         const s = JSON.parse(window.vorn.state());
         return s.joueur.x - s.layNiveau.x > from + 20 ? s : null;
@@ -243,6 +334,37 @@ async function main() {
       await until(page, () => window.vorn.frames() >= 1, null, 'the first frame after the reload');
       const text = await read();
       assert.strictEqual(/muted = 1/.test(text), !mutedBefore, `settings after the reload:\n${text}`);
+      await page.close();
+    });
+
+    await check('a volume chosen in the options is kept across a reload', async () => {
+      const page = await newPage(context, '');
+      const settings = '/home/web_user/.config/vorn-plateformer/settings.ini';
+      const effectsVolume = () => page.evaluate((file) => {
+        try {
+          const m = /^effects_volume = (\d+)$/m.exec(window.vorn.module.FS.readFile(file, {encoding: 'utf8'}));
+          return m ? Number(m[1]) : null;
+        } catch (e) {
+          return null;
+        }
+      }, settings);
+      // Down, Down and Enter on the title open the options; Left lowers the effects' volume
+      // (the first row) a step, and the settings go to IndexedDB.
+      const lowerInOptions = async () => {
+        await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+        for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(key);
+        await until(page, () => window.vorn.screen() === 'options', null, 'the options');
+        const synced = await page.evaluate(() => window.vorn.synced || 0);
+        await page.keyboard.press('ArrowLeft');
+        await until(page, (n) => (window.vorn.synced || 0) > n, synced, 'the settings to reach IndexedDB');
+        return effectsVolume();
+      };
+      await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
+      const before = (await effectsVolume()) ?? 80;
+      assert.strictEqual(await lowerInOptions(), before - 10);
+      // After the reload the game starts from the kept volume: one more step lowers that.
+      await page.reload();
+      assert.strictEqual(await lowerInOptions(), before - 20);
       await page.close();
     });
 
