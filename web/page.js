@@ -86,6 +86,24 @@
   document.addEventListener('fullscreenchange', fit);
   fit();
 
+  // The game's own fullscreen (F11, the options) is the stage's too. A browser grants it
+  // only just after a key or a click: one asked for before that (the setting, at
+  // start-up) waits for the player's next key or click.
+  let fullscreenWanted = false;
+  function setPageFullscreen(on) {
+    fullscreenWanted = false;
+    if (!on) {
+      if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    } else if (!document.fullscreenElement && stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {
+        fullscreenWanted = true;
+      });
+    }
+  }
+  for (const type of ['keydown', 'mousedown']) {
+    window.addEventListener(type, () => fullscreenWanted && setPageFullscreen(true), true);
+  }
+
   fullscreenButton.addEventListener('click', () => {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
@@ -225,10 +243,13 @@
       }
     },
     onGameFinished: (status) => finished(status),
+    setPageFullscreen: setPageFullscreen,
     onAbort: (what) => fail('Le jeu s\'est arrêté : ' + what),
     preRun: [(m) => {
       const FS = m.FS;
       m.ENV.SDL_VIDEODRIVER = 'emscripten';
+      // The canvas stays the game's own size: the page scales it (a window's size setting has no say here).
+      m.ENV.SDL_DISPLAY_USABLE_BOUNDS = '0,0,' + WIDTH + ',' + HEIGHT;
       m.ENV.XDG_PICTURES_DIR = CAPTURES;
       if (speed !== null) m.ENV.VORN_TICKS_PER_FRAME = speed;
       FS.mkdirTree(CAPTURES);

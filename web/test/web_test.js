@@ -368,6 +368,62 @@ async function main() {
       await page.close();
     });
 
+    // The page's stage goes fullscreen, not SDL's canvas: the picture keeps its size and whole factor.
+    await check('F11 puts the page in fullscreen, and a kept fullscreen waits for the first key', async () => {
+      const own = await browser.newContext({viewport: {width: 1000, height: 600}});
+      try {
+        const page = await newPage(own, '');
+        const view = () => page.evaluate(() => {
+          const canvas = document.getElementById('canvas');
+          const shown = canvas.getBoundingClientRect();
+          return {fullscreen: document.fullscreenElement ? document.fullscreenElement.id : null,
+                  width: canvas.width, height: canvas.height, factor: shown.width / canvas.width,
+                  tall: shown.height / canvas.height};
+        });
+        const sameSize = (v) => {
+          assert.deepStrictEqual([v.width, v.height], [800, 448]);
+          assert.ok(Number.isInteger(v.factor) && v.factor >= 1 && v.tall === v.factor, JSON.stringify(v));
+        };
+        const fullscreen = (on) => until(page, (o) => !!document.fullscreenElement === o, on,
+                                         on ? 'fullscreen' : 'the end of fullscreen');
+        await until(page, () => window.vorn.screen() === 'title', null, 'the title');
+        let synced = await page.evaluate(() => window.vorn.synced || 0);
+        await page.keyboard.press('F11');
+        await fullscreen(true);
+        await until(page, (n) => (window.vorn.synced || 0) > n, synced, 'the settings to reach IndexedDB');
+        const full = await view();
+        assert.strictEqual(full.fullscreen, 'stage');
+        sameSize(full);
+        // Headless Chromium grants fullscreen at any time (and counts a reload as the
+        // player's doing); a browser on a desktop only after a key or a click, as here.
+        await page.addInitScript(() => {
+          let pressed = false;
+          for (const type of ['keydown', 'mousedown']) window.addEventListener(type, () => (pressed = true), true);
+          const request = Element.prototype.requestFullscreen;
+          Element.prototype.requestFullscreen = function () {
+            if (!pressed) return Promise.reject(new TypeError('Permissions check failed'));
+            return request.call(this);
+          };
+        });
+        await page.reload();
+        await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+        const reloaded = await view();
+        assert.strictEqual(reloaded.fullscreen, null);
+        sameSize(reloaded);
+        await page.keyboard.press('ArrowDown');
+        await fullscreen(true);
+        assert.strictEqual((await view()).fullscreen, 'stage');
+        synced = await page.evaluate(() => window.vorn.synced || 0);
+        await page.keyboard.press('F11');
+        await fullscreen(false);
+        await until(page, (n) => (window.vorn.synced || 0) > n, synced, 'the settings to reach IndexedDB');
+        sameSize(await view());
+        await page.close();
+      } finally {
+        await own.close();
+      }
+    });
+
     await check('F12 gives the screenshot as a download', async () => {
       const page = await newPage(context, PLAY);
       await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');

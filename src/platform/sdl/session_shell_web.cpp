@@ -1,7 +1,8 @@
 // The session's window in the browser: the page turns the loop once a frame,
-// so waiting is the page's business; the session's clock stands still while
-// the tab is hidden (the browser stops the frames then), and the session
-// pauses as it does when the desktop's window is minimised.
+// so waiting is the page's business, and so are the canvas's size and
+// fullscreen; the session's clock stands still while the tab is hidden (the
+// browser stops the frames then), and the session pauses as it does when the
+// desktop's window is minimised.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -42,6 +43,12 @@ class WebShell final : public SessionShell {
     if (!listening_) {
       listening_ = true;
       emscripten_set_visibilitychange_callback(this, false, &WebShell::OnVisibility);
+      // Opened fullscreen (the player's setting): the page's way, not SDL's, whose
+      // window took the screen's size; the canvas gets the game's own back.
+      if (shell::IsFullscreen()) {
+        SetFullscreen(true);
+        shell::SetWindowScale(1);
+      }
     }
     for (WindowEvent::Kind kind : pending_) {
       WindowEvent e;
@@ -52,7 +59,18 @@ class WebShell final : public SessionShell {
     shell::PollEvents(events);
   }
   void Present(const Bitmap& frame) override { shell::Present(frame); }
-  void SetFullscreen(bool on) override { shell::SetFullscreen(on); }
+  // The page's stage goes fullscreen, keeping its whole-factor scaling; SDL's own
+  // would resize the canvas under the page. SDL's pending request is dropped.
+  void SetFullscreen(bool on) override {
+    shell::SetFullscreen(false);
+    EM_ASM(
+        {
+          if (Module.setPageFullscreen) Module.setPageFullscreen($0 != 0);
+        },
+        on);
+  }
+  // The page sizes the canvas by whole factors to fit the browser's window: the game's window stays 1x.
+  int SetScale(int) override { return 1; }
   std::int64_t NowUs() override { return virtualStepUs_ ? virtualUs_ : SteadyUs() - HiddenUs(); }
   // Never blocks: the page calls again at its next frame. A fast replay's clock moves on here.
   void Wait(std::int64_t) override { virtualUs_ += virtualStepUs_; }
