@@ -218,7 +218,17 @@
       // no --ticks: nothing asked for
     }
     vorn.finished = result;
-    if (ticks === null) show('Partie terminée. Rechargez la page pour rejouer.', false);
+    if (ticks === null) {
+      // The player quit (the menu's "Quitter", Ctrl+Q): the page offers the game again.
+      show('Vous avez quitté le jeu.', false);
+      const again = document.createElement('button');
+      again.type = 'button';
+      again.id = 'again';
+      again.textContent = 'Rejouer';
+      again.addEventListener('click', () => location.reload());
+      message.append(document.createElement('br'), again);
+      again.focus();
+    }
   }
 
   const config = {

@@ -424,6 +424,18 @@ async function main() {
       }
     });
 
+    await check('"Quitter" ends the game and the page offers it again', async () => {
+      const page = await newPage(context, '');
+      await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+      for (const key of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(key);
+      await until(page, () => window.vorn.finished, null, 'the game to end');
+      assert.strictEqual(await page.evaluate(() => window.vorn.finished.status), 0);
+      await page.locator('#again').click();
+      await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1 && !window.vorn.finished,
+                  null, 'the title again');
+      await page.close();
+    });
+
     await check('F12 gives the screenshot as a download', async () => {
       const page = await newPage(context, PLAY);
       await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
