@@ -12,7 +12,7 @@ build=$src/build-bench
 if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then build=$(realpath -m "$1"); shift; fi
 
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=ON > /dev/null
-cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target vorn-plateformer vorn_bench vorn-bare-sdl \
+cmake --build "$build" -j"${VORN_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target vorn-plateformer vorn_bench vorn-bare-sdl \
   vorn-composite-bench > /dev/null
 # The browser build beside it (its libraries come from the machine's cache after the first time).
 web=$src/build-web

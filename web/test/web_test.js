@@ -424,6 +424,35 @@ async function main() {
       }
     });
 
+    // Written as the game writes it (a file renamed into place), the progress reaches
+    // IndexedDB and, after a reload, "Jouer" goes on at the level after the one won.
+    await check('the campaign\'s progress is kept across a reload', async () => {
+      const own = await browser.newContext({viewport: {width: 1000, height: 600}});
+      try {
+        const page = await newPage(own, '');
+        await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+        const synced = await page.evaluate(() => {
+          const FS = window.vorn.module.FS;
+          const folder = '/home/web_user/.local/share/vorn-plateformer';
+          FS.mkdirTree(folder);
+          FS.writeFile(folder + '/progress.json.new', '{"version": 1, "levels": {"La Forêt": ' +
+                       '{"won": true, "best_time_ms": 28390, "best_gems": 12}}}\n');
+          const n = window.vorn.synced || 0;
+          FS.rename(folder + '/progress.json.new', folder + '/progress.json');
+          return n;
+        });
+        await until(page, (n) => (window.vorn.synced || 0) > n, synced, 'the progress to reach IndexedDB');
+        await page.reload();
+        await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+        await page.keyboard.press('Enter');
+        await until(page, () => window.vorn.screen() === 'playing', null, 'a game');
+        assert.strictEqual(JSON.parse(await page.evaluate(() => window.vorn.state())).titreNiveau, 'Crépuscule');
+        await page.close();
+      } finally {
+        await own.close();
+      }
+    });
+
     await check('"Quitter" ends the game and the page offers it again', async () => {
       const page = await newPage(context, '');
       await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
