@@ -17,7 +17,6 @@ const {launchBrowser} = require('./browser');
 const [siteUrl, nativeGame, sourceDir, outDir] = process.argv.slice(2);
 const FIRST_FRAME_BOUND_MS = 20000;  // a cold start on a busy two-core machine
 const WAIT_MS = 60000;
-const WON_TAPE = path.join(sourceDir, 'tests/tapes/victoire.tape');
 // The tests that play go straight to the forest, whatever the page starts on.
 const PLAY = '?level=niveau-foret';
 const GOLDEN_TICKS = [0, 250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2250, 2500, 2800, 2900];
@@ -54,11 +53,15 @@ async function until(page, probe, arg, what, timeout = WAIT_MS) {
   return handle.jsonValue();
 }
 
-function nativeRun(ticks) {
-  const state = path.join(outDir, `native-${ticks}.json`);
-  const shot = path.join(outDir, `native-${ticks}.png`);
+// The native headless program's state and screenshot after `ticks` of a tape (on a level, or the forest).
+function nativeRun(tape, level, ticks) {
+  const name = `native-${tape}-${ticks}`;
+  const state = path.join(outDir, `${name}.json`);
+  const shot = path.join(outDir, `${name}.png`);
   execFileSync(nativeGame, ['--data', path.join(sourceDir, 'data'), '--headless', '--ticks', String(ticks),
-                            '--input', WON_TAPE, '--state', state, '--screenshot', shot],
+                            ...(level ? ['--level', `levels/${level}.json`] : []),
+                            '--input', path.join(sourceDir, `tests/tapes/${tape}.tape`), '--state', state,
+                            '--screenshot', shot],
                {cwd: path.join(sourceDir, 'data'), stdio: ['ignore', 'ignore', 'inherit']});
   return {state: fs.readFileSync(state, 'utf8'), shot};
 }
@@ -257,25 +260,43 @@ async function main() {
       });
     }
 
+    // The page's replay against the native one: what differs, said in `problems`.
+    const compareReplay = async (tape, level, ticks, problems) => {
+      const query = `?replay=${tape}&ticks=${ticks}&speed=25` + (level ? `&level=${level}` : '');
+      const page = await newPage(context, query);
+      const result = await until(page, () => window.vorn.error || window.vorn.finished, null,
+                                 `the replay of ${tape} to reach tick ${ticks}`);
+      await page.close();
+      if (typeof result === 'string') throw new Error(result);
+      assert.strictEqual(result.status, 0);
+      const webState = path.join(outDir, `web-${tape}-${ticks}.json`);
+      const webShot = path.join(outDir, `web-${tape}-${ticks}.png`);
+      fs.writeFileSync(webState, result.state);
+      fs.writeFileSync(webShot, Buffer.from(result.screenshot.split(',')[1], 'base64'));
+      const native = nativeRun(tape, level, ticks);
+      if (result.state !== native.state) problems.push(`${tape} tick ${ticks}: the state differs (${webState})`);
+      const differ = differingPixels(webShot, native.shot, path.join(outDir, `diff-${tape}-${ticks}.png`));
+      if (differ !== 0) problems.push(`${tape} tick ${ticks}: ${differ} pixels differ (${webShot})`);
+      console.log(`  ${tape} tick ${ticks}: state ${result.state === native.state ? 'same' : 'DIFFERENT'}, ` +
+                  `${differ} pixels differ`);
+    };
+
     await check('the won tape gives the native states and screenshots, tick for tick', async () => {
       const problems = [];
-      for (const ticks of GOLDEN_TICKS) {
-        const page = await newPage(context, `?replay=victoire&ticks=${ticks}&speed=25`);
-        const result = await until(page, () => window.vorn.error || window.vorn.finished, null,
-                                   `the replay to reach tick ${ticks}`);
-        await page.close();
-        if (typeof result === 'string') throw new Error(result);
-        assert.strictEqual(result.status, 0);
-        const webState = path.join(outDir, `web-${ticks}.json`);
-        const webShot = path.join(outDir, `web-${ticks}.png`);
-        fs.writeFileSync(webState, result.state);
-        fs.writeFileSync(webShot, Buffer.from(result.screenshot.split(',')[1], 'base64'));
-        const native = nativeRun(ticks);
-        if (result.state !== native.state) problems.push(`tick ${ticks}: the state differs (${webState})`);
-        const differ = differingPixels(webShot, native.shot, path.join(outDir, `diff-${ticks}.png`));
-        if (differ !== 0) problems.push(`tick ${ticks}: ${differ} pixels differ (${webShot})`);
-        console.log(`  tick ${ticks}: state ${result.state === native.state ? 'same' : 'DIFFERENT'}, ` +
-                    `${differ} pixels differ`);
+      for (const ticks of GOLDEN_TICKS) await compareReplay('victoire', null, ticks, problems);
+      assert.deepStrictEqual(problems, []);
+    });
+
+    // Each of the campaign's other levels, won on its own tape, a second after its last key.
+    await check('every level\'s won tape ends in the native state and picture', async () => {
+      const problems = [];
+      const tapes = fs.readdirSync(path.join(sourceDir, 'tests/tapes')).filter((f) => /^[a-z]+-victoire\.tape$/.test(f));
+      assert.ok(tapes.length >= 5, `won tapes: ${tapes}`);
+      for (const file of tapes.sort()) {
+        const tape = file.replace(/\.tape$/, '');
+        const lines = fs.readFileSync(path.join(sourceDir, 'tests/tapes', file), 'utf8').split('\n');
+        const last = Math.max(...lines.filter((l) => /^\d+ /.test(l)).map((l) => Number(l.split(' ')[0])));
+        await compareReplay(tape, `niveau-${tape.replace(/-victoire$/, '')}`, last + 100, problems);
       }
       assert.deepStrictEqual(problems, []);
     });
