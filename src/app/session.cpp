@@ -231,6 +231,7 @@ void WindowSession::Handle(const WindowEvent& e) {
       dirty_ = true;
       break;
     case Kind::Exposed: dirty_ = true; break;
+    case Kind::FullscreenChanged: FullscreenChanged(e.down); break;
     case Kind::FocusGained:
     case Kind::PadAdded: break;  // a pause is ended by the player, not by the window
     case Kind::PadRemoved: {
@@ -475,6 +476,14 @@ void WindowSession::ToggleFullscreen() {
   options_.settings.fullscreen = !options_.settings.fullscreen;
   shell_.SetFullscreen(options_.settings.fullscreen);
   SaveSettingsNow();
+  dirty_ = true;
+}
+
+void WindowSession::FullscreenChanged(bool on) {
+  if (options_.settings.fullscreen == on) return;  // the game's own request, granted
+  options_.settings.fullscreen = on;
+  SaveSettingsNow();
+  if (screens_) screens_->SettingsChanged();
   dirty_ = true;
 }
 

@@ -152,6 +152,7 @@ class WindowSession final : private SessionControl {
   void ClockResumed();
   void Quit() { quit_ = true; }
   void ToggleFullscreen();
+  void FullscreenChanged(bool on);  // from outside the game: the setting follows
   void ToggleMute();
   void TakeScreenshot();
   void SaveSettingsNow();

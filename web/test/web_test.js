@@ -390,7 +390,7 @@ async function main() {
     });
 
     // The page's stage goes fullscreen, not SDL's canvas: the picture keeps its size and whole factor.
-    await check('F11 puts the page in fullscreen, and a kept fullscreen waits for the first key', async () => {
+    await check('F11 puts the page in fullscreen, kept (waiting for the first key) until the browser leaves it', async () => {
       const own = await browser.newContext({viewport: {width: 1000, height: 600}});
       try {
         const page = await newPage(own, '');
@@ -439,6 +439,23 @@ async function main() {
         await fullscreen(false);
         await until(page, (n) => (window.vorn.synced || 0) > n, synced, 'the settings to reach IndexedDB');
         sameSize(await view());
+
+        // Left by the browser's own means (its Escape, the page's button), fullscreen is
+        // no longer the setting: after a reload a key leaves the page as it is.
+        await page.keyboard.press('F11');
+        await fullscreen(true);
+        await until(page, () => /^fullscreen = 1$/m.test(window.vorn.module.FS.readFile(
+            '/home/web_user/.config/vorn-plateformer/settings.ini', {encoding: 'utf8'})), null, 'the setting');
+        synced = await page.evaluate(() => window.vorn.synced || 0);
+        await page.evaluate(() => document.exitFullscreen());
+        await fullscreen(false);
+        await until(page, (n) => (window.vorn.synced || 0) > n, synced, 'the settings to reach IndexedDB');
+        await page.reload();
+        await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+        await page.keyboard.press('ArrowDown');
+        await twoFrames(page);
+        await twoFrames(page);
+        assert.strictEqual((await view()).fullscreen, null);
         await page.close();
       } finally {
         await own.close();

@@ -60,6 +60,10 @@ class OptionsScreen final : public Screen {
 
   const Form& View() const override { return view_; }
   bool OverGame() const override { return overGame_; }
+  void SettingsChanged() override {
+    settings_ = host_.CurrentSettings();
+    Refresh();
+  }
 
  private:
   struct Entry {

@@ -56,6 +56,10 @@ class ScreenMachine final : public ScreenHost {
   // The game just ended (won or lost): the progress, then the results.
   void GameEnded(const TForm1& form, std::int64_t timeMs);
   bool Animated() const { return screen_ && screen_->Animated(); }
+  // The session's settings changed from outside the menus: the screen showing them shows the new ones.
+  void SettingsChanged() {
+    if (screen_) screen_->SettingsChanged();
+  }
   // True when the screen's view changed (by itself, or through the last events).
   bool TakeChange(std::int64_t nowMs);
 

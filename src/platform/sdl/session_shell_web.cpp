@@ -34,7 +34,9 @@ class WebShell final : public SessionShell {
   }
   // Removes every listener of the kind, SDL's too: by then its window is gone.
   ~WebShell() override {
-    if (listening_) emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+    if (!listening_) return;
+    emscripten_set_visibilitychange_callback(nullptr, false, nullptr);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, nullptr);
   }
 
   void Poll(std::vector<WindowEvent>& events) override {
@@ -43,26 +45,24 @@ class WebShell final : public SessionShell {
     if (!listening_) {
       listening_ = true;
       emscripten_set_visibilitychange_callback(this, false, &WebShell::OnVisibility);
+      emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, false, &WebShell::OnFullscreen);
       // Opened fullscreen (the player's setting): the page's way, not SDL's, whose
-      // window took the screen's size; the canvas gets the game's own back.
+      // window took the screen's size; the canvas gets the game's own back and
+      // SDL's request, still waiting for a key, is dropped.
       if (shell::IsFullscreen()) {
-        SetFullscreen(true);
+        shell::SetFullscreen(false);
         shell::SetWindowScale(1);
+        SetFullscreen(true);
       }
     }
-    for (WindowEvent::Kind kind : pending_) {
-      WindowEvent e;
-      e.kind = kind;
-      events.push_back(e);
-    }
+    events.insert(events.end(), pending_.begin(), pending_.end());
     pending_.clear();
     shell::PollEvents(events);
   }
   void Present(const Bitmap& frame) override { shell::Present(frame); }
   // The page's stage goes fullscreen, keeping its whole-factor scaling; SDL's own
-  // would resize the canvas under the page. SDL's pending request is dropped.
+  // would resize the canvas under the page.
   void SetFullscreen(bool on) override {
-    shell::SetFullscreen(false);
     EM_ASM(
         {
           if (Module.setPageFullscreen) Module.setPageFullscreen($0 != 0);
@@ -90,13 +90,26 @@ class WebShell final : public SessionShell {
     const std::int64_t now = SteadyUs();
     if (event->hidden && !shell->hidden_) {
       shell->hiddenSinceUs_ = now;
-      shell->pending_.push_back(WindowEvent::Kind::Minimized);
+      shell->Push(WindowEvent::Kind::Minimized);
     } else if (!event->hidden && shell->hidden_) {
       shell->hiddenTotalUs_ += now - shell->hiddenSinceUs_;
-      shell->pending_.push_back(WindowEvent::Kind::Restored);
+      shell->Push(WindowEvent::Kind::Restored);
     }
     shell->hidden_ = event->hidden;
     return false;  // SDL hears of it too
+  }
+  // Whatever made the page go fullscreen or leave it, the session hears of it.
+  static EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent* event, void* self) {
+    WindowEvent e;
+    e.kind = WindowEvent::Kind::FullscreenChanged;
+    e.down = event->isFullscreen;
+    static_cast<WebShell*>(self)->pending_.push_back(e);
+    return false;  // SDL hears of it too
+  }
+  void Push(WindowEvent::Kind kind) {
+    WindowEvent e;
+    e.kind = kind;
+    pending_.push_back(e);
   }
   // Time spent hidden so far, the current spell included.
   std::int64_t HiddenUs() const { return hiddenTotalUs_ + (hidden_ ? SteadyUs() - hiddenSinceUs_ : 0); }
@@ -107,7 +120,7 @@ class WebShell final : public SessionShell {
   std::int64_t hiddenTotalUs_ = 0;
   std::int64_t virtualStepUs_ = 0;
   std::int64_t virtualUs_ = 0;
-  std::vector<WindowEvent::Kind> pending_;
+  std::vector<WindowEvent> pending_;  // heard from the browser, given at the next Poll
 };
 
 }  // namespace
