@@ -1,6 +1,7 @@
 // The campaign's levels, each played headless by the program from the data folder: its
-// committed tape wins it with every gem, the level check passes without a warning, the
-// player starts on its feet and every strip reaches the right end.
+// committed tape wins it with every gem and is still under way at 40 s, the level check
+// passes without a warning, the player starts on its feet and every strip reaches the
+// right end.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -33,11 +34,11 @@ struct CampaignLevel {
 };
 
 const CampaignLevel kLevels[] = {
-    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 2500, "Crépuscule", 5, 12},
+    {"niveau-crepuscule.json", "crepuscule-victoire.tape", 4650, "Crépuscule", 9, 25},
     {"niveau-automne.json", "automne-victoire.tape", 4650, "Bois roux", 18, 19},
-    {"niveau-grotte.json", "grotte-victoire.tape", 4200, "La Grotte", 16, 16},
+    {"niveau-grotte.json", "grotte-victoire.tape", 5300, "La Grotte", 16, 20},
     {"niveau-neige.json", "neige-victoire.tape", 5300, "Pics gelés", 16, 16},
-    {"niveau-nuages.json", "nuages-victoire.tape", 4650, "Les Nuages", 0, 17},
+    {"niveau-nuages.json", "nuages-victoire.tape", 5400, "Les Nuages", 0, 19},
 };
 
 // Test names show the level, not the bytes of the row.
@@ -120,6 +121,15 @@ TEST_P(CampaignLevelTest, EveryStripCoversTheFieldAtTheRightEnd) {
   for (const vorn::json::Value& strip : vorn::json::GetArray(level, "scrollings"))
     EXPECT_GE(width * (vorn::json::GetFloat(strip, "scaleX") - vorn::json::GetFloat(strip, "vitesse")), 400.0)
         << vorn::json::GetString(strip, "image");
+}
+
+// A real level: even the search's tape, quicker than a player, is still under way at 40 s.
+TEST_P(CampaignLevelTest, ItsTapeIsStillPlayingAtFortySeconds) {
+  const CampaignLevel& level = GetParam();
+  const vorn::json::Value game = PlayedState(level, 4000, level.tape);
+  EXPECT_EQ(vorn::json::GetString(game, "layMessage.visible"), "false");
+  EXPECT_EQ(vorn::json::GetString(game, "layZoneJeu.visible"), "true");
+  EXPECT_LT(vorn::json::GetInt(game, "nbPierre"), level.gems);
 }
 
 // An enemy that stands near a platform's top stands on it, as the player does: its bottom

@@ -43,10 +43,10 @@ TEST(DuskLevel, PassesTheCheck) {
   EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
-TEST(DuskLevel, StartsWithItsTwelveGems) {
+TEST(DuskLevel, StartsWithItsTwentyFiveGems) {
   const vorn::json::Value state = Play(0, "");
   EXPECT_EQ(GetString(state, "titreNiveau"), "Crépuscule");
-  EXPECT_EQ(GetInt(state, "nbPierreMax"), 12);
+  EXPECT_EQ(GetInt(state, "nbPierreMax"), 25);
   EXPECT_EQ(GetInt(state, "nbVie"), 3);
   EXPECT_EQ(GetArray(state, "scrollings").size(), 4u);
   EXPECT_EQ(GetString(state, "enCollision"), "true");
@@ -73,10 +73,10 @@ TEST(DuskLevel, TheOpossumsStandOnTheGround) {
 }
 
 TEST(DuskLevel, TheWonTapeTakesEveryGemAndWins) {
-  const vorn::json::Value state = Play(2500, "crepuscule-victoire.tape");
+  const vorn::json::Value state = Play(4650, "crepuscule-victoire.tape");
   EXPECT_EQ(GetString(state, "layMessage.visible"), "true");
   EXPECT_EQ(GetString(state, "labels.lblInfo").rfind("Félicitations !!!", 0), 0u) << GetString(state, "labels.lblInfo");
-  EXPECT_EQ(GetInt(state, "nbPierre"), 12);
+  EXPECT_EQ(GetInt(state, "nbPierre"), 25);
   EXPECT_EQ(GetInt(state, "nbVie"), 3);
 }
 

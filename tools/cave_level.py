@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes data/levels/niveau-grotte.json, the cave level, from the layout below.
 
-The campaign's fifth level, a cave at night: ledges of rock that fade in and out
+The campaign's fourth level, a cave at night: ledges of rock that fade in and out
 over the dark, rats and bats on close rounds, scaffold planks that slide and lift,
 a ledge that rocks, and stalactites hanging in front of everything. Run from the
 repository root:
@@ -14,7 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from level_layout import Level  # noqa: E402
 
-WIDTH = 396          # scrolled width in columns; 25 more columns show at the right end
+WIDTH = 465          # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 24
 GROUND = 12
 
@@ -168,26 +168,52 @@ level.enemy(BAT_SWEEP, 305, 2)
 ledge(8, 312, 3, "r:3:16:back:inout:loop:autoreverse")
 ledge(10, 317, 2, FADE_3)
 
-# --- The last gallery and the way out (321-444) ----------------------------------
-level.ground(321, LAST_COLUMN)
-on_floor(TUFT, 322)
-level.enemy(RAT, 326, GROUND - 1)
-level.enemy(BAT_DROP, 332, 7)
-level.gem(337, GROUND - 1)
-level.enemy(RAT_QUICK, 341, GROUND - 1)
-level.cherry(345, GROUND - 1)
-level.enemy(RAT, 351, GROUND - 1)
-level.enemy(BAT_DROP, 358, 7)
-level.gem(364, GROUND - 1)
-level.enemy(RAT_QUICK, 370, GROUND - 1)
-on_floor("cave-crystals.png", 376)
-level.gem(381, GROUND - 1)
-on_floor("cave-mushroom.png", 386)
-on_floor("cave-stalagmite.png", 392)
-on_floor("cave-crystals.png", 401)
-on_floor(TUFT, 406)
-on_floor("cave-stalagmite.png", 412)
-on_floor("cave-crystals.png", 419)
+# --- The well: a lift out of the dark, a fading ledge, a sliding plank, a rocking
+# ledge and a fading step down to the last gallery (321-356) ----------------------
+level.ground(321, 326)
+level.platform(PLANK, GROUND, 328, "y:4:-6:sinusoidal:inout:loop:autoreverse")
+ledge(6, 332, 3, FADE_4)
+level.gem(333, 5)
+level.platform(PLANK, 6, 337, "x:3:5:sinusoidal:inout:loop:autoreverse")
+level.enemy(BAT_SWEEP, 338, 2)
+ledge(8, 347, 3, "r:3:16:back:inout:loop:autoreverse")
+level.gem(348, 7)
+ledge(10, 352, 2, FADE_3)
+
+# --- The flooded hall: two slow planks over the dark pool, handed on at the far end
+# of the first as the second comes in (357-389) ---------------------------------------
+level.ground(357, 362)
+on_floor(TUFT, 358)
+level.platform(PLANK, GROUND, 364, "x:4:9:sinusoidal:inout:loop:autoreverse")
+level.gem(369, 10)                         # taken riding the first plank
+level.enemy(BAT_SWEEP, 366, 6)
+level.platform(PLANK, 11, 386, "x:4:-8:sinusoidal:inout:loop:autoreverse")
+level.gem(383, 9)
+
+# --- The last gallery, a pit with a slow lift and fading ledges, the way out (390-513)
+level.ground(390, 427)
+on_floor(TUFT, 391)
+level.enemy(RAT, 395, GROUND - 1)
+level.enemy(BAT_DROP, 401, 7)
+level.gem(406, GROUND - 1)
+level.enemy(RAT_QUICK, 410, GROUND - 1)
+level.cherry(414, GROUND - 1)
+level.enemy(RAT, 419, GROUND - 1)
+level.enemy(BAT_DROP, 423, 7)
+level.platform(PLANK, GROUND, 429, "y:4:-6:sinusoidal:inout:loop:autoreverse")
+level.gem(430, 3)                          # taken from the lift at its top
+ledge(8, 433, 2, FADE_5)
+ledge(10, 437, 2, FADE_3)
+level.ground(440, LAST_COLUMN)
+level.enemy(RAT_QUICK, 442, GROUND - 1)
+on_floor("cave-crystals.png", 445)
+level.gem(450, GROUND - 1)
+on_floor("cave-mushroom.png", 455)
+on_floor("cave-stalagmite.png", 461)
+on_floor("cave-crystals.png", 470)
+on_floor(TUFT, 475)
+on_floor("cave-stalagmite.png", 481)
+on_floor("cave-crystals.png", 488)
 
 HEAD = {
     "height": 14,

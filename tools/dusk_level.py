@@ -4,7 +4,10 @@
 The campaign's second level, at nightfall: a meadow, a stairway of stone ledges
 over a chasm to a walkway under the moon, opossums on their rounds, a plank that
 slides across a misty pond, stepping stones that fade with the light, bats, and a
-lift up to a high path before the last meadow. Pits open onto a valley of mist.
+lift up to a high path; then an old wall to climb, a slow ferry, the bats' hollow,
+two lifts out of step, a slow lift up to a night road high over a meadow, stones
+fading over a pond, the two ferries of the great pond and the last meadows. Pits
+open onto a valley of mist.
 Run from the repository root:
     python3 tools/dusk_level.py
 Then check it: cd data && ../build-dev/vorn-plateformer --check-level levels/niveau-crepuscule.json
@@ -15,7 +18,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from level_layout import Level  # noqa: E402
 
-WIDTH = 262          # scrolled width in columns; 25 more columns show at the right end
+WIDTH = 501          # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 24
 GROUND = 12
 
@@ -121,22 +124,104 @@ level.platform(PLANK, GROUND, 198, "x:4:5:sinusoidal:inout:loop:autoreverse")
 level.platform(PLANK, 11, 211, "x:3:-4:sinusoidal:inout:loop:autoreverse")
 level.gem(209, 9)                          # over the second plank's far end
 
-# --- The last meadows and the finish (215-286) -----------------------------------
-level.ground(215, 240)
+# --- The old wall: an opossum's meadow, a ruin climbed to its top (215-250) ------
+level.ground(215, 250)
 on_ground(TUFT, 217)
-level.enemy(OPOSSUM, 222, GROUND - 1)
-level.gem(229, GROUND - 1)
-on_ground("dusk-bush.png", 234)
+level.cherry(219, GROUND - 1)
+level.enemy(OPOSSUM, 221, GROUND - 1)
+on_ground("dusk-bush.png", 227)
+ledge(10, 230, 3)
+ledge(8, 234, 3)
+ledge(6, 230, 3)
+ledge(4, 234, 5)
+level.gem(236, 3)                          # on the top of the wall
+ledge(6, 240, 3)
+ledge(9, 244, 2)
+level.gem(245, 8)
+on_ground("dusk-rock.png", 248)
+
+# --- The ferry: one plank slides slowly across a wide pond (251-272) -------------
+level.platform(PLANK, GROUND, 252, "x:5:15:sinusoidal:inout:loop:autoreverse")
+level.gem(261, 9)                          # taken riding the ferry
+level.ground(272, 300)
+
+# --- The hollow of the bats (272-300) ---------------------------------------------
+on_ground("dusk-tree.png", 274)
+level.enemy(BAT_WIDE, 279, 8)
+level.gem(283, GROUND - 1)
+on_ground(TUFT, 286)
+ledge(9, 288, 3)
+level.cherry(289, 8)
+level.enemy(BAT, 293, 7)
+level.gem(296, GROUND - 1)
+on_ground("dusk-stump.png", 298)
+
+# --- Two lifts over the chasm, out of step, a ledge between them (301-322) -------
+level.platform(PLANK, GROUND, 302, "y:2:-5:sinusoidal:inout:loop:autoreverse")
+ledge(7, 306, 5)
+level.gem(308, 6)
+level.platform(PLANK, 7, 312, "y:3:5:sinusoidal:inout:loop:autoreverse")
+ledge(9, 317, 3)
+level.ground(322, 391)
+
+# --- The night road: a slow lift up to a path of ledges high over a meadow (322-372)
+# Whoever falls lands in the meadow and walks back to the lift.
+on_ground(TUFT, 323)
+level.platform(PLANK, 11, 326, "y:5:-7:sinusoidal:inout:loop:autoreverse")
+ledge(4, 330, 6)
+level.gem(333, 3)
+ledge(4, 339, 3)
+level.cherry(340, 3)
+level.platform(LEDGE[2], 5, 344, "o:3:1:sinusoidal:inout:loop:autoreverse")
+ledge(5, 348, 3)
+level.gem(349, 4)
+ledge(7, 353, 3)
+ledge(9, 357, 3)
+level.gem(358, 8)
+on_ground("dusk-tree.png", 336)
+level.enemy(OPOSSUM_SLOW, 343, GROUND - 1)
+on_ground("dusk-stump.png", 352)
+level.enemy(OPOSSUM, 362, GROUND - 1)
+on_ground("dusk-bush.png", 369)
+
+# --- The opossums' field, stones fading over the last pond (373-409) -------------
+on_ground("dusk-rock.png", 375)
+level.enemy(OPOSSUM_SLOW, 378, GROUND - 1)
+level.gem(384, GROUND - 1)
+on_ground("dusk-bush.png", 388)
+level.platform(LEDGE[2], 11, 393, "o:2:1:sinusoidal:inout:loop:autoreverse")
+level.platform(LEDGE[2], 10, 397, "o:3:1:sinusoidal:inout:loop:autoreverse")
+level.gem(398, 8)
+level.platform(LEDGE[2], 9, 401, "o:2:1:sinusoidal:inout:loop:autoreverse")
+level.platform(LEDGE[2], 11, 405, "o:3:1:sinusoidal:inout:loop:autoreverse")
+
+# --- The great pond: two slow ferries, an island between them (409-453) ----------
+level.ground(409, 418)
+on_ground(TUFT, 411)
+level.cherry(414, GROUND - 1)
+level.platform(PLANK, GROUND, 420, "x:3:10:sinusoidal:inout:loop:autoreverse")
+level.gem(426, 9)
+level.platform(ISLAND, 11, 435)
+level.platform(PLANK, GROUND, 450, "x:3:-10:sinusoidal:inout:loop:autoreverse")
+level.gem(445, 9)
+
+# --- The last meadows and the finish (454-525) -----------------------------------
+AT = 454 - 215
+level.ground(AT + 215, AT + 240)
+on_ground(TUFT, AT + 217)
+level.enemy(OPOSSUM, AT + 222, GROUND - 1)
+level.gem(AT + 229, GROUND - 1)
+on_ground("dusk-bush.png", AT + 234)
 # A plank bridge over a last narrow gap.
-level.platform(PLANK, GROUND, 241)
-level.ground(244, LAST_COLUMN)
-on_ground("dusk-rock.png", 246)
-level.enemy(OPOSSUM_SLOW, 250, GROUND - 1)
-level.gem(256, GROUND - 1)
-on_ground("dusk-tree.png", 264)
-on_ground(TUFT, 269)
-on_ground("dusk-bush.png", 274)
-on_ground("dusk-sign.png", 282)
+level.platform(PLANK, GROUND, AT + 241)
+level.ground(AT + 244, LAST_COLUMN)
+on_ground("dusk-rock.png", AT + 246)
+level.enemy(OPOSSUM_SLOW, AT + 250, GROUND - 1)
+level.gem(AT + 256, GROUND - 1)
+on_ground("dusk-tree.png", AT + 264)
+on_ground(TUFT, AT + 269)
+on_ground("dusk-bush.png", AT + 274)
+on_ground("dusk-sign.png", AT + 282)
 
 HEAD = {
     "height": 14,

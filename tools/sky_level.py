@@ -14,7 +14,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from level_layout import Level  # noqa: E402
 
-WIDTH = 420          # scrolled width in columns; 25 more columns show at the right end
+WIDTH = 458          # scrolled width in columns; 25 more columns show at the right end
 LAST_COLUMN = WIDTH + 24
 GROUND = 12
 
@@ -154,15 +154,28 @@ cloud(7, 357, 2, "o:3:1:sinusoidal:inout:loop:autoreverse")
 cloud(9, 361, 2)
 cloud(11, 365, 3, "x:3:2:bounce:out:loop:autoreverse")
 
-# --- The last bank and the finish (371-444) ------------------------------------------
-level.ground(371, LAST_COLUMN)
-level.enemy(HAWK_DIVE, 376, 6)
-level.gem(381, GROUND - 1)
-level.cherry(385, GROUND - 1)
-level.enemy(HAWK_WIDE, 389, 8)
-level.gem(398, GROUND - 1)
-flag(436)
-flag(441)
+# --- The storm's edge: a lift, a fading cloud, a plank, a rocking cloud and a plank
+# sinking to the last bank (370-408). On the beat: the lift tops out as the cloud shows
+# fully and the plank comes in beside it; the plank sinks as the player comes down.
+level.platform(PLANK, GROUND, 371, "y:3:-6:sinusoidal:inout:loop:autoreverse")
+cloud(6, 375, 3, "o:3:1:sinusoidal:inout:loop:autoreverse")
+level.gem(376, 4)
+level.platform(PLANK, 6, 388, "x:3:-8:sinusoidal:inout:loop:autoreverse")
+level.enemy(HAWK_DIVE, 386, 1)
+cloud(8, 393, 4, "r:3:-15:sinusoidal:inout:loop:autoreverse")
+level.gem(395, 6)
+level.platform(PLANK, 8, 399, "y:3:3:sinusoidal:inout:loop:autoreverse")
+cloud(11, 404, 3)
+
+# --- The last bank and the finish (409-482) ------------------------------------------
+level.ground(409, LAST_COLUMN)
+level.enemy(HAWK_DIVE, 414, 6)
+level.gem(419, GROUND - 1)
+level.cherry(423, GROUND - 1)
+level.enemy(HAWK_WIDE, 427, 8)
+level.gem(436, GROUND - 1)
+flag(474)
+flag(479)
 
 # Every chain of moving platforms keeps one beat: each motion takes 3 seconds each way
 # (fades too), and one platform hands the player on to the next at a whole or a half
