@@ -157,7 +157,9 @@ def window_env(config):
 
 def window_figures(build, data, config):
     env = window_env(config)
-    game = Program([os.path.join(build, "vorn-plateformer"), "--data", data, "--seed", "1"], env)
+    # Straight into the forest: the title in front would be measured instead of the game.
+    game = Program([os.path.join(build, "vorn-plateformer"), "--data", data, "--seed", "1",
+                    "--level", os.path.join(data, "levels", "niveau-foret.json")], env)
     try:
         game.wait_first_frame()
         wid = xdotool("search", "--sync", "--name", WINDOW_NAME).splitlines()[0]
