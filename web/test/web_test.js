@@ -237,15 +237,17 @@ async function main() {
       await page.close();
     });
 
-    // A level named in the address is the one played; a bad name, or a level
-    // that is not there, is said on the page.
+    // A level named in the address is the one played; a bad name, a level that
+    // is not there or a tape from elsewhere is said on the page.
     const levels = [
       ['?level=niveau-grotte', null, 'La Grotte'],
       ['?level=../niveau-foret', /Nom de niveau invalide/, null],
       ['?level=niveau-absent', /niveau-absent\.json est introuvable/, null],
+      // A tape from another site is refused before anything is fetched.
+      ['?replay=https://example.org/bande.tape', /La bande doit venir de ce site/, null],
     ];
     for (const [query, message, title] of levels) {
-      await check(`${query} plays that level or says why not`, async () => {
+      await check(`${query} plays what it names or says why not`, async () => {
         const page = await newPage(context, query);
         await until(page, () => window.vorn.error || window.vorn.frames() >= 1, null, 'a frame or a message');
         const error = await page.evaluate(() => window.vorn.error);
