@@ -10,11 +10,13 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://vornstudio.fr/plateformer/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "pixel-art platform game with a fox")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "A fox runs, crouches and jumps through a forest level: it stands on fixed
-platforms and on platforms that slide, rise, turn or fade, collects cherries
-that shield it and gems that are all needed to win, and dodges patrolling
-enemies, while parallax strips scroll behind and in front.
+    "A fox runs, crouches and jumps through a campaign of six levels (a forest,
+a dusk, an autumn wood, a cave, icy peaks and a sky of cloud bridges): it
+stands on fixed platforms and on platforms that slide, rise, turn or fade,
+collects cherries that shield it and gems that are all needed to win, and
+dodges patrolling enemies, while parallax strips scroll behind and in front.
 
+A title, a level choice, results after each level and progress that is kept.
 Played with the keyboard or a game pad, in a window or fullscreen. Levels are
 JSON files that the game can check and map for level designers.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
