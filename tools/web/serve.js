@@ -74,7 +74,13 @@ function main() {
   server.listen(port, '127.0.0.1', () => {
     console.log('http://127.0.0.1:' + server.address().port + '/');
   });
-  for (const signal of ['SIGINT', 'SIGTERM']) process.on(signal, () => server.close(() => process.exit(0)));
+  // Ctrl+C stops at once, whatever a browser still keeps open.
+  for (const signal of ['SIGINT', 'SIGTERM']) {
+    process.on(signal, () => {
+      server.close(() => process.exit(0));
+      if (server.closeAllConnections) server.closeAllConnections();
+    });
+  }
 }
 
 main();
