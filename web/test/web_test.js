@@ -493,6 +493,40 @@ async function main() {
       }
     });
 
+    // The game's own write: a campaign game lost (the fox run right at 25 clock events a frame
+    // falls until its lives are gone) leaves the level's record, found again after a reload.
+    await check('a campaign game\'s record, written by the game, is kept across a reload', async () => {
+      const own = await browser.newContext({viewport: {width: 1000, height: 600}});
+      try {
+        const page = await newPage(own, '?speed=25&seed=1');
+        const progress = () => page.evaluate(() => {
+          try {
+            return window.vorn.module.FS.readFile('/home/web_user/.local/share/vorn-plateformer/progress.json',
+                                                  {encoding: 'utf8'});
+          } catch (e) {
+            return null;
+          }
+        });
+        await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+        assert.strictEqual(await progress(), null);
+        await page.keyboard.press('Enter');
+        await until(page, () => window.vorn.screen() === 'playing', null, 'the first level');
+        const synced = await page.evaluate(() => window.vorn.synced || 0);
+        await page.keyboard.down('ArrowRight');
+        await until(page, () => window.vorn.screen() === 'results', null, 'the results');
+        await page.keyboard.up('ArrowRight');
+        await until(page, (n) => (window.vorn.synced || 0) > n, synced, 'the progress to reach IndexedDB');
+        const written = await progress();
+        assert.match(String(written), /"La Forêt": \{"won": false/);
+        await page.goto(siteUrl);
+        await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+        assert.strictEqual(await progress(), written);
+        await page.close();
+      } finally {
+        await own.close();
+      }
+    });
+
     await check('"Quitter" ends the game and the page offers it again', async () => {
       const page = await newPage(context, '');
       await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
