@@ -77,10 +77,15 @@
 
   // ------------------------------------------------------------ whole-factor scaling
 
+  // Whole factors while the game fits once; a window smaller than the game shrinks it
+  // to fit rather than cut it.
   function fit() {
     const room = stage.getBoundingClientRect();
-    const scale = Math.max(1, Math.floor(Math.min(room.width / WIDTH, room.height / HEIGHT)));
+    const fits = Math.min(room.width / WIDTH, room.height / HEIGHT);
+    const scale = fits >= 1 ? Math.floor(fits) : Math.max(0.25, fits);
     stage.style.setProperty('--scale', String(scale));
+    // Shrunk, the picture is smoothed: dropped columns would cut letters in half.
+    stage.classList.toggle('shrunk', fits < 1);
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);

@@ -201,6 +201,26 @@ async function main() {
       }
     });
 
+    // A window smaller than the game shows it whole, shrunk, and a click still finds its item.
+    await check('a window smaller than the game shows it whole', async () => {
+      const small = await browser.newContext({viewport: {width: 640, height: 420}});
+      try {
+        const page = await newPage(small, '');
+        await until(page, () => window.vorn.screen() === 'title' && window.vorn.frames() >= 1, null, 'the title');
+        const box = await page.locator('#canvas').boundingBox();
+        const stage = await page.locator('#stage').boundingBox();
+        assert.ok(box.x >= stage.x && box.y >= stage.y && box.x + box.width <= stage.x + stage.width + 0.5 &&
+                  box.y + box.height <= stage.y + stage.height + 0.5, JSON.stringify({box, stage}));
+        assert.ok(Math.abs(box.width / box.height - 800 / 448) < 0.01, JSON.stringify(box));
+        const scale = box.width / 800;
+        await page.mouse.click(box.x + 400 * scale, box.y + 300 * scale);
+        await until(page, () => window.vorn.screen() === 'options', null, 'the options');
+        await page.close();
+      } finally {
+        await small.close();
+      }
+    });
+
     await check('Right moves the fox', async () => {
       const page = await newPage(context, PLAY);
       await until(page, () => window.vorn.frames() >= 1, null, 'the first frame');
