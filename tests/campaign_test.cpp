@@ -72,7 +72,7 @@ TEST_F(CampaignTest, EachFaultIsNamedWhereItStands) {
        "dépasse 40"},
       {"an absolute path", R"({"niveaux": [{"fichier": "/etc/passwd", "nom": "Un"}]})", "1:26", "relatif"},
       {"a folder for a level", R"({"niveaux": [{"fichier": "more", "nom": "Un"}]})", "1:26", "introuvable"},
-      {"no JSON", "{\"niveaux\": [\n  {\"fichier\": }", "2:15", "JSON"},
+      {"no JSON", "{\"niveaux\": [\n  {\"fichier\": }", "2:15", "Le fichier de campagne"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,6 @@
 // The player's progress: records as the results need them, the file read
 // back as written, a table of damaged files each kept aside with one warning,
-// and a writer killed at any moment never leaving a broken file behind.
+// and a writer killed at any moment, or just before the rename, never leaving a broken file behind.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/progress.h"
+#include "base/file_output.h"
 
 namespace vorn::testing {
 namespace {
@@ -114,6 +115,7 @@ TEST_F(ProgressTest, ADamagedFileIsKeptAsideWithOneWarningAndPlayStartsAfresh) {
     EXPECT_TRUE(loaded.value.Levels().empty());
     EXPECT_NE(loaded.warning.find("mise de côté sous " + path_ + ".damaged-2"), std::string::npos) << loaded.warning;
     EXPECT_EQ(loaded.warning.find('\n'), std::string::npos) << "one line";
+    EXPECT_EQ(loaded.warning.find("niveau"), std::string::npos) << "no level file: " << loaded.warning;
     EXPECT_FALSE(fs::exists(path_));
     EXPECT_EQ(ReadFile(path_ + ".damaged"), "earlier");
     if (c.folder)
@@ -151,6 +153,44 @@ TEST_F(ProgressTest, AWriterKilledAtAnyMomentLeavesTheOldProgressOrTheNewWhole) 
     const std::string text = DescribeProgress(loaded.value);
     ASSERT_TRUE(text == smallText || text == largeText) << "round " << round;
   }
+}
+
+// The writer's system calls, with the process killed where the new bytes are
+// on disk under the temporary name and the rename is about to give them the real one.
+class KilledBeforeRename final : public FileSystemCalls {
+ public:
+  int Rename(const char*, const char*) override {
+    ::kill(::getpid(), SIGKILL);
+    return -1;
+  }
+};
+
+TEST_F(ProgressTest, AWriterKilledBetweenWritingAndRenamingLeavesTheOldProgressIntact) {
+  Progress before, after;
+  before.RecordGame("La Forêt", true, 31'230, 7);
+  after = before;
+  after.RecordGame("Crépuscule", true, 75'400, 12);
+  SaveProgress(before, path_);
+  const std::string old = ReadFile(path_);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    KilledBeforeRename calls;
+    const ScopedFileSystemCalls installed(calls);
+    SaveProgress(after, path_);
+    ::_exit(0);  // never reached: the rename kills
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer was not killed at the rename";
+  EXPECT_EQ(ReadFile(path_), old);
+  const Warned<Progress> loaded = LoadProgress(path_);
+  EXPECT_EQ(loaded.warning, "");
+  EXPECT_TRUE(loaded.value.Won("La Forêt"));
+  EXPECT_FALSE(loaded.value.Won("Crépuscule"));
+  // The next win is written whole, whatever the killed writer left beside the file.
+  SaveProgress(after, path_);
+  EXPECT_TRUE(LoadProgress(path_).value.Won("Crépuscule"));
 }
 
 TEST(Progress, TheFileFollowsTheXdgRules) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/tape.h"
+#include "base/file_output.h"
 #include "base/runtime.h"
 #include "fake_shell.h"
 #include "form/game_form.h"
@@ -34,7 +37,7 @@ const fs::path kCampaign = fs::path(VORN_SOURCE_DIR) / "tests/fixtures/campaign"
 
 // One input of a sequence: what the player does, and the screen it leads to.
 struct Input {
-  enum Kind { Key, Pad, Stick, Click, Hover, Hold, Tape, FocusLost } kind = Key;
+  enum Kind { Key, Pad, Stick, Click, Hover, Wheel, Hold, Tape, FocusLost } kind = Key;
   NamedKey named = NamedKey::None;
   GameKey key;
   PadButton button = PadButton::Other;
@@ -53,6 +56,10 @@ Input Stick(int sign, ScreenId then) { return {Input::Stick, NamedKey::None, {},
 Input Hold(std::int64_t us, ScreenId then) {
   return {Input::Hold, NamedKey::None, {}, PadButton::Other, 0, 0, us, then};
 }
+// Notches of the mouse wheel, one event each: up (> 0) or down.
+Input Wheel(int notches, ScreenId then) {
+  return {Input::Wheel, NamedKey::None, {}, PadButton::Other, notches, 0, 0, then};
+}
 Input LoseFocus(ScreenId then) { return {Input::FocusLost, NamedKey::None, {}, PadButton::Other, 0, 0, 0, then}; }
 
 constexpr GameKey kUp{kKeyUp, 0}, kDown{kKeyDown, 0}, kLeft{kKeyLeft, 0}, kRightArrow{kKeyRight, 0};
@@ -62,7 +69,8 @@ constexpr GameKey kSpace{0, u' '};
 constexpr int TitleItem(int i) { return 200 + 50 * i; }  // x 400
 constexpr int PauseItem(int i) { return 162 + 42 * i; }  // x 400
 constexpr int ChoiceItem(int i) { return 80 + 42 * i; }  // x 165, two levels and "Retour"
-constexpr int ResultsItem(int i, int n) { return n == 3 ? 250 + 150 * i : 325 + 150 * i; }  // y 405
+constexpr int kResultsY = 379;                           // x by ResultsItem
+constexpr int ResultsItem(int i, int n) { return n == 3 ? 250 + 150 * i : 325 + 150 * i; }
 
 class ScreensTest : public ::testing::Test {
  protected:
@@ -81,11 +89,11 @@ class ScreensTest : public ::testing::Test {
   std::string ProgressPath() const { return (folder_ / "progress.json").string(); }
   std::string SettingsPath() const { return (folder_ / "settings.ini").string(); }
 
-  // A session on the two short levels of the test campaign, from the title.
-  void Start(const std::string& startLevel = "") {
+  // A session on the two short levels of the test campaign (or another), from the title.
+  void Start(const std::string& startLevel = "", const fs::path& campaign = kCampaign / "campagne.json") {
     SessionOptions options;
     MenuSetup setup;
-    setup.campaign = ReadCampaign((kCampaign / "campagne.json").string());
+    setup.campaign = ReadCampaign(campaign.string());
     setup.progressPath = ProgressPath();
     setup.startLevel = startLevel;
     options.environment.seed = 1;
@@ -97,6 +105,7 @@ class ScreensTest : public ::testing::Test {
     options.settingsPath = SettingsPath();
     options.settings = LoadSettings(SettingsPath()).value;
     options.onReloadRequest = [this] { ++reloads_; };
+    options.onPause = [this](bool held) { soundHeld_ = held; };
     session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
   }
 
@@ -119,6 +128,14 @@ class ScreensTest : public ::testing::Test {
       case Input::Click: shell_.Mouse(at, true, in.x, in.y); break;
       case Input::Hover: shell_.Mouse(at, false, in.x, in.y); break;
       case Input::FocusLost: shell_.Simple(at, WindowEvent::Kind::FocusLost); break;
+      case Input::Wheel:
+        for (int n = 0; n < std::abs(in.x); ++n) {
+          WindowEvent e;
+          e.kind = WindowEvent::Kind::MouseWheel;
+          e.value = in.x > 0 ? 1 : -1;
+          shell_.At(at + 1000 * n, e);
+        }
+        break;
       case Input::Hold: break;
       case Input::Stick: {
         // Pushed down past the threshold, a little noise, then back to the middle: one step.
@@ -134,8 +151,8 @@ class ScreensTest : public ::testing::Test {
       }
       case Input::Tape: {
         // The tape's keys at its ticks, counted from the game's start.
-        std::ifstream in(kCampaign / "court-un.tape");
-        const Tape tape = ParseTape(std::string((std::istreambuf_iterator<char>(in)), {}));
+        std::ifstream file(kCampaign / "court-un.tape");
+        const Tape tape = ParseTape(std::string((std::istreambuf_iterator<char>(file)), {}));
         const std::int64_t start = shell_.Now();
         for (const TapeEvent& e : tape.events) shell_.Key(start + e.tick * 10'000 - 5'000, e.down, {e.key, e.keyChar});
         RunFor(tape.events.back().tick * 10'000);
@@ -159,6 +176,7 @@ class ScreensTest : public ::testing::Test {
   std::unique_ptr<TextRasterizer> text_ = CreateTextRasterizer();
   std::ostringstream record_;
   int reloads_ = 0;
+  bool soundHeld_ = false;
   std::unique_ptr<WindowSession> session_;
 };
 
@@ -171,7 +189,8 @@ TEST_F(ScreensTest, KeysPadAndMouseReachEveryScreenAndComeBack) {
   } cases[] = {
       // The title finds the item last chosen again.
       {"keyboard",
-       {Press(kDown, S::Title),
+       {Press(GameKey{}, S::Title) /* Shift or Tab, which type nothing, choose nothing */,
+        Press(kDown, S::Title),
         Press(NamedKey::Return, S::LevelChoice),
         Press(NamedKey::Escape, S::Title),
         Press(kDown, S::Title),
@@ -284,7 +303,8 @@ TEST_F(ScreensTest, AWinByItsTapeShowsItsFiguresKeepsTheRecordAndOpensTheNextLev
   EXPECT_FALSE(slower.beatBest);
   EXPECT_EQ(slower.previousBestMs, firstTime);
   EXPECT_GT(slower.timeMs, firstTime);
-  Play({Click(ResultsItem(1, 3), 405, S::Playing), WinByTape(S::Results), Click(ResultsItem(2, 3), 405, S::Title)},
+  Play({Click(ResultsItem(1, 3), kResultsY, S::Playing), WinByTape(S::Results),
+        Click(ResultsItem(2, 3), kResultsY, S::Title)},
        "again and home");
 }
 
@@ -299,10 +319,109 @@ TEST_F(ScreensTest, ALossOffersToPlayAgainOrGoHome) {
   EXPECT_FALSE(r.won);
   EXPECT_FALSE(session_->Screens()->PlayerProgress().Won("Court un"));
   // Two choices only: "Rejouer" then "Menu".
-  Play({Click(ResultsItem(0, 2), 405, S::Playing)}, "again");
+  Play({Click(ResultsItem(0, 2), kResultsY, S::Playing)}, "again");
   session_->Games().Form().nbVie = 0;
   RunFor(kStepUs);
   Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Title)}, "home");
+}
+
+TEST_F(ScreensTest, ALevelThatDoesNotOpenOrProgressNotWrittenIsSaidOnTheScreen) {
+  // The second level's file broke after the campaign was checked; the progress folder is a file.
+  fs::copy_file(kCampaign / "court-un.json", folder_ / "court-un.json");
+  std::ofstream(folder_ / "court-deux.json") << "{\"height\": ";
+  std::ofstream(folder_ / "campagne.json") << R"({"niveaux": [{"fichier": "court-un.json", "nom": "Court un"},
+                                                 {"fichier": "court-deux.json", "nom": "Court deux"}]})";
+  Start("", folder_ / "campagne.json");
+  Play({Press(NamedKey::Return, S::Playing), WinByTape(S::Results), Press(NamedKey::Return, S::Results)}, "next");
+  EXPECT_TRUE(session_->Notice().Showing(shell_.Now()));
+  EXPECT_EQ(session_->Notice().Text(), "Ce niveau ne s'ouvre pas : court-deux.json");
+  Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing)}, "the first level again");
+
+  // A full disk when the win is written.
+  struct FullDisk final : FileSystemCalls {
+    ssize_t Write(int, const void*, std::size_t) override {
+      errno = ENOSPC;
+      return -1;
+    }
+  } full;
+  session_.reset();
+  Start();
+  Play({Press(NamedKey::Return, S::Playing)}, "start");
+  const ScopedFileSystemCalls installed(full);
+  Play({WinByTape(S::Results)}, "won");
+  EXPECT_EQ(session_->Notice().Text(), "Progression non enregistrée : " + ProgressPath());  // no home folder in it
+  // So is a setting that could not be kept: it holds for this session.
+  Play({Press(NamedKey::Escape, S::Title), Click(400, TitleItem(2), S::Options), Press(kRightArrow, S::Options)},
+       "a volume");
+  EXPECT_EQ(session_->Notice().Text(), "Réglages non enregistrés : " + SettingsPath());
+  EXPECT_EQ(session_->CurrentSettings().effectsVolume, 90);
+  EXPECT_TRUE(session_->Screens()->LastResults().won) << "the results show all the same";
+}
+
+// The texts a player sees on a screen's view: hidden controls left out.
+void ShownTexts(const Component& c, std::string& out) {
+  if (const Control* control = c.AsControl(); control && !control->Visible) return;
+  if (const auto* label = dynamic_cast<const Label*>(&c)) out += label->Text + "\n";
+  for (std::size_t i = 0; i < c.ChildCount(); ++i) ShownTexts(*c.Child(i), out);
+}
+
+TEST_F(ScreensTest, ADamagedProgressIsSaidOnTheTitleAndPlayStartsAfresh) {
+  std::ofstream(ProgressPath()) << "{\"version\": 1, \"levels\": ";
+  Start();
+  EXPECT_EQ(session_->Notice().Text(), "Progression illisible : mise de côté, nouvelle progression");
+  EXPECT_TRUE(session_->Notice().Showing(shell_.Now()));
+  EXPECT_TRUE(fs::exists(ProgressPath() + ".damaged"));
+  EXPECT_EQ(session_->Screens()->FirstNotWon(), 0u);
+}
+
+TEST_F(ScreensTest, ALongCampaignScrollsItsLevelsByKeysAndByTheMouse) {
+  // Nine levels: six show at a time, "Retour" stays put below them, a bar beside them turns pages.
+  std::ofstream campaign(folder_ / "campagne.json");
+  campaign << R"({"niveaux": [)";
+  for (int i = 1; i <= 9; ++i) {
+    std::ostringstream file;
+    file << "n" << i << ".json";
+    fs::copy_file(kCampaign / "court-un.json", folder_ / file.str());
+    campaign << (i > 1 ? ", " : "") << R"({"fichier": "n)" << i << R"(.json", "nom": "Niveau )" << i << R"("})";
+  }
+  campaign << "]}";
+  campaign.close();
+  Start("", folder_ / "campagne.json");
+  const auto shown = [this] {
+    std::string texts;
+    ShownTexts(session_->Screens()->Active()->View(), texts);
+    return texts;
+  };
+  constexpr int kRow = 37, kFirstRow = 77, kBar = 309;  // rows' pitch and the first one's middle
+  const struct {
+    const char* what;
+    Input input;
+    const char* seen;    // a level in sight
+    const char* hidden;  // one scrolled out
+  } steps[] = {
+      {"the level choice", Click(400, TitleItem(1), S::LevelChoice), "6. Niveau 6", "7. Niveau 7"},
+      {"the wheel, six notches down", Wheel(-6, S::LevelChoice), "7. Niveau 7", "1. Niveau 1"},
+      {"and six up", Wheel(+6, S::LevelChoice), "1. Niveau 1", "7. Niveau 7"},
+      {"up from the first: \"Retour\"", Press(kUp, S::LevelChoice), "1. Niveau 1", "7. Niveau 7"},
+      {"up again: the last level", Press(kUp, S::LevelChoice), "9. Niveau 9", "3. Niveau 3"},
+      {"the bar's top: a page up", Click(kBar, kFirstRow, S::LevelChoice), "1. Niveau 1", "7. Niveau 7"},
+      {"the bar's foot: a page down", Click(kBar, kFirstRow + 5 * kRow, S::LevelChoice), "9. Niveau 9", "3. Niveau 3"},
+      {"a click on the lowest level in sight", Click(165, kFirstRow + 5 * kRow, S::LevelChoice), "9. Niveau 9",
+       "3. Niveau 3"},
+      {"down to \"Retour\", down to the first level", Press(kDown, S::LevelChoice), "9. Niveau 9", "3. Niveau 3"},
+      {"", Press(kDown, S::LevelChoice), "1. Niveau 1", "9. Niveau 9"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    Play({step.input}, step.what);
+    if (HasFatalFailure()) return;
+    const std::string texts = shown();
+    EXPECT_NE(texts.find(step.seen), std::string::npos) << texts;
+    EXPECT_EQ(texts.find(step.hidden), std::string::npos) << texts;
+    EXPECT_NE(texts.find("Retour"), std::string::npos);
+  }
+  EXPECT_NE(shown().find("Niveau ouvert"), std::string::npos) << "the first level has the focus";
+  Play({Click(165, kFirstRow + 6 * kRow, S::Title)}, "\"Retour\" by the mouse, where it always stands");
 }
 
 TEST_F(ScreensTest, F5RebuildsOnlyTheLevelTheSessionBeganWith) {
@@ -346,8 +465,12 @@ constexpr int KeyRow(Action a) { return 75 + 30 * static_cast<int>(a); }
 constexpr int ButtonRow(Action a) { return 225 + 30 * static_cast<int>(a); }
 
 TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
-  std::vector<std::pair<int, int>> volumes;
   Start();
+  // M mutes on a menu as in the game; on the options it can be bound.
+  Play({Press({0, u'm'}, S::Title)}, "mute");
+  EXPECT_TRUE(session_->CurrentSettings().muted);
+  Play({Press({0, u'M'}, S::Title)}, "sound back");
+  EXPECT_FALSE(session_->CurrentSettings().muted);
   Play({Click(400, TitleItem(2), S::Options), Click(kRightColumn, KeyRow(Action::Jump), S::Options),
         Press({0, u'J'}, S::Options)},
        "bind J");
@@ -358,9 +481,12 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
   Texts(session_->Screens()->Active()->View(), said);
   EXPECT_NE(said.find("Refusée : J sert déjà à « Sauter »"), std::string::npos) << said;
   EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Right), kRightArrow);
-  // Escape while waiting changes nothing and leaves the screen where it is.
-  Play({Click(kRightColumn, KeyRow(Action::Left), S::Options), Press(NamedKey::Escape, S::Options)}, "cancel");
-  EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Left), kLeft);
+  // Escape, or the pad's B for a pad-only player, while waiting changes nothing and leaves the screen where it is.
+  for (const Input& cancel : {Press(NamedKey::Escape, S::Options), Button(PadButton::B, S::Options)}) {
+    Play({Click(kRightColumn, KeyRow(Action::Left), S::Options), cancel, Press(kUp, S::Options)}, "cancel");
+    EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Left), kLeft);
+    EXPECT_EQ(session_->CurrentSettings().bindings.Key(Action::Jump), (GameKey{0, u'j'}));
+  }
   // The pad's buttons likewise.
   Play({Click(kRightColumn, ButtonRow(Action::Jump), S::Options), Button(PadButton::X, S::Options),
         Click(kRightColumn, ButtonRow(Action::Pause), S::Options), Button(PadButton::X, S::Options)},
@@ -378,10 +504,21 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
   EXPECT_TRUE(shell_.fullscreen);
   EXPECT_EQ(shell_.scale, 3);
   EXPECT_EQ(session_->CurrentSettings().scale, 3);
+  said.clear();
+  Texts(session_->Screens()->Active()->View(), said);
+  EXPECT_NE(said.find("L'écran ne tient pas une fenêtre plus grande"), std::string::npos) << said;
   const Settings saved = LoadSettings(SettingsPath()).value;
   EXPECT_EQ(saved.bindings, session_->CurrentSettings().bindings);
   EXPECT_EQ(saved.effectsVolume, 90);
   EXPECT_TRUE(saved.fullscreen);
+  // F11 on this screen: the row says so at once, and the next change here keeps it.
+  Play({Press(NamedKey::F11, S::Options)}, "F11");
+  said.clear();
+  Texts(session_->Screens()->Active()->View(), said);
+  EXPECT_NE(said.find("Plein écran\nNon\n"), std::string::npos) << said;
+  Play({Hover(kLeftColumn, OptionRow(1), S::Options), Press(kLeft, S::Options)}, "music after F11");
+  EXPECT_FALSE(shell_.fullscreen);
+  EXPECT_EQ(session_->CurrentSettings().musicVolume, 30);
 
   // In the game, J and the pad's X jump as the space bar does: the game and its tape see a space.
   Play({Press(NamedKey::Escape, S::Title), Click(400, TitleItem(0), S::Playing), Press({0, u'j'}, S::Playing),
@@ -431,9 +568,19 @@ TEST_F(ScreensTest, MenusDrawOnlyWhenSomethingChanged) {
   const std::int64_t titleFrames = session_->FramesDrawn();
   EXPECT_GT(titleFrames, 5) << "the title's strips drift";
   EXPECT_LT(titleFrames, 2'000'000 / 50'000 + 2) << "no more than the display's rate";
+  // Without the focus the title stands still, as a paused game does, and drifts on once the focus is back.
+  Play({LoseFocus(S::Title)}, "focus lost");
+  std::int64_t frames = session_->FramesDrawn();
+  RunFor(2'000'000);
+  EXPECT_EQ(session_->FramesDrawn(), frames) << "an unfocused title draws nothing";
+  EXPECT_TRUE(soundHeld_) << "nor plays its tune";
+  shell_.Simple(shell_.Now() + 1000, WindowEvent::Kind::FocusGained);
+  RunFor(1'000'000);
+  EXPECT_GT(session_->FramesDrawn(), frames + 3);
+  EXPECT_FALSE(soundHeld_);
   Play({Click(400, TitleItem(1), S::LevelChoice)}, "choice");
   RunFor(500'000);
-  std::int64_t frames = session_->FramesDrawn();
+  frames = session_->FramesDrawn();
   RunFor(2'000'000);
   EXPECT_EQ(session_->FramesDrawn(), frames) << "a still menu draws nothing";
   Play({Hover(165, ChoiceItem(0), S::LevelChoice)}, "hover the focused item");

@@ -66,6 +66,10 @@ TEST(SoundCues, TheTuneStartsWithTheGameAndFadesOnEitherEnding) {
     FakeSpeaker late;
     cues.Attach(&late);
     EXPECT_EQ(late.Take(), Calls{"volumes 70 40"});
+    // The options bring the faded tune back, so that a new music volume is heard; once only.
+    cues.PreviewMusic();
+    cues.PreviewMusic();
+    EXPECT_EQ(late.Take(), Calls{"music"});
   }
 }
 

@@ -63,6 +63,9 @@ TEST(Startup, BadCommandLinesAndTapesExitWithTwo) {
       {"--frobnicate", "frobnicate"},
       {"--headless --ticks 5 --input bad.tape", "ligne 3"},
       {"--headless --ticks 5 --input absent.tape", "absent.tape"},
+      {"--headless --ticks 5 --campaign c.json", "--campaign"},
+      {"--replay bad.tape --campaign c.json", "--campaign"},  // a tool's run has no menus
+      {"--record r.tape --campaign c.json", "--campaign"},
   };
   for (const auto& c : cases) {
     const Outcome o = RunGame(c.arguments);

@@ -13,7 +13,7 @@ wait_until "the title" 60 highlighted 285 200
 xdotool key Return
 wait_until "the first level to start" 60 playing
 xdotool keydown Right
-results() { highlighted 190 405 && ! playing; }
+results() { highlighted 190 379 && ! playing; }
 wait_until "the results, \"Niveau suivant\" highlighted" 60 results
 xdotool keyup Right
 progress="$XDG_DATA_HOME/vorn-plateformer/progress.json"

@@ -156,6 +156,9 @@ int main(int argc, char** argv) {
     if (!options.inputTape.empty()) return Usage("--input est pour --headless");
     if (!options.eventsPath.empty()) return Usage("--events est pour --headless");
     if (!options.recordTape.empty() && !options.replayTape.empty()) return Usage("--record et --replay s'excluent");
+    // A tool's run plays one level, without the menus: a campaign there would be silently ignored.
+    if (!options.campaignPath.empty() && (!options.recordTape.empty() || !options.replayTape.empty() || options.watch))
+      return Usage("--campaign est pour les menus, sans --record, --replay ni --watch");
   }
 
   try {

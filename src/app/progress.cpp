@@ -57,7 +57,7 @@ std::optional<std::int64_t> Whole(const json::Value* value, std::int64_t low, st
 
 // Throws EVornError saying what is wrong with the file's text.
 Progress Parse(const std::string& text, const std::string& path) {
-  const json::Value root = json::Parse(text, path);
+  const json::Value root = json::Parse(text, path, "Le fichier de progression");
   if (root.kind != json::Kind::Object) throw EVornError("pas un objet JSON");
   if (Whole(Member(root, "version"), kVersion, kVersion) != kVersion) throw EVornError("version inconnue");
   const json::Value* levels = Member(root, "levels");

@@ -278,8 +278,10 @@ int RunWindow(const RunOptions& options) {
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
   session.onVolumes = [&sound](int effects, int music) {
+    const bool musicChanged = music != sound.Settings().musicVolume;
     sound.SetEffectVolume(effects);
     sound.SetMusicVolume(music);
+    if (musicChanged) sound.PreviewMusic();  // heard at once, even after a game's end faded the tune
   };
   session.onPreviewEffects = [&sound] { sound.PreviewEffect(); };
 

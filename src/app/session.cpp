@@ -146,6 +146,8 @@ void WindowSession::Run() {
 void WindowSession::Begin() {
   lastUs_ = shell_.NowUs();  // the time the window took to open is no debt of clock events
   owedUs_ = 0;
+  // A notice given while the window opened runs its time from the first frames on.
+  if (notice_.Showing(lastUs_)) notice_.Show(notice_.Text(), lastUs_);
 }
 
 void WindowSession::End() { DeliverBoundary(); }
@@ -168,14 +170,14 @@ bool WindowSession::Step() {
   if (StopReached()) return false;
 
   if (notice_.Expired(now)) dirty_ = true;
-  if (screens_ && screens_->Showing() && !minimized_ && screens_->TakeChange(now / 1000)) dirty_ = true;
+  if (screens_ && screens_->Showing() && !minimized_ && screens_->TakeChange(now / 1000, focused_)) dirty_ = true;
   if (dirty_ && !minimized_ && now >= nextFrameUs_) {
     Draw();
     nextFrameUs_ = now + shell_.FramePeriodUs();
   }
   if (held_ && options_.onHeldTurn) options_.onHeldTurn();
   if (!Running() || minimized_) {
-    const bool drifting = screens_ && screens_->Showing() && screens_->Animated() && !minimized_;
+    const bool drifting = screens_ && screens_->Showing() && screens_->Animated() && !minimized_ && focused_;
     shell_.Wait(drifting ? kDriftWaitUs : kIdleWaitUs);  // an event ends it early
     return true;
   }
@@ -218,22 +220,29 @@ void WindowSession::Handle(const WindowEvent& e) {
     case Kind::Key: HandleKey(e); break;
     case Kind::Close: Quit(); break;
     case Kind::FocusLost:
+      focused_ = false;
       SetPaused(true);
       if (screens_) screens_->OpenPause();
+      MenuSoundFollowsWindow();
       break;
     case Kind::Minimized:
       minimized_ = true;
       SetPaused(true);
       if (screens_) screens_->OpenPause();
+      MenuSoundFollowsWindow();
       break;
     case Kind::Restored:
       minimized_ = false;
       dirty_ = true;
+      MenuSoundFollowsWindow();
       break;
     case Kind::Exposed: dirty_ = true; break;
     case Kind::FullscreenChanged: FullscreenChanged(e.down); break;
-    case Kind::FocusGained:
-    case Kind::PadAdded: break;  // a pause is ended by the player, not by the window
+    case Kind::FocusGained:  // a pause is ended by the player, not by the window
+      focused_ = true;
+      MenuSoundFollowsWindow();
+      break;
+    case Kind::PadAdded: break;
     case Kind::PadRemoved: {
       std::vector<PadInput::KeyChange> changes;
       pad_.ReleaseAll(changes);
@@ -248,6 +257,7 @@ void WindowSession::Handle(const WindowEvent& e) {
     case Kind::MouseMotion:
     case Kind::MouseButtonDown:
     case Kind::MouseButtonUp:
+    case Kind::MouseWheel:
       if (screens_ && screens_->Showing()) screens_->Handle(e);
       break;
   }
@@ -270,6 +280,11 @@ void WindowSession::HandleKey(const WindowEvent& e) {
   } else if (screens_ && screens_->Showing()) {
     // A key let go in a menu: what it held in the game went up at the freeze.
     if (!e.down) GameKeyEvent(false, GameKeyOf(e));
+    // M mutes on every menu but the options, where it may be the key the player binds.
+    if (plain && IsLetter(e.game, 'm') && screens_->Current() != ScreenId::Options) {
+      if (press) ToggleMute();
+      return;
+    }
     screens_->Handle(e);
   } else if (const std::optional<Action> action = plain ? options_.settings.bindings.ActionOfKey(e.game) : std::nullopt;
              e.named == NamedKey::Escape || e.named == NamedKey::Pause || action == Action::Pause) {
@@ -468,6 +483,17 @@ void WindowSession::PreviewEffects() {
   if (options_.onPreviewEffects) options_.onPreviewEffects();
 }
 
+void WindowSession::Notify(const std::string& text) {
+  notice_.Show(text, shell_.NowUs());
+  dirty_ = true;
+}
+
+void WindowSession::MenuSoundFollowsWindow() {
+  // The pause holds the sound anyway; the other menus play the tune only while the window is the player's.
+  if (!screens_ || !screens_->Showing() || screens_->Current() == ScreenId::Pause) return;
+  HoldSound(!focused_ || minimized_);
+}
+
 void WindowSession::HoldSound(bool held) {
   if (options_.onPause) options_.onPause(held);
 }
@@ -482,8 +508,7 @@ void WindowSession::ToggleFullscreen() {
 void WindowSession::FullscreenChanged(bool on) {
   if (options_.settings.fullscreen == on) return;  // the game's own request, granted
   options_.settings.fullscreen = on;
-  SaveSettingsNow();
-  if (screens_) screens_->SettingsChanged();
+  SaveSettingsNow();  // the options, if they show, see it at their next turn
   dirty_ = true;
 }
 
@@ -499,6 +524,9 @@ void WindowSession::SaveSettingsNow() {
     SaveSettings(options_.settings, options_.settingsPath);
   } catch (const EVornError& e) {
     Warn(std::string("réglages non enregistrés : ") + e.what());
+    // Said where the player looks too: the change holds for this session only.
+    const char* home = std::getenv("HOME");
+    Notify("Réglages non enregistrés : " + HomeRelative(options_.settingsPath, home ? home : ""));
   }
 }
 

@@ -145,6 +145,8 @@ class WindowSession final : private SessionControl {
   void ApplySettings(const Settings& settings) override;
   void PreviewEffects() override;
   void HoldSound(bool held) override;
+  void Notify(const std::string& text) override;
+  void MenuSoundFollowsWindow();  // a menu's tune is held while the window is away
   void Restart();
   bool Running() const { return state_ == State::Playing && !held_; }
   // The game's clock stops or goes on (a pause, a hold).
@@ -173,6 +175,7 @@ class WindowSession final : private SessionControl {
   PadInput pad_;
 
   bool minimized_ = false;
+  bool focused_ = true;  // a menu's drift stands still without the focus, as the game does
   bool quit_ = false;
   bool dirty_ = true;  // something to draw since the last frame
   std::int64_t lastUs_ = 0;

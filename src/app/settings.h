@@ -21,6 +21,8 @@ struct Settings {
 
   static constexpr int kMinScale = 1;
   static constexpr int kMaxScale = 8;
+
+  bool operator==(const Settings&) const = default;
 };
 
 // The largest settings file read; anything larger is not ours.

@@ -63,6 +63,12 @@ void SoundCues::PreviewEffect() {
   if (output_) output_->PlayEffect(EffectFor(GameEvent::CherryTaken));
 }
 
+void SoundCues::PreviewMusic() {
+  if (tuneWanted_) return;  // it plays: its new volume is heard already
+  tuneWanted_ = true;
+  if (output_) output_->PlayMusic();
+}
+
 void SoundCues::Pause() {
   if (paused_) return;
   paused_ = true;

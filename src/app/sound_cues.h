@@ -41,6 +41,7 @@ class SoundCues : public GameEventListener {
   void SetEffectVolume(int percent);  // clamped to 0..100
   void SetMusicVolume(int percent);   // clamped to 0..100
   void PreviewEffect();               // the options: an effect at the volume just chosen
+  void PreviewMusic();                // the options: the tune again if a game's end faded it
   const SoundSettings& Settings() const { return settings_; }
 
  private:

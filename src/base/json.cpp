@@ -22,9 +22,10 @@ namespace vorn::json {
 namespace {
 
 [[noreturn]] void RaiseAt(std::string_view text, std::size_t offset, const std::string& sourceName,
-                          const std::string& what, const std::string& reason) {
+                          const std::string& what, const std::string& reason,
+                          std::string_view fileKind = "Le fichier de niveau") {
   const LineColumn at = LineColumnOf(text, offset);
-  throw EVornError("Le fichier de niveau " + QuoteForMessage(sourceName) + " " + what + " (ligne " +
+  throw EVornError(std::string(fileKind) + " " + QuoteForMessage(sourceName) + " " + what + " (ligne " +
                        std::to_string(at.line) + ", colonne " + std::to_string(at.column) + ") : " + reason + ".",
                    std::min(offset, text.size()));
 }
@@ -295,7 +296,7 @@ std::size_t OffsetInValue(std::string_view text, const Value& value, std::size_t
   return offsets[std::min(index, offsets.size() - 1)];
 }
 
-Value Parse(std::string_view utf8, const std::string& sourceName) {
+Value Parse(std::string_view utf8, const std::string& sourceName, std::string_view fileKind) {
   rapidjson::MemoryStream stream(utf8.data(), utf8.size());
   TreeBuilder builder(utf8, stream);
   rapidjson::Reader reader;
@@ -305,17 +306,18 @@ Value Parse(std::string_view utf8, const std::string& sourceName) {
   const std::string what = "n'est pas un JSON valide";
   if (builder.tooDeep) {
     RaiseAt(utf8, result.Offset(), sourceName, what,
-            "imbrication trop profonde (plus de " + std::to_string(kMaxDepth) + " niveaux)");
+            "imbrication trop profonde (plus de " + std::to_string(kMaxDepth) + " niveaux)", fileKind);
   }
   if (builder.tooMany) {
-    RaiseAt(utf8, result.Offset(), sourceName, what, "trop de valeurs (plus de " + std::to_string(kMaxValues) + ")");
+    RaiseAt(utf8, result.Offset(), sourceName, what, "trop de valeurs (plus de " + std::to_string(kMaxValues) + ")",
+            fileKind);
   }
   if (result.IsError()) {
-    RaiseAt(utf8, result.Offset(), sourceName, what, ReasonOf(result.Code(), utf8, result.Offset()));
+    RaiseAt(utf8, result.Offset(), sourceName, what, ReasonOf(result.Code(), utf8, result.Offset()), fileKind);
   }
   // The reader takes a NUL byte for the end of the text; anything from there on is extra.
   if (const std::size_t nul = utf8.find('\0'); nul != std::string_view::npos) {
-    RaiseAt(utf8, nul, sourceName, what, "texte en trop après la valeur principale");
+    RaiseAt(utf8, nul, sourceName, what, "texte en trop après la valeur principale", fileKind);
   }
   return std::move(builder.root);
 }

@@ -56,7 +56,9 @@ inline constexpr std::size_t kMaxValues = 262'144;
 //   "Le fichier de niveau <source> n'est pas un JSON valide (ligne 3, colonne 14) : <raison>."
 // The depth limit also bounds every recursion over the tree (copy, destruction);
 // more than kMaxValues values is refused the same way ("trop de valeurs").
-Value Parse(std::string_view utf8, const std::string& sourceName);
+// `fileKind` begins the message: another file than a level says what it is
+// ("Le fichier de progression").
+Value Parse(std::string_view utf8, const std::string& sourceName, std::string_view fileKind = "Le fichier de niveau");
 
 // The level file's root must be an object: raises EVornError, in the style of
 // Parse's errors, naming `sourceName` and the line and column where the root

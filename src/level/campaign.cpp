@@ -127,7 +127,7 @@ CampaignCheck CheckCampaign(const std::string& path) {
   }
   Reader reader(check, text);
   try {
-    reader.Read(json::Parse(text, check.campaign.path));
+    reader.Read(json::Parse(text, check.campaign.path, "Le fichier de campagne"));
   } catch (const EVornError& e) {
     reader.Problem(e.offset.value_or(0), e.what());
   }

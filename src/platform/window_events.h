@@ -44,6 +44,7 @@ struct WindowEvent {
     MouseMotion,
     MouseButtonDown,
     MouseButtonUp,
+    MouseWheel,
     // The window went fullscreen (down) or left it by other means than the game's
     // (a browser's own key, its page's button): the setting follows.
     FullscreenChanged
@@ -57,6 +58,7 @@ struct WindowEvent {
   bool ctrl = false;
   bool alt = false;
   // Pad: which button or axis, and the axis value (-32768 .. 32767).
+  // Mouse wheel: its notches in value, turned away from the player > 0.
   PadButton button = PadButton::Other;
   PadAxis axis = PadAxis::Other;
   int value = 0;

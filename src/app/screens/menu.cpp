@@ -11,6 +11,7 @@ namespace vorn {
 
 namespace {
 
+// A letter typed in either case.
 bool Is(const GameKey& key, char lower) {
   return key.key == 0 &&
          (key.keyChar == static_cast<char16_t>(lower) || key.keyChar == static_cast<char16_t>(lower - 'a' + 'A'));
@@ -42,7 +43,7 @@ MenuEvent MenuInput::Translate(const WindowEvent& e) {
       if ((e.repeat && seen == pressed_.end()) || e.ctrl || e.alt) break;
       if (e.named == NamedKey::Escape) {
         if (!e.repeat) m.command = MenuCommand::Back;
-      } else if (e.named == NamedKey::Return || Is(k, ' ') || k.keyChar == u' ') {
+      } else if (e.named == NamedKey::Return || (k.key == 0 && k.keyChar == u' ')) {
         if (!e.repeat) m.command = MenuCommand::Choose;
       } else if (e.named == NamedKey::Pause) {
         if (!e.repeat) m.command = MenuCommand::Start;
@@ -83,6 +84,10 @@ MenuEvent MenuInput::Translate(const WindowEvent& e) {
       break;
     }
     case Kind::MouseMotion: m.command = MenuCommand::Point; break;
+    // A notch of the wheel moves the highlight as an arrow does (a long list scrolls).
+    case Kind::MouseWheel:
+      if (e.value != 0) m.command = e.value > 0 ? MenuCommand::Up : MenuCommand::Down;
+      break;
     case Kind::MouseButtonDown:
       if (e.primary) m.command = MenuCommand::Click;
       break;
@@ -108,6 +113,7 @@ Label* MenuText(Component* parent, const std::string& text, float x, float y, fl
   label->Font.Bold = bold;
   label->HorzAlign = align;
   label->VertAlign = TextAlign::Center;
+  label->ShrinkToFit = true;  // a long level name shows whole, smaller, never cut
   return label;
 }
 
@@ -150,6 +156,7 @@ void Menu::Style(std::size_t i) {
 
 std::size_t Menu::ItemAt(float x, float y) const {
   for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (!items_[i].panel->Visible) continue;  // scrolled out of sight
     // The item's place in the window: its panel's, plus every parent's.
     float left = 0, top = 0;
     for (const Component* c = items_[i].panel; c; c = c->Parent()) {

@@ -21,7 +21,7 @@ struct MenuEvent {
 
 // Arrows and the game's letters (Z/W up, S down, Q/A left, D right), Enter or
 // Space to choose, Escape back; the d-pad or the stick, A, B and Start; the
-// mouse's moves and left clicks.
+// mouse's moves, left clicks and wheel.
 class MenuInput {
  public:
   MenuEvent Translate(const WindowEvent& e);

@@ -31,8 +31,12 @@ class OptionsScreen final : public Screen {
     y = kTop;
     for (Action a : kActions) AddRow(Row::Key, a, 410, y, 356);
     for (Action a : kActions) AddRow(Row::Button, a, 410, y, 356);
-    status_ = MenuText(&view_, "", 30, kWindowHeight - 50, kWindowWidth - 60, 30, 15, true);
+    status_ = MenuText(&view_, "", 30, kWindowHeight - 62, kWindowWidth - 60, 26, 15, true);
     status_->Color = kAccentTextColor;
+    // How the screen works, for whichever input the player holds.
+    MenuText(&view_, "Gauche / droite : changer   ·   Entrée, A ou un clic : choisir   ·   Échap ou B : retour", 30,
+             kWindowHeight - 36, kWindowWidth - 60, 22, 13, false)
+        ->Color = kDimTextColor;
     Refresh();
   }
 
@@ -47,7 +51,7 @@ class OptionsScreen final : public Screen {
       case Menu::Result::Right: Step(entry, +1); break;
       case Menu::Result::Chosen:
       case Menu::Result::Start: {
-        // A click on a value's left half lowers it, anywhere else raises it.
+        // A click left of the value's middle lowers it, anywhere else raises it.
         const Layout* panel = menu_.Panel(menu_.Focus());
         const bool lower = e.command == MenuCommand::Click && e.x < panel->Position.X + panel->Width * 0.75f &&
                            (entry.row == Row::Effects || entry.row == Row::Music || entry.row == Row::Scale);
@@ -60,9 +64,12 @@ class OptionsScreen final : public Screen {
 
   const Form& View() const override { return view_; }
   bool OverGame() const override { return overGame_; }
-  void SettingsChanged() override {
+  // F11 changes the fullscreen under the screen: shown at once, and never undone by the next change here.
+  bool Animate(std::int64_t) override {
+    if (host_.CurrentSettings() == settings_) return false;
     settings_ = host_.CurrentSettings();
     Refresh();
+    return true;
   }
 
  private:
@@ -131,10 +138,13 @@ class OptionsScreen final : public Screen {
         settings_.fullscreen = !settings_.fullscreen;
         Apply();
         break;
-      case Row::Scale:
-        settings_.scale = std::clamp(settings_.scale + by, Settings::kMinScale, Settings::kMaxScale);
+      case Row::Scale: {
+        const int wanted = std::clamp(settings_.scale + by, Settings::kMinScale, Settings::kMaxScale);
+        settings_.scale = wanted;
         Apply();
+        if (settings_.scale < wanted) Said("L'écran ne tient pas une fenêtre plus grande");
         break;
+      }
       default: break;
     }
   }
@@ -148,7 +158,7 @@ class OptionsScreen final : public Screen {
       case Row::Back: host_.Go(overGame_ ? ScreenId::Pause : ScreenId::Title); break;
       case Row::Key:
         waiting_ = true;
-        status_->Text = "Appuyez sur la touche pour « " + ActionLabel(entry.action) + " » (Échap : annuler)";
+        status_->Text = "Appuyez sur la touche pour « " + ActionLabel(entry.action) + " » (Échap ou B : annuler)";
         Changed();
         break;
       case Row::Button:
@@ -165,8 +175,10 @@ class OptionsScreen final : public Screen {
   void Capture(const MenuEvent& e, const WindowEvent& raw) {
     const Entry& entry = entries_[menu_.Focus()];
     using Kind = WindowEvent::Kind;
-    const bool cancel =
-        (raw.kind == Kind::Key && raw.down && raw.named == NamedKey::Escape) || e.command == MenuCommand::Click;
+    // Escape, a click, or the pad's B while a key is awaited: no input kind is left stuck here.
+    const bool cancel = (raw.kind == Kind::Key && raw.down && raw.named == NamedKey::Escape) ||
+                        e.command == MenuCommand::Click ||
+                        (entry.row == Row::Key && raw.kind == Kind::PadButtonDown && raw.button == PadButton::B);
     if (cancel) return Said("Rien n'a changé");
     if (entry.row == Row::Key && raw.kind == Kind::Key && raw.down && !raw.repeat) {
       const GameKey key = BindableKey(raw.game);

@@ -1,5 +1,6 @@
 // The results of a finished game: its figures, the level's best time and
 // whether this game beat it, and where to go next.
+#include <algorithm>
 #include <vector>
 
 #include "app/screens/scenery.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr float kPanelW = 460;
 constexpr float kPanelH = 330;
-constexpr float kPanelTop = 40;
+constexpr float kPanelTop = 14;  // the choices stand clear of a notice at the foot of the window
 constexpr float kItemW = 136;
 constexpr float kItemH = 38;
 
@@ -23,6 +24,7 @@ class ResultsScreen final : public Screen {
     const ResultsModel& r = host_.LastResults();
     const float left = (kWindowWidth - kPanelW) / 2;
     Layout* panel = MenuPanel(&view_, left, kPanelTop, kPanelW, kPanelH);
+    Rectangle* back = static_cast<Rectangle*>(panel->Child(0));
     MenuText(panel, r.won ? "Niveau réussi !" : "Perdu...", 0, 12, kPanelW, 40, 28, true)->Font.Black = true;
     MenuText(panel, r.levelName, 0, 52, kPanelW, 26, 16, false)->Color = kAccentTextColor;
     std::vector<std::pair<std::string, std::string>> rows;
@@ -45,7 +47,16 @@ class ResultsScreen final : public Screen {
                      : "Record non battu";
       Label* said = MenuText(panel, verdict, 0, y + 4, kPanelW, 28, 16, true);
       said->Color = r.beatBest ? kAccentTextColor : kDimTextColor;
+      y += 32;
+      if (!r.hasNext) {
+        MenuText(panel, "Campagne terminée : bravo !", 0, y, kPanelW, 28, 16, true)->Color = kAccentTextColor;
+        y += 30;
+      }
     }
+    // The panel ends under its last line (a loss has fewer), just above the choices, which stay put.
+    panel->Height = back->Height = y + 16;
+    panel->Position.Y = std::max(8.0f, kPanelTop + kPanelH - panel->Height);
+    const float itemsTop = kPanelTop + kPanelH + 16;
     std::vector<std::pair<const char*, Choice>> items;
     if (r.won && r.hasNext) items.push_back({"Niveau suivant", Choice::Next});
     items.push_back({"Rejouer", Choice::Again});
@@ -54,7 +65,7 @@ class ResultsScreen final : public Screen {
     const float width = static_cast<float>(items.size()) * (kItemW + gap) - gap;
     float x = (kWindowWidth - width) / 2;
     for (const auto& [text, choice] : items) {
-      menu_.Add(&view_, text, x, kPanelTop + kPanelH + 16, kItemW, kItemH, 16);
+      menu_.Add(&view_, text, x, itemsTop, kItemW, kItemH, 16);
       choices_.push_back(choice);
       x += kItemW + gap;
     }

@@ -73,8 +73,6 @@ class Screen {
   // True when the view moved by itself since the last call (the title's strips).
   virtual bool Animate(std::int64_t /*nowMs*/) { return false; }
   virtual bool Animated() const { return false; }
-  // The settings changed from outside the screen (fullscreen left by a browser's own key).
-  virtual void SettingsChanged() {}
   // True once the view changed since the machine last drew it.
   bool TakeChange() {
     const bool changed = changed_;

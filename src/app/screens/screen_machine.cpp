@@ -1,8 +1,10 @@
 // The screen machine: transitions, progress after each game, results.
 #include "app/screens/screen_machine.h"
 
+#include <cstdlib>
 #include <filesystem>
 
+#include "app/screen_notice.h"
 #include "base/errors.h"
 #include "base/messages.h"
 #include "form/game_form.h"
@@ -23,7 +25,10 @@ std::string SameFile(const std::string& path) {
 ScreenMachine::ScreenMachine(SessionControl& session, MenuSetup setup) : session_(session), setup_(std::move(setup)) {
   if (!setup_.progressPath.empty()) {
     Warned<Progress> loaded = LoadProgress(setup_.progressPath);
-    if (!loaded.warning.empty()) Warn(loaded.warning);
+    if (!loaded.warning.empty()) {
+      Warn(loaded.warning);
+      session_.Notify("Progression illisible : mise de côté, nouvelle progression");
+    }
     progress_ = std::move(loaded.value);
   }
 }
@@ -77,7 +82,8 @@ void ScreenMachine::Show(ScreenId screen, bool overGame) {
     case ScreenId::Playing: break;
   }
   session_.HoldSound(screen == ScreenId::Pause);
-  shownSinceMs_ = -1;
+  lastChangeMs_ = -1;
+  driftMs_ = 0;
   changed_ = true;
 }
 
@@ -98,8 +104,9 @@ void ScreenMachine::Play(const std::string& path, std::optional<std::size_t> ind
   try {
     session_.StartGame(path);
   } catch (const EVornError& e) {
-    // The screen stays: the player can choose another level.
+    // The screen stays: the player can choose another level, told why nothing started.
     Warn(std::string("nouvelle partie impossible : ") + e.what());
+    session_.Notify("Ce niveau ne s'ouvre pas : " + std::filesystem::path(path).filename().string());
     return;
   }
   level_ = index;
@@ -148,6 +155,8 @@ void ScreenMachine::GameEnded(const TForm1& form, std::int64_t timeMs) {
         SaveProgress(progress_, setup_.progressPath);
       } catch (const EVornError& e) {
         Warn(std::string("progression non enregistrée : ") + e.what());
+        const char* home = std::getenv("HOME");
+        session_.Notify("Progression non enregistrée : " + HomeRelative(setup_.progressPath, home ? home : ""));
       }
     }
   }
@@ -171,14 +180,15 @@ void ScreenMachine::Handle(const WindowEvent& e) {
   screen_->Handle(m, e);
 }
 
-bool ScreenMachine::TakeChange(std::int64_t nowMs) {
+bool ScreenMachine::TakeChange(std::int64_t nowMs, bool drifting) {
   retired_.reset();
   nowMs_ = nowMs;
   bool changed = changed_;
   changed_ = false;
   if (!screen_) return changed;
-  if (shownSinceMs_ < 0) shownSinceMs_ = nowMs;
-  if (screen_->Animate(nowMs - shownSinceMs_)) changed = true;
+  if (drifting && lastChangeMs_ >= 0) driftMs_ += nowMs - lastChangeMs_;
+  lastChangeMs_ = nowMs;
+  if (screen_->Animate(driftMs_)) changed = true;
   return screen_->TakeChange() || changed;
 }
 

@@ -30,6 +30,8 @@ class SessionControl {
   virtual void ApplySettings(const Settings& settings) = 0;  // at once, and remembered
   virtual void PreviewEffects() = 0;
   virtual void HoldSound(bool held) = 0;  // the pause holds the sound; the other screens play the tune
+  // A short line on the screen for a few seconds: what went wrong, where the player looks.
+  virtual void Notify(const std::string& text) = 0;
 };
 
 struct MenuSetup {
@@ -56,12 +58,9 @@ class ScreenMachine final : public ScreenHost {
   // The game just ended (won or lost): the progress, then the results.
   void GameEnded(const TForm1& form, std::int64_t timeMs);
   bool Animated() const { return screen_ && screen_->Animated(); }
-  // The session's settings changed from outside the menus: the screen showing them shows the new ones.
-  void SettingsChanged() {
-    if (screen_) screen_->SettingsChanged();
-  }
   // True when the screen's view changed (by itself, or through the last events).
-  bool TakeChange(std::int64_t nowMs);
+  // Its drift goes on only while `drifting` (the window has the focus), from where it stood.
+  bool TakeChange(std::int64_t nowMs, bool drifting = true);
 
   // ScreenHost
   void Go(ScreenId screen) override;
@@ -100,8 +99,9 @@ class ScreenMachine final : public ScreenHost {
   std::string levelPath_;             // the level under way
   ResultsModel results_;
   std::int64_t nowMs_ = 0;
-  std::int64_t shownSinceMs_ = -1;
-  std::size_t titleFocus_ = 0;  // when the screen showing started, for its drift
+  std::int64_t lastChangeMs_ = -1;  // the last TakeChange, for the drift's time
+  std::int64_t driftMs_ = 0;        // how long the screen showing has drifted
+  std::size_t titleFocus_ = 0;
 };
 
 }  // namespace vorn

@@ -30,8 +30,12 @@ class TitleScreen final : public Screen {
     menu_.SetFocus(host_.TitleFocus());
     const Campaign& campaign = host_.CampaignLevels();
     if (!campaign.levels.empty()) {
-      Layout* next = MenuPanel(&view_, (kWindowWidth - 300) / 2, y + 4, 300, 26);
-      MenuText(next, "Prochain niveau : " + campaign.levels[host_.FirstNotWon()].name, 0, 0, 300, 26, 13, false);
+      // Just above "Jouer", which leads there; the foot of the window stays free for a notice.
+      Layout* next = MenuPanel(&view_, (kWindowWidth - 300) / 2, kMenuTop - 34, 300, 26);
+      const std::size_t first = host_.FirstNotWon();
+      const bool allWon = host_.PlayerProgress().Won(campaign.levels[first].name);
+      MenuText(next, allWon ? "Tous les niveaux sont gagnés !" : "Prochain niveau : " + campaign.levels[first].name, 8,
+               0, 284, 26, 13, false);
     }
   }
 

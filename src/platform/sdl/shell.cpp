@@ -389,6 +389,13 @@ void PollEvents(std::vector<WindowEvent>& events) {
         events.push_back(e);
         break;
       }
+      case SDL_MOUSEWHEEL: {
+        WindowEvent e;
+        e.kind = Kind::MouseWheel;
+        e.value = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (e.value != 0) events.push_back(e);
+        break;
+      }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         WindowEvent e;
