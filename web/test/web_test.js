@@ -337,9 +337,11 @@ async function main() {
       const hiddenAt = await until(page, () => window.vorn.paused() && window.vorn.ticks(), null, 'the pause');
       const t0 = await page.evaluate(() => performance.now());
       await until(page, (t) => performance.now() - t > 500, t0, 'half a second of the page\'s time');
+      // Hidden, nothing is drawn: the count before the tab shows again, as the one frame
+      // it then draws (the pause menu stands still) may come before the next look.
       const stillAt = await page.evaluate(() => window.vorn.ticks());
-      await setHidden(false);
       const frames = await page.evaluate(() => window.vorn.frames());
+      await setHidden(false);
       await until(page, (f) => window.vorn.frames() > f, frames, 'a frame once shown again');
       console.log(`  ticks ${hiddenAt} when hidden, ${stillAt} half a second later`);
       assert.strictEqual(stillAt, hiddenAt, 'the clock ran on while the tab was hidden');
