@@ -13,6 +13,8 @@
 #include <sstream>
 #include <vector>
 
+#include "app/ghost.h"
+#include "app/session.h"
 #include "app/tape.h"
 #include "base/runtime.h"
 #include "engine/play_field.h"
@@ -107,8 +109,10 @@ void BM_LevelClockEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelClockEvent)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
-// The slowest clock event of one playing of the won tape.
+// The slowest clock event of one playing of the won tape; `cold_worst_us`:
+// of the process's first playing, before any picture was decoded.
 void BM_WorstClockEventAlongWonTape(benchmark::State& state) {
+  static double coldWorst = -1;
   std::vector<double> worst;
   for (auto _ : state) {
     TapePlayer player;
@@ -119,9 +123,11 @@ void BM_WorstClockEventAlongWonTape(benchmark::State& state) {
       slowest = std::max(slowest, ThreadCpuUs() - start);
     }
     worst.push_back(slowest);
+    if (coldWorst < 0) coldWorst = slowest;
   }
   std::sort(worst.begin(), worst.end());
   state.counters["worst_us"] = worst.empty() ? 0 : worst[worst.size() / 2];
+  state.counters["cold_worst_us"] = coldWorst;
 }
 BENCHMARK(BM_WorstClockEventAlongWonTape)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -141,5 +147,72 @@ void BM_CompositeAlongWonTape(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CompositeAlongWonTape)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The won tape played by a session, beside its own ghost or alone: what a
+// clock event and a frame cost with a ghost, next to the same without one.
+class RacedTapePlayer {
+ public:
+  explicit RacedTapePlayer(bool ghost) : tape_(WonTape()), games_(Environment(tape_)) {
+    if (ghost) ghost_ = std::make_unique<Ghost>(games_.Environment(), tape_);
+    Deliver();
+  }
+  std::int64_t Ticks() const { return games_.Ticks(); }
+  void Tick() {
+    games_.ClockEvent();
+    if (ghost_) ghost_->ClockEvent();
+    Deliver();
+  }
+  void Draw(Bitmap& frame, TextRasterizer& text) {
+    if (ghost_)
+      RenderScene(games_.Form(), frame, text, ghost_->InsertionFor(games_.Form()));
+    else
+      RenderScene(games_.Form(), frame, text);
+  }
+
+ private:
+  static FormEnvironment Environment(const Tape& tape) {
+    SetDataFolder(DataFolderForBench());
+    return {nullptr, tape.seed};
+  }
+  void Deliver() {
+    for (; next_ < tape_.events.size() && tape_.events[next_].tick <= games_.Ticks(); ++next_)
+      games_.Deliver(tape_.events[next_]);
+  }
+  Tape tape_;
+  GameSession games_;
+  std::unique_ptr<Ghost> ghost_;
+  std::size_t next_ = 0;
+};
+
+// One clock event along the won tape (argument 1: with the ghost of the same tape).
+void BM_RacedClockEvent(benchmark::State& state) {
+  const bool ghost = state.range(0) != 0;
+  auto player = std::make_unique<RacedTapePlayer>(ghost);
+  for (auto _ : state) {
+    if (player->Ticks() >= kWonTapePlay) player = std::make_unique<RacedTapePlayer>(ghost);
+    const double start = ThreadCpuUs();
+    player->Tick();
+    state.SetIterationTime((ThreadCpuUs() - start) / 1e6);
+  }
+}
+BENCHMARK(BM_RacedClockEvent)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Compositing the frames of the won tape, one every 7 clock events (argument 1: with the ghost).
+void BM_RacedComposite(benchmark::State& state) {
+  const bool ghost = state.range(0) != 0;
+  auto text = CreateTextRasterizer();
+  Bitmap frame;
+  auto player = std::make_unique<RacedTapePlayer>(ghost);
+  player->Draw(frame, *text);  // fonts opened
+  for (auto _ : state) {
+    for (int i = 0; i < 7; ++i) player->Tick();
+    if (player->Ticks() >= kWonTapePlay) player = std::make_unique<RacedTapePlayer>(ghost);
+    const double start = ThreadCpuUs();
+    player->Draw(frame, *text);
+    state.SetIterationTime((ThreadCpuUs() - start) / 1e6);
+    benchmark::DoNotOptimize(frame.Data());
+  }
+}
+BENCHMARK(BM_RacedComposite)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,6 +5,10 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorn-plateformer)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};deb;/")
+# cpack packs what is built and builds nothing: the package test runs beside the
+# others from the same tree, and a rebuild there (after an edit) would replace
+# test programs while they start. `./run package` builds what goes in first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://vornstudio.fr/plateformer/")

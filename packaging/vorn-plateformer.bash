@@ -11,7 +11,7 @@ _vorn_plateformer() {
       _filedir json
       return
       ;;
-    --input | --record | --replay)
+    --input | --record | --replay | --ghost)
       _filedir tape
       return
       ;;

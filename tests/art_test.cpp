@@ -1,6 +1,8 @@
 // The committed pictures match their text-art sources, and faulty sources are refused clearly.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -16,15 +18,16 @@ namespace {
 
 const std::string kRoot = VORN_SOURCE_DIR;
 
-// Writes a source into a scratch folder and returns its path.
+// This process's scratch folder: other checkouts' runs share the machine's.
+std::string Dir() { return (fs::temp_directory_path() / ("vorn-art-test-" + std::to_string(::getpid()))).string(); }
+
+// Writes a source into the scratch folder and returns its path.
 std::string Source(const std::string& name, const std::string& text) {
-  const fs::path dir = fs::temp_directory_path() / "vorn-art-test";
+  const fs::path dir = Dir();
   fs::create_directories(dir);
   std::ofstream(dir / name) << text;
   return (dir / name).string();
 }
-
-std::string Dir() { return (fs::temp_directory_path() / "vorn-art-test").string(); }
 
 }  // namespace
 

@@ -55,6 +55,7 @@ done << 'CASES'
 --input |run.tape sub
 --record |run.tape sub
 --replay |run.tape sub
+--ghost |run.tape sub
 --screenshot |shot.png sub
 --map |shot.png sub
 --state |a.json b.txt run.tape shot.png sub

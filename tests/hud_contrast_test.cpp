@@ -210,8 +210,8 @@ TEST(HudTexts, LongClocksAndNamesShowWhole) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CampaignLevels, HudContrast, ::testing::ValuesIn(kRuns), [](const auto& info) {
-  std::string name = fs::path(info.param.level).stem().string();
+INSTANTIATE_TEST_SUITE_P(CampaignLevels, HudContrast, ::testing::ValuesIn(kRuns), [](const auto& run) {
+  std::string name = fs::path(run.param.level).stem().string();
   std::replace(name.begin(), name.end(), '-', '_');
   return name;
 });

@@ -5,6 +5,8 @@
 // header that no source of its layer includes yet, or SDL reached by path.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -71,8 +73,7 @@ TEST(Layers, TheHouseKeepsItsFloors) {
 }
 
 TEST(Layers, EveryKindOfFaultIsSeen) {
-  const fs::path root =
-      fs::temp_directory_path() / ("vorn-layers-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  const fs::path root = fs::temp_directory_path() / ("vorn-layers-" + std::to_string(::getpid()));
   fs::remove_all(root);
   struct Case {
     const char* file;

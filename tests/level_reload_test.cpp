@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/ghost.h"
 #include "app/level_reload.h"
+#include "app/record_keeper.h"
+#include "app/records.h"
 #include "base/json.h"
 #include "engine/animation.h"
 #include "level_fixture.h"
@@ -219,6 +222,45 @@ TEST_F(LevelReloadTest, AReloadErrorHoldsTheGameUntilTheFix) {
   EXPECT_GT(session.Games().Ticks(), ticks) << "the game goes on";
   EXPECT_EQ(session.Games().Form().lblChrono->Text.substr(0, 4), chrono.substr(0, 4))
       << "the time behind the error is not counted";
+}
+
+// The level's record is raced until its level is rebuilt from changed files:
+// the game after that plays another version of the level, and races nothing.
+TEST_F(LevelReloadTest, ARebuiltLevelsOldRecordIsNotRacedByTheNextGame) {
+  reload_.reset();
+  form_.reset();
+  const std::string records = (folder_ / "records").string();
+  RecordStore(records).Offer(IdentifyLevel(level_), ParseTape("seed 7\n1 down right\n"), 500, 0, 0, 0);
+  RecordKeeper keeper(records);
+  SessionOptions options = WatchedWindow::Options(level_);
+  keeper.Prepare(options);
+  WindowReload reload(options, true, "mon-niveau.json");
+  FakeShell shell;
+  std::unique_ptr<TextRasterizer> text = CreateTextRasterizer();
+  WindowSession session(shell, *text, std::move(options));
+  keeper.Attach(session);
+  reload.Attach(session);
+  auto play = [&](std::int64_t us) {
+    for (const std::int64_t end = shell.NowUs() + us; shell.NowUs() < end;) ASSERT_TRUE(session.Step());
+  };
+  play(300'000);
+  ASSERT_NE(session.ShownGhost(), nullptr) << "the record is raced";
+
+  WriteLevel(ReplaceFirst(kExampleLevel, R"("nom": "Exemple")", R"("nom": "Exemple revu")"));
+  play(1'000'000);
+  ASSERT_EQ(session.Games().Form().titreNiveau, "Exemple revu");
+  session.Games().Form().nbVie = 0;  // the game ends at the next clock event
+  play(100'000);
+  ASSERT_TRUE(session.Games().Ended());
+  WindowEvent enter;
+  enter.named = NamedKey::Return;
+  enter.down = true;
+  shell.toDeliver.push_back(enter);
+  play(100'000);
+  EXPECT_FALSE(session.Games().Ended()) << "a new game";
+  EXPECT_EQ(session.ShownGhost(), nullptr);
+  ASSERT_NE(keeper.RecordOf(level_), nullptr);
+  EXPECT_TRUE(keeper.RecordOf(level_)->olderVersion);
 }
 
 TEST_F(LevelReloadTest, NothingWhileATapeIsRecorded) {

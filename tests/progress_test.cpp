@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/progress.h"
+#include "app/records.h"
 #include "base/file_output.h"
 
 namespace vorn::testing {
@@ -193,20 +194,33 @@ TEST_F(ProgressTest, AWriterKilledBetweenWritingAndRenamingLeavesTheOldProgressI
   EXPECT_TRUE(LoadProgress(path_).value.Won("Crépuscule"));
 }
 
-TEST(Progress, TheFileFollowsTheXdgRules) {
+TEST(Progress, TheProgressAndTheRecordsShareOneFolderByTheXdgRules) {
   const char* home = std::getenv("HOME");
   const std::string savedHome = home ? home : "";
   const char* data = std::getenv("XDG_DATA_HOME");
   const std::string savedData = data ? data : "";
-  ::setenv("HOME", "/home/joueur", 1);
-  ::setenv("XDG_DATA_HOME", "/data/ici", 1);
-  EXPECT_EQ(ProgressFile(), "/data/ici/vorn-plateformer/progress.json");
-  ::setenv("XDG_DATA_HOME", "relatif", 1);
-  EXPECT_EQ(ProgressFile(), "/home/joueur/.local/share/vorn-plateformer/progress.json");
-  ::unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(ProgressFile(), "/home/joueur/.local/share/vorn-plateformer/progress.json");
+  const struct {
+    const char* home;
+    const char* data;  // null: unset
+    const char* folder;
+  } cases[] = {{"/home/joueur", "/data/ici", "/data/ici/vorn-plateformer"},
+               {"/home/joueur", "relatif", "/home/joueur/.local/share/vorn-plateformer"},
+               {"/home/joueur", nullptr, "/home/joueur/.local/share/vorn-plateformer"},
+               {"", nullptr, "./vorn-plateformer"}};
+  for (const auto& c : cases) {
+    ::setenv("HOME", c.home, 1);
+    if (c.data)
+      ::setenv("XDG_DATA_HOME", c.data, 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(ProgressFile(), std::string(c.folder) + "/progress.json") << c.home << " " << (c.data ? c.data : "-");
+    EXPECT_EQ(RecordsFolder(), std::string(c.folder) + "/records") << c.home << " " << (c.data ? c.data : "-");
+  }
   ::setenv("HOME", savedHome.c_str(), 1);
-  if (data) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  if (data)
+    ::setenv("XDG_DATA_HOME", savedData.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

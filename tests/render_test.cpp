@@ -1,6 +1,8 @@
 // The software compositor, the PNG loader, the fonts and the key mapping.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -446,7 +448,9 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
 
 TEST(PngTest, SaveThenLoadGivesTheSamePixels) {
   const Bitmap original = Picture(3, 2, {0xFF102030, 0x80FF8000, 0xFFFFFFFF, 0x01020304, 0xFF000000, 0xC0ABCDEF});
-  const auto path = std::filesystem::temp_directory_path() / "vorn-render-roundtrip.png";
+  // Named for this process: another run's round trip may be on the machine too.
+  const std::string name = "vorn-render-roundtrip-" + std::to_string(::getpid()) + ".png";
+  const auto path = std::filesystem::temp_directory_path() / name;
   ASSERT_NO_THROW(SaveBitmapToPng(original, path.string()));
   const auto bytes = ReadBytes(path);
   EXPECT_EQ(LoadBitmapFromMemory(bytes, "memoire"), original);
@@ -456,8 +460,7 @@ TEST(PngTest, SaveThenLoadGivesTheSamePixels) {
   std::filesystem::remove(path);
   EXPECT_THROW(SaveBitmapToPng(original, "/nonexistent-folder/x.png"), EVornError);
   for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-    EXPECT_EQ(entry.path().filename().string().rfind("vorn-render-roundtrip.png", 0), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().rfind(name, 0), std::string::npos) << entry.path();
 }
 
 TEST(PngTest, MemoryLoaderChecksTheHeaderToo) {

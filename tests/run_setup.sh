@@ -103,6 +103,12 @@ elif [ "$1" = --build ]; then
 fi
 exit 0
 EOF
+read -r -d '' ctest << 'EOF' || true
+#!/bin/bash
+echo "ctest $* in ${PWD##*/}" >> @STATE@/calls
+[ -e @STATE@/tests-fail ] && { echo "The following tests FAILED: (stand-in)"; exit 8; }
+exit 0
+EOF
 
 # start NAME: a fresh copy of run in a repository of its own, its stand-ins and state.
 start() {
@@ -116,7 +122,7 @@ start() {
   : > "$state/removed"
   : > "$state/calls"
   local tool text
-  for tool in dpkg_query apt_get sudo id dpkg cmake; do
+  for tool in dpkg_query apt_get sudo id dpkg cmake ctest; do
     text=${!tool}
     echo "${text//@STATE@/$state}" > "$bin/${tool/_/-}"
     chmod +x "$bin/${tool/_/-}"
@@ -239,10 +245,43 @@ said "main.cpp:1: error: stand-in"
 said "run: the build in build-release/ failed"
 [ ! -s "$work/out" ] || fail "the game ran after a failed build"
 
-# A command run does not know.
+# The test command on a fresh machine: the build's and the tests' packages in one
+# install, said first; then the sanitizer build and ctest in its tree.
+start tester
+echo "libsdl2-dev googletest xvfb" > "$state/missing"
+run_from "$repo" test
+[ "$status" -eq 0 ] || fail "status $status:"$'\n'"$(< "$work/err")"
+said "run: installing with apt-get: libsdl2-dev googletest xvfb"
+installed_exactly googletest libsdl2-dev xvfb
+grep -q '^cmake -S .* -DVORN_SANITIZE=ON' "$state/calls" || fail "not the sanitizer build:"$'\n'"$(< "$state/calls")"
+grep -q '^ctest .* in build-test$' "$state/calls" || fail "ctest did not run in build-test:"$'\n'"$(< "$state/calls")"
+
+# Failing tests make a failing command, said as such.
+name=tests-fail
+: > "$state/tests-fail"
+run_from "$repo" test
+[ "$status" -ne 0 ] || fail "failing tests exited 0"
+said "run: some tests failed"
+
+# The tests' packages that cannot be installed: no build, no test, a loud stop.
+start tester-install-fails
+echo "googletest" > "$state/missing"
+: > "$state/install-fails"
+run_from "$repo" test
+[ "$status" -ne 0 ] || fail "a failed install exited 0"
+said "run: could not install googletest"
+[ "$(called '^cmake\|^ctest')" -eq 0 ] || fail "went on after a failed install:"$'\n'"$(< "$state/calls")"
+
+# A command run does not know, or none, or one with words it takes none of: the
+# usage, status 2, nothing installed or built.
 start usage
-run_from "$repo" setup nothing
-[ "$status" -eq 2 ] || fail "status $status for an unknown command"
-said "usage: ./run play"
+for args in "setup nothing" "" "tset" "test extra" "package extra" "setup"; do
+  name="usage ($args)"
+  # shellcheck disable=SC2086
+  run_from "$repo" $args
+  [ "$status" -eq 2 ] || fail "status $status for an unknown command"
+  said "usage: ./run play"
+  [ "$(called '^apt-get\|^cmake')" -eq 0 ] || fail "it went on:"$'\n'"$(< "$state/calls")"
+done
 
 echo "run setup: ok"

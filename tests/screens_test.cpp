@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ghost.h"
 #include "app/progress.h"
+#include "app/record_keeper.h"
 #include "app/screens/scenery.h"
 #include "app/screens/screen_machine.h"
 #include "app/session.h"
@@ -24,6 +26,7 @@
 #include "base/runtime.h"
 #include "fake_shell.h"
 #include "form/game_form.h"
+#include "form/state_file.h"
 #include "level/campaign.h"
 #include "platform/fonts.h"
 
@@ -90,10 +93,11 @@ class ScreensTest : public ::testing::Test {
   std::string SettingsPath() const { return (folder_ / "settings.ini").string(); }
 
   // A session on the two short levels of the test campaign (or another), from the title.
-  void Start(const std::string& startLevel = "", const fs::path& campaign = kCampaign / "campagne.json") {
+  // An empty campaign means the fixture's own (the test campaign, unless a test changed it).
+  void Start(const std::string& startLevel = "", const fs::path& campaign = {}) {
     SessionOptions options;
     MenuSetup setup;
-    setup.campaign = ReadCampaign(campaign.string());
+    setup.campaign = ReadCampaign((campaign.empty() ? campaign_ : campaign).string());
     setup.progressPath = ProgressPath();
     setup.startLevel = startLevel;
     options.environment.seed = 1;
@@ -106,7 +110,9 @@ class ScreensTest : public ::testing::Test {
     options.settings = LoadSettings(SettingsPath()).value;
     options.onReloadRequest = [this] { ++reloads_; };
     options.onPause = [this](bool held) { soundHeld_ = held; };
+    if (keeper_) keeper_->Prepare(options);
     session_ = std::make_unique<WindowSession>(shell_, *text_, std::move(options));
+    if (keeper_) keeper_->Attach(*session_);
   }
 
   void RunFor(std::int64_t us) {
@@ -177,6 +183,8 @@ class ScreensTest : public ::testing::Test {
   std::ostringstream record_;
   int reloads_ = 0;
   bool soundHeld_ = false;
+  std::unique_ptr<RecordKeeper> keeper_;  // records kept, when a test makes one
+  fs::path campaign_ = kCampaign / "campagne.json";
   std::unique_ptr<WindowSession> session_;
 };
 
@@ -265,7 +273,8 @@ TEST_F(ScreensTest, AWinByItsTapeShowsItsFiguresKeepsTheRecordAndOpensTheNextLev
   EXPECT_FALSE(r.previousBestMs);
   EXPECT_EQ(r.bestMs, r.timeMs);
   EXPECT_TRUE(r.hasNext);
-  EXPECT_FALSE(r.versusRecordMs);
+  EXPECT_FALSE(r.againstRecord) << "no records kept";
+  EXPECT_FALSE(r.recordToWatch);
   // Written at once, whole: a crash now loses nothing.
   const Warned<Progress> kept = LoadProgress(ProgressPath());
   EXPECT_EQ(kept.warning, "");
@@ -459,8 +468,8 @@ void Texts(const Component& c, std::string& out) {
 
 // The options' rows: the left column, then the keys and the pad's buttons on the right.
 constexpr int kLeftColumn = 200, kRightColumn = 588;
-constexpr int OptionRow(int i) { return 75 + 30 * i; }  // effects, music, fullscreen, scale
-constexpr int kDefaultsRow = 213;
+constexpr int OptionRow(int i) { return 75 + 30 * i; }  // effects, music, fullscreen, scale, ghost
+constexpr int kDefaultsRow = 243;
 constexpr int KeyRow(Action a) { return 75 + 30 * static_cast<int>(a); }
 constexpr int ButtonRow(Action a) { return 225 + 30 * static_cast<int>(a); }
 
@@ -493,7 +502,7 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
        "pad");
   EXPECT_EQ(session_->CurrentSettings().bindings.Button(Action::Jump), PadButton::X);
   EXPECT_EQ(session_->CurrentSettings().bindings.Button(Action::Pause), PadButton::Start);
-  // Volumes heard at once, fullscreen, a window no larger than the screen.
+  // Volumes heard at once, fullscreen, a window no larger than the screen, no ghost.
   Play({Hover(kLeftColumn, OptionRow(0), S::Options), Press(kRightArrow, S::Options),
         Click(kLeftColumn, OptionRow(1), S::Options), Click(kLeftColumn, OptionRow(2), S::Options),
         Hover(kLeftColumn, OptionRow(3), S::Options), Press(kRightArrow, S::Options), Press(kRightArrow, S::Options),
@@ -507,10 +516,12 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
   said.clear();
   Texts(session_->Screens()->Active()->View(), said);
   EXPECT_NE(said.find("L'écran ne tient pas une fenêtre plus grande"), std::string::npos) << said;
+  Play({Click(kLeftColumn, OptionRow(4), S::Options)}, "ghost");
   const Settings saved = LoadSettings(SettingsPath()).value;
   EXPECT_EQ(saved.bindings, session_->CurrentSettings().bindings);
   EXPECT_EQ(saved.effectsVolume, 90);
   EXPECT_TRUE(saved.fullscreen);
+  EXPECT_FALSE(saved.ghost);
   // F11 on this screen: the row says so at once, and the next change here keeps it.
   Play({Press(NamedKey::F11, S::Options)}, "F11");
   said.clear();
@@ -555,8 +566,7 @@ TEST_F(ScreensTest, FullscreenLeftFromOutsideIsWhatTheOptionsShowAndKeep) {
   EXPECT_FALSE(LoadSettings(SettingsPath()).value.fullscreen);
   std::string said;
   Texts(session_->Screens()->Active()->View(), said);
-  EXPECT_NE(said.find("Non"), std::string::npos) << said;
-  EXPECT_EQ(said.find("Oui"), std::string::npos) << said;
+  EXPECT_NE(said.find("Plein écran\nNon\n"), std::string::npos) << said;
   Play({Click(kLeftColumn, OptionRow(2), S::Options)}, "fullscreen on again");
   EXPECT_TRUE(shell_.fullscreen);
   EXPECT_TRUE(session_->CurrentSettings().fullscreen);
@@ -660,6 +670,215 @@ TEST(Bindings, TheSettingsFileKeepsThemAndRefusesAKeyServingTwoActions) {
     EXPECT_EQ(LoadSettings(path.string()).value.bindings, read.value.bindings);
   }
   fs::remove(path);
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ViewTexts(const WindowSession& session) {
+  std::string said;
+  Texts(session.Screens()->Active()->View(), said);
+  return said;
+}
+
+// Records through the screens: a first win is the level's record, shown with
+// the results and in the level choice; "Revoir le record" plays it back as a
+// replay of its file does, back to the results at its end or on Escape; a
+// slower win says how far behind it came, in red, and keeps the record.
+TEST_F(ScreensTest, TheResultsMeasureAWinAgainstTheRecordAndPlayTheRecordBack) {
+  keeper_ = std::make_unique<RecordKeeper>((folder_ / "records").string());
+  Start();
+  Play({Press(NamedKey::Return, S::Playing), WinByTape(S::Results)}, "first win");
+  const ResultsModel first = session_->Screens()->LastResults();
+  ASSERT_TRUE(first.againstRecord);
+  EXPECT_TRUE(first.againstRecord->newRecord);
+  EXPECT_FALSE(first.againstRecord->recordTicks);
+  EXPECT_EQ(first.againstRecord->ticks * 10, first.timeMs) << "the record's time is the game's own";
+  EXPECT_TRUE(first.recordToWatch);
+  EXPECT_NE(ViewTexts(*session_).find("Premier record pour ce niveau !"), std::string::npos) << ViewTexts(*session_);
+  const fs::path recordFile = folder_ / "records" / "court-un.tape";
+  const std::string recordText = ReadFile(recordFile);
+  const std::string progressText = ReadFile(ProgressPath());
+
+  // Watched to its end: "Niveau suivant", "Rejouer", "Revoir le record", "Menu".
+  Play({Press(kRightArrow, S::Results), Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing)}, "watch");
+  ASSERT_TRUE(session_->Watched());
+  EXPECT_EQ(session_->ShownGhost(), nullptr) << "the record watched runs alone";
+  Do(Press(kLeft, S::Playing));  // the player's keys do not reach it
+  Do(Hold(first.againstRecord->ticks * 10'000 - 2 * kStepUs, S::Results));
+  EXPECT_FALSE(session_->Watched());
+  // The game it played is the one a replay of the record file plays.
+  {
+    const Tape tape = ParseTape(recordText);
+    GameSession replay(FormEnvironment{nullptr, tape.seed, (kCampaign / "court-un.json").string()});
+    std::size_t next = 0;
+    for (std::int64_t t = 0; t <= first.againstRecord->ticks; ++t) {
+      if (t > 0) replay.ClockEvent();
+      for (; next < tape.events.size() && tape.events[next].tick <= t; ++next) replay.Deliver(tape.events[next]);
+    }
+    EXPECT_EQ(DescribeState(session_->Games().Form(), session_->Games().GameTicks()),
+              DescribeState(replay.Form(), replay.GameTicks()));
+  }
+  EXPECT_EQ(ReadFile(recordFile), recordText) << "a record watched is no new record";
+  EXPECT_EQ(ReadFile(ProgressPath()), progressText) << "nor a game of the player's";
+  EXPECT_EQ(session_->Screens()->LastResults().timeMs, first.timeMs);
+  // Escape leaves it at once.
+  Play({Press(kRightArrow, S::Results), Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing),
+        Hold(500'000, S::Playing), Press(NamedKey::Escape, S::Results)},
+       "watch and leave");
+
+  // "Rejouer" races the record; a slower win is behind it, in red, and the record stays.
+  Play({Press(kRightArrow, S::Results), Press(NamedKey::Return, S::Playing)}, "again");
+  ASSERT_NE(session_->ShownGhost(), nullptr) << "the new game races the record";
+  // Turned off in the options over the game, the ghost goes at once; the win is still offered.
+  Play({Press(NamedKey::Escape, S::Pause), Press(kDown, S::Pause), Press(kDown, S::Pause),
+        Press(NamedKey::Return, S::Options), Click(kLeftColumn, OptionRow(4), S::Options),
+        Press(NamedKey::Escape, S::Pause), Press(NamedKey::Escape, S::Playing)},
+       "ghost off");
+  EXPECT_FALSE(session_->CurrentSettings().ghost);
+  EXPECT_EQ(session_->ShownGhost(), nullptr);
+  Play({Hold(300'000, S::Playing), WinByTape(S::Results)}, "slower win");
+  const ResultsModel slower = session_->Screens()->LastResults();
+  ASSERT_TRUE(slower.againstRecord);
+  EXPECT_FALSE(slower.againstRecord->newRecord);
+  EXPECT_EQ(slower.againstRecord->recordTicks, first.againstRecord->ticks);
+  const std::string said = ViewTexts(*session_);
+  const std::string delta = DeltaText(slower.againstRecord->ticks, first.againstRecord->ticks);
+  EXPECT_EQ(delta.front(), '+');
+  EXPECT_NE(said.find("Écart au record\n" + delta + "\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("Record non battu (" + SecondsText(first.againstRecord->ticks) + ")"), std::string::npos) << said;
+  EXPECT_EQ(ReadFile(recordFile), recordText);
+
+  // The level choice shows each level's record.
+  Play({Press(NamedKey::Escape, S::Title), Press(kDown, S::Title), Press(NamedKey::Return, S::LevelChoice),
+        Press(kUp, S::LevelChoice)},
+       "level choice");
+  EXPECT_NE(ViewTexts(*session_).find("Record du fantôme : " + SecondsText(first.againstRecord->ticks)),
+            std::string::npos)
+      << ViewTexts(*session_);
+  Play({Press(kDown, S::LevelChoice)}, "second level");
+  EXPECT_NE(ViewTexts(*session_).find("Record du fantôme : —"), std::string::npos) << ViewTexts(*session_);
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A damaged record file says so once, however often the screens ask after
+// it, and the game goes on: the level is played and won, and the win takes
+// the damaged file's place (a folder in the way says it could not).
+TEST_F(ScreensTest, ADamagedRecordIsToldOnceAndTheGameGoesOn) {
+  const fs::path records = folder_ / "records";
+  const fs::path file = records / "court-un.tape";
+  const std::string level = (kCampaign / "court-un.json").string();
+  const std::string good = [&] {
+    fs::create_directories(records);
+    RecordStore(records.string()).Offer(IdentifyLevel(level), ParseTape("seed 1\n5 down right\n"), 400, 1, 1, 0);
+    return ReadFile(file);
+  }();
+  const struct {
+    const char* name;
+    std::function<void()> damage;
+    bool replaced;
+  } cases[] = {
+      {"empty", [&] { WriteText(file, ""); }, true},
+      {"truncated", [&] { WriteText(file, good.substr(0, good.size() - 8)); }, true},
+      {"not a tape", [&] { WriteText(file, "\x89PNG\r\n\x1a\n"); }, true},
+      {"another level's",
+       [&] {
+         std::string text = good;
+         text.replace(text.find("court-un.json"), 13, "court-deux.json");
+         WriteText(file, text);
+       },
+       true},
+      {"a folder",
+       [&] {
+         fs::remove(file);
+         fs::create_directories(file / "dedans");
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(records);
+    fs::remove(ProgressPath());  // the level choice opens on the first level
+    fs::create_directories(records);
+    c.damage();
+    keeper_ = std::make_unique<RecordKeeper>(records.string());
+    ::testing::internal::CaptureStderr();
+    Start();
+    Play({Press(kDown, S::Title), Press(NamedKey::Return, S::LevelChoice), Press(kDown, S::LevelChoice),
+          Press(kUp, S::LevelChoice), Press(NamedKey::Return, S::Playing), WinByTape(S::Results)},
+         c.name);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (::testing::Test::HasFatalFailure()) return;
+    std::size_t told = 0;
+    for (std::size_t at = said.find(file.string()); at != std::string::npos; at = said.find(file.string(), at + 1))
+      ++told;
+    EXPECT_EQ(told, c.replaced ? 1u : 2u) << said;  // the folder: not read, then not written
+    EXPECT_EQ(session_->ShownGhost(), nullptr);
+    const ResultsModel& r = session_->Screens()->LastResults();
+    ASSERT_TRUE(r.againstRecord);
+    EXPECT_EQ(r.againstRecord->newRecord, c.replaced);
+    EXPECT_EQ(r.recordToWatch, c.replaced);
+    session_.reset();
+  }
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+// A record set on another version of the level file is kept but neither
+// raced nor played back; the level choice and the results say so, and the
+// next win takes its place.
+TEST_F(ScreensTest, ARecordOfAnOlderVersionIsNotRacedAndSaysSo) {
+  const fs::path copy = folder_ / "campagne";
+  fs::create_directories(copy);
+  for (const char* name : {"campagne.json", "court-un.json", "court-deux.json"})
+    fs::copy_file(kCampaign / name, copy / name);
+  campaign_ = copy / "campagne.json";
+  keeper_ = std::make_unique<RecordKeeper>((folder_ / "records").string());
+  Start();
+  Play({Press(NamedKey::Return, S::Playing), WinByTape(S::Results)}, "the record");
+  const std::int64_t recordTicks = session_->Screens()->LastResults().againstRecord->ticks;
+  session_.reset();
+  std::ofstream(copy / "court-un.json", std::ios::app) << "\n";  // the same level, another file
+
+  keeper_ = std::make_unique<RecordKeeper>((folder_ / "records").string());
+  Start();
+  Play({Press(kDown, S::Title), Press(NamedKey::Return, S::LevelChoice), Press(kUp, S::LevelChoice)}, "choice");
+  EXPECT_NE(ViewTexts(*session_).find("Record du fantôme : " + SecondsText(recordTicks) + " (ancienne version)"),
+            std::string::npos)
+      << ViewTexts(*session_);
+  Play({Press(NamedKey::Return, S::Playing)}, "play");
+  EXPECT_EQ(session_->ShownGhost(), nullptr) << "not raced";
+  const std::string levelPath = session_->Screens()->CampaignLevels().levels[0].path;
+  EXPECT_TRUE(session_->Screens()->RecordOf(levelPath)->olderVersion);
+  Play({Hold(300'000, S::Playing), WinByTape(S::Results)}, "slower win");
+  const ResultsModel& r = session_->Screens()->LastResults();
+  ASSERT_TRUE(r.againstRecord);
+  EXPECT_TRUE(r.againstRecord->olderVersion);
+  EXPECT_TRUE(r.againstRecord->newRecord) << "slower, but on this version";
+  EXPECT_FALSE(r.againstRecord->recordTicks);
+  EXPECT_TRUE(r.recordToWatch) << "the new record";
+  EXPECT_NE(ViewTexts(*session_).find("L'ancien record datait d'une version précédente du niveau"), std::string::npos)
+      << ViewTexts(*session_);
+  EXPECT_FALSE(session_->Screens()->RecordOf(levelPath)->olderVersion);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/ghost.h"
 #include "app/pad_input.h"
+#include "app/record_keeper.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/tape.h"
@@ -169,7 +171,6 @@ TEST_F(SessionTest, ARestartAfterAWinOrALossIsAFreshStart) {
       e.tick += c.endsBy;
       joined.events.push_back(e);
     }
-    // One game session at a time: they share the one animation clock.
     const std::string fresh = PlayTape(second, c.secondTicks);
     const std::string restarted = PlayTape(joined, c.endsBy + c.secondTicks, c.endsBy);
     EXPECT_TRUE(SameState(restarted, fresh)) << c.first << " then " << c.second;
@@ -567,6 +568,112 @@ TEST_F(SessionTest, AScreenshotOrSettingsOnAFullDiskSayWhyAndKeepTheOldFiles) {
   EXPECT_TRUE(fs::is_empty(folder / "pictures"));
   EXPECT_EQ(ReadFile(settings), "scale = 2\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "config"), {}), 1);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+// A lost game, Enter, then the won tape: the win hands over the won game's
+// own tape (its ticks from its own start), which replays to the same win;
+// raced as a ghost by the next session, it changes nothing of that game.
+TEST_F(SessionTest, AWonGameHandsOverItsOwnTapeAndItsGhostChangesNothing) {
+  const Tape lost = LoadTape("defaite.tape");
+  const Tape won = LoadTape("victoire.tape");
+  const std::int64_t restartAt = 650;
+  auto script = [&](Harness& h) {
+    for (const TapeEvent& e : lost.events) h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});
+    h.shell.Key(Between(restartAt), true, {}, NamedKey::Return);
+    h.shell.Key(Between(restartAt) + 1000, false, {}, NamedKey::Return);
+    for (const TapeEvent& e : won.events) h.shell.Key(Between(restartAt + 1 + e.tick), e.down, {e.key, e.keyChar});
+  };
+  std::optional<Tape> run;
+  std::int64_t wonAt = -1;
+  int told = 0;
+  SessionOptions options;
+  options.onWon = [&](const Tape& tape, std::int64_t ticks) {
+    run = tape;
+    wonAt = ticks;
+    ++told;
+    return SessionOptions::WonLine{"Premier record : 28.39 s", true};
+  };
+  Harness first(options);
+  script(first);
+  ASSERT_TRUE(first.RunUntil(Between(restartAt + 3000)));
+  ASSERT_EQ(told, 1) << "a win is told once";
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->seed, std::optional<std::uint32_t>(1u));
+  {
+    // The handed-over tape wins at the same tick, headless.
+    GameSession games(FormEnvironment{nullptr, run->seed});
+    std::size_t next = 0;
+    for (std::int64_t t = 0; t <= wonAt; ++t) {
+      if (t > 0) games.ClockEvent();
+      EXPECT_EQ(games.Won(), t == wonAt) << "tick " << t;
+      if (games.Won()) break;
+      for (; next < run->events.size() && run->events[next].tick <= t; ++next) games.Deliver(run->events[next]);
+    }
+  }
+  const std::string withoutGhost = DescribeState(first.Form(), first.session->Games().GameTicks());
+
+  SessionOptions racing;
+  racing.ghost = run;
+  Harness second(racing);
+  script(second);
+  ASSERT_TRUE(second.RunUntil(Between(restartAt + 3000)));
+  ASSERT_NE(second.session->ShownGhost(), nullptr);
+  EXPECT_TRUE(SameState(DescribeState(second.Form(), second.session->Games().GameTicks()), withoutGhost));
+  EXPECT_TRUE(second.session->ShownGhost()->Ended()) << "the ghost of the winning run has won too";
+}
+
+}  // namespace
+}  // namespace vorn::testing
+
+namespace vorn::testing {
+namespace {
+
+// The record kept around window sessions: the first win becomes the record
+// and the game after it races it; a later session races it from its start,
+// unless the settings say no.
+TEST_F(SessionTest, AWinBecomesTheRecordWhichTheNextGamesRace) {
+  const fs::path folder = fs::temp_directory_path() / ("vorn-records-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  const Tape won = LoadTape("victoire.tape");
+  {
+    RecordKeeper keeper(folder.string());
+    SessionOptions options;
+    keeper.Prepare(options);
+    EXPECT_EQ(keeper.RecordOf(options.environment.levelFile), nullptr) << "no record yet";
+    Harness h(std::move(options));
+    keeper.Attach(*h.session);
+    for (const TapeEvent& e : won.events) h.shell.Key(Between(e.tick), e.down, {e.key, e.keyChar});
+    h.shell.Key(Between(2900), true, {}, NamedKey::Return);
+    h.shell.Key(Between(2900) + 1000, false, {}, NamedKey::Return);
+    ASSERT_TRUE(h.RunUntil(Between(2890)));
+    EXPECT_EQ(h.session->ShownGhost(), nullptr);
+    EXPECT_NE(ReadFile(folder / "niveau-foret.tape").find("# temps : 2839 tops (28.39 s)\n"), std::string::npos);
+    ASSERT_TRUE(h.RunUntil(Between(2910)));
+    ASSERT_NE(h.session->ShownGhost(), nullptr) << "the game after the win races the new record";
+    EXPECT_FALSE(h.session->ShownGhost()->Ended());
+  }
+  for (const bool raced : {true, false}) {
+    RecordKeeper keeper(folder.string());
+    SessionOptions options;
+    options.settings.ghost = raced;
+    keeper.Prepare(options);
+    Harness h(std::move(options));
+    keeper.Attach(*h.session);
+    ASSERT_TRUE(h.RunUntil(Between(100)));
+    Ghost* ghost = h.session->ShownGhost();
+    EXPECT_EQ(ghost != nullptr, raced);
+    if (ghost) {
+      EXPECT_EQ(ghost->Ticks(), h.Ticks());
+      EXPECT_GT(ghost->PlayerInLevel().X, h.Form().joueur->Position.X) << "the record runs on; the player stands";
+    }
+  }
   fs::remove_all(folder);
 }
 

@@ -27,7 +27,7 @@ Settings Chosen() {
 
 // What follows scale and fullscreen in a fresh file: the other values the game owns.
 const std::string kRest =
-    "muted = 1\neffects_volume = 80\nmusic_volume = 50\n"
+    "muted = 1\neffects_volume = 80\nmusic_volume = 50\nghost = 1\n"
     "key_left = left\nkey_right = right\nkey_crouch = down\nkey_jump = space\nkey_pause = p\n"
     "pad_left = dpleft\npad_right = dpright\npad_crouch = dpdown\npad_jump = a\npad_pause = start\n";
 
@@ -99,6 +99,22 @@ TEST_F(SettingsFile, WhatIsNoSettingsFileIsNeitherWaitedOnNorReplaced) {
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(fs::file_size(big), kMaxSettingsBytes + 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 2) << "no temporary file is left";
+}
+
+TEST(Settings, TheGhostIsRacedUnlessTheFileSaysNo) {
+  const struct {
+    const char* text;
+    bool ghost;
+    bool warned;
+  } cases[] = {{"", true, false},
+               {"ghost = 0\n", false, false},
+               {"ghost = 1\n", true, false},
+               {"ghost = peut-être\n", true, true}};
+  for (const auto& c : cases) {
+    const Warned<Settings> read = ParseSettings(c.text, "settings.ini");
+    EXPECT_EQ(read.value.ghost, c.ghost) << c.text;
+    EXPECT_EQ(!read.warning.empty(), c.warned) << c.text;
+  }
 }
 
 }  // namespace

@@ -92,8 +92,8 @@ panel=$(convert "$work/s2.png" -crop 300x100+250+174 -format '%[fx:mean]' info:)
 awk -v b="$panel" 'BEGIN { exit !(b < 0.35) }' || fail "no pause panel ($panel)"
 press F12
 has_screenshot() { ls "$XDG_PICTURES_DIR"/vorn-plateformer-*.png > /dev/null 2>&1; }
+# The picture is renamed into place once whole: seen under its name, it is complete.
 wait_until "the F12 screenshot" 60 has_screenshot
-sleep 0.2  # the file is written in one call; let it close
 cp "$XDG_PICTURES_DIR"/vorn-plateformer-*.png "$work/written.png"
 # A notice near the bottom names the file for a few seconds; the file holds the
 # game's frame without it, which the screen shows again once it ends.

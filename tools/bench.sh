@@ -18,6 +18,9 @@ cmake --build "$build" -j"${VORN_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target
 web=$src/build-web
 "$src/tools/web/build.sh" "$web" > /dev/null
 
+# The frame-rate measure drives chromium through web/test's node modules.
+"$src/tools/web/node_modules.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 python3 "$src/tools/long_level.py" --out "$work/long" > /dev/null

@@ -33,7 +33,7 @@ def one_cpu():
 def run_bench(build, data, repetitions):
     env = dict(os.environ, VORN_BENCH_DATA=data)
     out = subprocess.run(
-        [os.path.join(build, "vorn_bench"), "--benchmark_filter=Memcpy|LevelClock|Worst|Composite",
+        [os.path.join(build, "vorn_bench"), "--benchmark_filter=Memcpy|LevelClock|Worst|Composite|Raced",
          f"--benchmark_repetitions={repetitions}", "--benchmark_report_aggregates_only=true",
          "--benchmark_format=json"], env=env, check=True, capture_output=True, text=True,
         preexec_fn=one_cpu()).stdout
@@ -41,11 +41,13 @@ def run_bench(build, data, repetitions):
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") != "median":
             continue
-        name = b["run_name"].split("/")[0]
+        # A benchmark with an argument keeps it in its name ("BM_RacedClockEvent/1").
+        parts = b["run_name"].split("/")
+        name = parts[0] + ("/" + parts[1] if len(parts) > 1 and parts[1].isdigit() else "")
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3}[b["time_unit"]]
         # Process CPU time where it is measured, else the bench's own (thread CPU) time.
         medians[name] = {"cpu_us": b["cpu_time"] * scale, "real_us": b["real_time"] * scale,
-                         "worst_us": b.get("worst_us")}
+                         "worst_us": b.get("worst_us"), "cold_worst_us": b.get("cold_worst_us")}
     return medians
 
 
@@ -283,6 +285,12 @@ def main():
     worst = forest["BM_WorstClockEventAlongWonTape"]["worst_us"]
     row("worst clock event along the won tape", f"{worst / 1e3:.3f} ms ({worst / 100:.2f} %)", "10 ms",
         "≤ 0.1 ms (1 %)", worst <= 100)
+    cold = forest["BM_WorstClockEventAlongWonTape"]["cold_worst_us"]
+    row("worst clock event, the process's first playing", f"{cold / 1e3:.3f} ms ({cold / 100:.2f} %)",
+        "10 ms (pictures decoded at start-up)", "≤ 0.1 ms (1 %)", cold <= 100)
+    alone, raced = forest["BM_RacedClockEvent/0"]["real_us"], forest["BM_RacedClockEvent/1"]["real_us"]
+    row("one clock event with the ghost (won tape)", f"{raced:.2f} µs = {raced / alone:.2f}x",
+        f"without the ghost {alone:.2f} µs", "≤ 2.2x", raced / alone <= 2.2)
     long_tick = long["BM_LevelClockEvent"]["cpu_us"]
     row("one clock event, the level made 10x longer", f"{long_tick:.2f} µs = {long_tick / tick:.2f}x",
         f"forest level {tick:.2f} µs", "≤ 1.5x", long_tick / tick <= 1.5)
@@ -290,6 +298,9 @@ def main():
     frame = forest["BM_CompositeAlongWonTape"]["real_us"]
     row("compositing one frame (won tape)", f"{frame:.0f} µs = {frame / copy:.1f}x memcpy",
         f"memcpy of the 800 x 448 frame {copy:.1f} µs", "≤ 10x", frame / copy <= 10)
+    frame_alone, frame_raced = forest["BM_RacedComposite/0"]["real_us"], forest["BM_RacedComposite/1"]["real_us"]
+    row("compositing one frame with the ghost (won tape)", f"{frame_raced:.0f} µs = {frame_raced / frame_alone:.2f}x",
+        f"without the ghost {frame_alone:.0f} µs", "≤ 1.1x", frame_raced / frame_alone <= 1.1)
     long_frame = long["BM_CompositeAlongWonTape"]["real_us"]
     row("compositing, 10x longer level", f"{long_frame:.0f} µs = {long_frame / frame:.2f}x",
         f"forest level {frame:.0f} µs", "≤ 1.1x", long_frame / frame <= 1.1)

@@ -225,6 +225,7 @@ void WindowReload::Reload() {
   GameSession& games = session_->Games();
   if (auto fresh = reload_->Reload(games.Form())) {
     games.ReplaceForm(std::move(fresh));
+    session_->LevelRebuilt();
     session_->Hold(false);
   } else {
     ShowLevelError(games.Form(), reload_->Error());

@@ -36,6 +36,7 @@ std::string UsageText() {
          "\n"
          "  --campaign FILE play the levels of FILE (a campaign such as levels/campagne.json)\n"
          "  --watch         rebuild the level when its file or pictures change (F5: at any time)\n"
+         "  --ghost TAPE    race TAPE's ghost (a record, a friend's tape); headless, the screenshot shows it\n"
          "  --data DIR      the folder holding levels/, sprites/ and img/\n"
          "  --scale N       open the window N times larger (1 to 8; remembered)\n"
          "  --version       print the version\n"
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
       if (i + 1 < argc && argv[i + 1][0] != '-') levelName = argv[++i];
     } else if (arg == "--map") {
       if (!value(mapPath) || mapPath.empty()) return Usage("--map attend un fichier PNG");
+    } else if (arg == "--ghost") {
+      if (!value(options.ghostTape)) return Usage("--ghost attend un fichier");
     } else if (arg == "--campaign") {
       if (!value(v) || v.empty()) return Usage("--campaign attend un fichier");
       std::error_code error;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/user_files.h"
 #include "base/file_output.h"
 #include "base/json.h"
 #include "base/messages.h"
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint64_t kMaxProgressBytes = 1024 * 1024;
 constexpr int kVersion = 1;
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 void WriteJsonString(std::ostringstream& out, const std::string& text) {
   out << '"';
@@ -119,12 +115,7 @@ GameOutcome Progress::RecordGame(const std::string& level, bool won, std::int64_
   return outcome;
 }
 
-std::string ProgressFile() {
-  std::string base = Env("XDG_DATA_HOME");
-  // The XDG rules: a relative value is no value.
-  if (base.empty() || base.front() != '/') base = Env("HOME") + "/.local/share";
-  return base + "/" + std::string(kProgramName) + "/progress.json";
-}
+std::string ProgressFile() { return PlayerDataFolder() + "/progress.json"; }
 
 Warned<Progress> LoadProgress(const std::string& path) {
   std::error_code ec;

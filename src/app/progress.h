@@ -38,7 +38,7 @@ class Progress {
   std::map<std::string, LevelRecord> levels_;
 };
 
-// $XDG_DATA_HOME/vorn-plateformer/progress.json, else ~/.local/share/vorn-plateformer/progress.json.
+// progress.json in the player's data folder (PlayerDataFolder), beside the records.
 std::string ProgressFile();
 
 // Reads the progress; a missing file is a fresh start, silently. A damaged or

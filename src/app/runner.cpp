@@ -6,8 +6,11 @@
 #include <chrono>
 
 #include "app/event_log.h"
+#include "app/ghost.h"
 #include "app/level_reload.h"
 #include "app/page_bridge.h"
+#include "app/record_keeper.h"
+#include "app/records.h"
 #include "app/session.h"
 #include "app/settings.h"
 #include "app/sound_cues.h"
@@ -46,8 +49,8 @@ void StartupError(const std::string& message, bool withBox) {
 }
 
 // The state and the screenshot, each written whole or not at all; a failure
-// says which output and which file.
-bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options) {
+// says which output and which file. The ghost, if any, shows in the screenshot only.
+bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& options, Ghost* ghost = nullptr) {
   bool ok = true;
   if (!options.statePath.empty()) {
     try {
@@ -60,7 +63,10 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
   if (!options.screenshotPath.empty()) {
     Bitmap frame;
     auto text = CreateTextRasterizer();
-    RenderScene(form, frame, *text);
+    if (ghost)
+      RenderScene(form, frame, *text, ghost->InsertionFor(form));
+    else
+      RenderScene(form, frame, *text);
     try {
       SaveBitmapToPng(frame, options.screenshotPath);
     } catch (const EVornError& e) {
@@ -69,6 +75,16 @@ bool WriteOutputs(const TForm1& form, std::int64_t tick, const RunOptions& optio
     }
   }
   return ok;
+}
+
+// A record raced with --ghost says so when it was set on another level or version.
+void TellGhostOrigin(const std::string& ghostTape, const LevelIdentity& level) {
+  try {
+    const std::string notice = GhostNotice(ghostTape, ReadRegularFile(ghostTape, kMaxTapeBytes), level);
+    if (!notice.empty()) Warn(notice);
+  } catch (const FileError&) {
+    // Read as a tape already: nothing more to say.
+  }
 }
 
 // The title and the menus, unless the run is a tool's (a tape recorded or
@@ -149,6 +165,8 @@ std::string DefaultLevelName() {
 int RunHeadless(const RunOptions& options) {
   Tape tape;
   if (!options.inputTape.empty()) tape = ReadTapeFile(options.inputTape);
+  std::optional<Tape> ghostTape;
+  if (!options.ghostTape.empty()) ghostTape = ReadTapeFile(options.ghostTape);
   std::optional<EventFile> events;
   std::optional<EventLog> eventLog;
   std::unique_ptr<GameSession> games;
@@ -170,15 +188,26 @@ int RunHeadless(const RunOptions& options) {
     StartupError(e.what(), false);
     return 1;
   }
+  if (ghostTape) TellGhostOrigin(options.ghostTape, IdentifyLevel(games->Environment().levelFile));
+  // Every game of the run races the ghost from its own start, as in the window.
+  std::unique_ptr<Ghost> ghost;
+  auto startGhost = [&] {
+    if (ghostTape) ghost = std::make_unique<Ghost>(games->Environment(), *ghostTape);
+  };
   std::size_t next = 0;
   auto deliverUpTo = [&](std::int64_t tick) {
-    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) games->Deliver(tape.events[next]);
+    for (; next < tape.events.size() && tape.events[next].tick <= tick; ++next) {
+      games->Deliver(tape.events[next]);
+      if (tape.events[next].restart) startGhost();
+    }
   };
   bool ok = true;
   try {
+    startGhost();
     deliverUpTo(0);
     for (std::int64_t t = 1; t <= options.ticks; ++t) {
       games->ClockEvent();
+      if (ghost) ghost->ClockEvent();
       deliverUpTo(t);
       if (events && !events->Drain(false)) ok = false;
     }
@@ -186,7 +215,7 @@ int RunHeadless(const RunOptions& options) {
     StartupError(e.what(), false);
     return 1;
   }
-  ok = WriteOutputs(games->Form(), games->GameTicks(), options) && ok;
+  ok = WriteOutputs(games->Form(), games->GameTicks(), options, ghost.get()) && ok;
   if (events && !events->Finish()) ok = false;
   return ok ? 0 : 1;
 }
@@ -205,6 +234,7 @@ struct WindowRun {
   RunOptions options;
   std::optional<TapeRecorder> record;
   bool videoStarted = false;
+  std::unique_ptr<RecordKeeper> records;  // its wins are the window's: it goes after the window
   std::unique_ptr<SoundCues> sound;
   std::unique_ptr<WindowReload> reload;
   std::unique_ptr<WindowSession> window;
@@ -264,7 +294,11 @@ int RunWindow(const RunOptions& options) {
   if (session.menus && options.levelPath.empty())
     session.environment.levelFile = session.menus->campaign.levels[0].path;
   session.replay = std::move(replay);
+  if (!options.ghostTape.empty()) session.ghost = ReadTapeFile(options.ghostTape);
   session.stopAfterTicks = options.ticks;
+  // Every game won here is offered as the level's record; the record, when it
+  // was set on this version of the level, is raced.
+  run->records = std::make_unique<RecordKeeper>(RecordsFolder());
   if (run->record) {
     TapeRecorder* recorder = &*run->record;  // the run outlives its session
     session.record = [recorder](const TapeEvent& e) { recorder->Record(e); };
@@ -305,7 +339,12 @@ int RunWindow(const RunOptions& options) {
       [&] {
         try {
           run->text = CreateTextRasterizer();
+          // Here, on the worker: the level's digest reads its pictures.
+          if (!options.ghostTape.empty())
+            TellGhostOrigin(options.ghostTape, IdentifyLevel(session.environment.levelFile));
+          run->records->Prepare(session);
           run->window = std::make_unique<WindowSession>(*run->sdl, *run->text, std::move(session));
+          run->records->Attach(*run->window);
           run->reload->Attach(*run->window);
           run->window->WarmUp();
         } catch (...) {
@@ -387,7 +426,8 @@ int RunWindow(const RunOptions& options) {
         run->sound->Attach(nullptr);
         run->speaker.reset();
         shell::CloseWindow();
-        bool ok = WriteOutputs(run->window->Games().Form(), run->window->Games().GameTicks(), run->options);
+        bool ok = WriteOutputs(run->window->Games().Form(), run->window->Games().GameTicks(), run->options,
+                               run->window->ShownGhost());
         if (run->record && !run->record->Finish()) ok = false;
         run->status = ok ? 0 : 1;
         ShowToPage(*run->window, run->status);

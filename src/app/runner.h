@@ -21,6 +21,7 @@ struct RunOptions {
   std::string levelName;     // the level file as the user named it, for messages
   bool watch = false;        // window: rebuild the level when its files change
   std::string campaignPath;  // window: the campaign's file ("" : the game's own)
+  std::string ghostTape;     // race this tape's ghost (headless: drawn in the screenshot)
 };
 
 // The game's own level (kDefaultLevel) as messages and the usage name it.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/ghost.h"
 #include "app/user_files.h"
 #include "base/errors.h"
 #include "base/messages.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr int kMaxEventsPerStep = 25;          // after a stall, the rest is dropped
 constexpr std::int64_t kIdleWaitUs = 100'000;  // paused or minimised: wake this often at most
 constexpr std::int64_t kDriftWaitUs = 25'000;  // a screen that moves by itself: often enough for its drift
+// A record watched whose game goes on past its time (it cannot, short of a bug): 2 s more.
+constexpr std::int64_t kWatchAfterEndTicks = 200;
+constexpr float kWatchedWidth = 400;  // the line under a record watched
 
 bool IsLetter(const GameKey& key, char lower) {
   return key.key == 0 &&
@@ -61,9 +65,17 @@ std::unique_ptr<Form> MakeOverlay() {
   // Under a level error: the game waits, and says so instead of offering a game that cannot start.
   Layout* held = Panel(overlay.get(), "layAttente", (kWindowHeight + kPanelHeight) / 2 + 8, kPanelWidth, 30);
   Text(held, "Jeu suspendu : corrigez le niveau (F5 : relire)", 0, kPanelWidth, 30, 13, true);
+  // The time against the level's record, under the hint.
+  Layout* record = Panel(overlay.get(), "layRecord", (kWindowHeight + kPanelHeight) / 2 + 46, kPanelWidth, 30);
+  Text(record, "", 0, kPanelWidth, 30, 13, true);
+  // A record played back: what it is and the way out, low on the screen, out of the action's way.
+  Layout* watched = Panel(overlay.get(), "layRevoir", kWindowHeight - 42, kWatchedWidth, 30);
+  Text(watched, "", 0, kWatchedWidth, 30, 13, true);
   pause->Visible = false;
   hint->Visible = false;
   held->Visible = false;
+  record->Visible = false;
+  watched->Visible = false;
   return overlay;
 }
 
@@ -72,6 +84,7 @@ std::unique_ptr<Form> MakeOverlay() {
 // ---------------------------------------------------------------- GameSession
 
 GameSession::GameSession(FormEnvironment environment) : environment_(std::move(environment)) {
+  if (!environment_.clock) environment_.clock = ownClock_.get();
   if (!environment_.now) environment_.now = [this] { return ticks_ * kClockPeriodUs / 1000; };
   form_ = TForm1::Create(environment_);
 }
@@ -80,7 +93,7 @@ GameSession::~GameSession() = default;
 
 void GameSession::ClockEvent() {
   ++ticks_;  // the tick of clock event t reads t x 10 ms of game time
-  AnimationClock::Instance().Tick();
+  environment_.clock->Tick();
 }
 
 void GameSession::Deliver(const TapeEvent& event) {
@@ -97,15 +110,21 @@ void GameSession::Deliver(const TapeEvent& event) {
   gameStartTick_ = ticks_;
 }
 
-void GameSession::StartLevel(const std::string& levelFile) {
+void GameSession::StartLevel(const std::string& levelFile, std::optional<std::uint32_t> seed) {
   FormEnvironment environment = environment_;
   environment.levelFile = levelFile;
+  if (seed) environment.seed = seed;
   form_ = TForm1::Create(environment);  // the game under way goes only once the new one stands
-  environment_ = std::move(environment);
+  environment_.levelFile = levelFile;
   gameStartTick_ = ticks_;
 }
 
 bool GameSession::Ended() const { return form_->layMessage->Visible; }
+
+bool GameSession::Won() const {
+  // The play area goes at either ending; lives are left only after a win.
+  return !form_->layZoneJeu->Visible && form_->nbVie > 0 && form_->nbPierre == form_->nbPierreMax;
+}
 
 // -------------------------------------------------------------- WindowSession
 
@@ -122,6 +141,7 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
       overlay_(MakeOverlay()) {
   lastUs_ = shell_.NowUs();
   nextFrameUs_ = lastUs_;
+  run_.seed = games_.Environment().seed;
   std::vector<PadInput::KeyChange> none;
   pad_.SetBindings(options_.settings.bindings, none);
   firstLevel_ = games_.Environment().levelFile;
@@ -130,9 +150,41 @@ WindowSession::WindowSession(SessionShell& shell, TextRasterizer& text, SessionO
     options_.menus.reset();
     screens_->Start();
   }
+  // The game behind the title is never played: no ghost races it.
+  if (CurrentScreen() == ScreenId::Playing) StartGhost();
+}
+
+WindowSession::~WindowSession() = default;
+
+void WindowSession::StartGhost() {
+  ghost_.reset();
+  if (watch_) return;  // the record watched is alone
+  // A given tape races every game; else the level's record, unless the settings say no.
+  const Tape* tape = options_.ghost ? &*options_.ghost : nullptr;
+  if (!tape && options_.settings.ghost && options_.recordOf) {
+    const Record* record = options_.recordOf(games_.Environment().levelFile);
+    if (record && !record->olderVersion) tape = &record->tape;
+  }
+  if (!tape) return;
+  try {
+    ghost_ = std::make_unique<Ghost>(games_.Environment(), *tape);
+  } catch (const std::exception& error) {
+    Warn(std::string("pas de fantôme : ") + error.what());
+    options_.ghost.reset();  // said once, not at every new game
+  }
+}
+
+void WindowSession::ClockEvent() {
+  games_.ClockEvent();
+  if (ghost_) ghost_->ClockEvent();
+  if (!wonTold_ && games_.Won()) {
+    wonTold_ = true;
+    if (options_.onWon && !options_.replay && !watch_) wonLine_ = options_.onWon(run_, games_.GameTicks());
+  }
 }
 
 std::int64_t WindowSession::LiveClockMs() {
+  if (watch_) return games_.Ticks() * kClockPeriodUs / 1000;  // as a replay's clock: game time
   const std::int64_t now = shell_.WallClockMs();
   return now - pausedTotalMs_ - (Running() ? 0 : now - pausedSinceMs_);
 }
@@ -202,12 +254,18 @@ void WindowSession::RunOwedClockEvents(std::int64_t now) {
         break;
       }
       DeliverBoundary();
-      games_.ClockEvent();
+      ClockEvent();
       dirty_ = true;
       ran = true;
       // The results take over from the game's own end message (and freeze the game); the
       // time is the game's own, its clock events, whatever the frames did.
-      if (screens_ && GameOver()) screens_->GameEnded(games_.Form(), games_.GameTicks() * kClockPeriodUs / 1000);
+      if (screens_ && watch_ && (GameOver() || games_.GameTicks() >= watchUntil_)) {
+        screens_->WatchEnded();
+      } else if (screens_ && GameOver()) {
+        std::optional<RecordVerdict> verdict;
+        if (wonTold_ && options_.onWon) verdict = wonLine_.verdict;
+        screens_->GameEnded(games_.Form(), games_.GameTicks() * kClockPeriodUs / 1000, verdict);
+      }
     }
     if (ran && options_.onClockEvents) options_.onClockEvents();
   }
@@ -347,7 +405,7 @@ void WindowSession::GameKeyEvent(bool down, GameKey key) {
       return;
     }
   }
-  if (!Running() || options_.replay) return;
+  if (!Running() || options_.replay || watch_) return;
   auto held = std::find(heldKeys_.begin(), heldKeys_.end(), key);
   if (down && held == heldKeys_.end()) heldKeys_.push_back(key);
   if (!down && held != heldKeys_.end()) heldKeys_.erase(held);
@@ -411,17 +469,39 @@ void WindowSession::DeliverBoundary() {
       return;
     }
     if (options_.record) options_.record(e);
+    if (e.restart) {
+      run_.events.clear();
+      wonTold_ = false;
+      wonLine_ = {};
+      StartGhost();
+    } else {
+      run_.events.push_back(e);
+      run_.events.back().tick = games_.GameTicks();
+    }
   };
   if (options_.replay) {
     const auto& events = options_.replay->events;
     while (nextReplay_ < events.size() && events[nextReplay_].tick <= games_.Ticks()) deliver(events[nextReplay_++]);
+  }
+  // A record watched: its keys on its game's ticks, as a replay of its file gives them; never the player's run.
+  if (watch_) {
+    const auto& events = watch_->events;
+    for (; nextWatched_ < events.size() && events[nextWatched_].tick <= games_.GameTicks(); ++nextWatched_)
+      if (!events[nextWatched_].restart) games_.Deliver(events[nextWatched_]);
   }
   for (const TapeEvent& e : pending_) deliver(e);
   pending_.clear();
 }
 
 void WindowSession::WarmUp() {
-  for (int n = 0; n < 2; ++n) RenderScene(games_.Form(), frame_, text_);
+  for (int n = 0; n < 2; ++n) RenderGame();
+}
+
+void WindowSession::RenderGame() {
+  if (ghost_ && ghostShown_)
+    RenderScene(games_.Form(), frame_, text_, ghost_->InsertionFor(games_.Form()));
+  else
+    RenderScene(games_.Form(), frame_, text_);
 }
 
 void WindowSession::Draw() {
@@ -430,18 +510,29 @@ void WindowSession::Draw() {
   if (screen && !screen->OverGame()) {
     RenderScene(screen->View(), frame_, text_);
   } else {
-    RenderScene(games_.Form(), frame_, text_);
+    RenderGame();
     if (screen) RenderOver(screen->View(), frame_, text_);
   }
   // Without menus, the pause panel and the hint under the end message.
   const bool menus = screens_ != nullptr;
   const bool paused = state_ == State::Paused && !menus;
   const bool ended = games_.Ended() && !menus;
-  if (!screen && (paused || ended || held_)) {
+  const bool watching = watch_ && !screen;
+  if (!screen && (paused || ended || held_ || watching)) {
     // Held, the message panel shows what to mend, with nothing over it.
     static_cast<Control*>(overlay_->Child(0))->Visible = paused && !held_;
     static_cast<Control*>(overlay_->Child(1))->Visible = ended && !paused && !held_ && !options_.replay;
     static_cast<Control*>(overlay_->Child(2))->Visible = held_;
+    auto* record = static_cast<Control*>(overlay_->Child(3));
+    record->Visible = ended && !paused && !held_ && !wonLine_.text.empty();
+    auto* line = static_cast<Label*>(record->Child(1));
+    line->Text = wonLine_.text;
+    line->Color = wonLine_.better ? kAheadColor : kBehindColor;
+    auto* watched = static_cast<Control*>(overlay_->Child(4));
+    watched->Visible = watching;
+    if (watching)
+      static_cast<Label*>(watched->Child(1))->Text =
+          "Record de " + SecondsText(watchedTicks_) + " en lecture · Échap : retour";
     RenderOver(*overlay_, frame_, text_);
   }
   if (notice_.Showing(shell_.NowUs())) {
@@ -457,6 +548,11 @@ void WindowSession::Draw() {
 
 void WindowSession::StartGame(const std::string& levelPath) {
   games_.StartLevel(levelPath);
+  watch_.reset();
+  run_.events.clear();
+  wonTold_ = false;
+  wonLine_ = {};
+  StartGhost();
   SetPaused(false);
   dirty_ = true;
 }
@@ -467,6 +563,8 @@ void WindowSession::ApplySettings(const Settings& wanted) {
   const int scale = wanted.scale != s.scale ? shell_.SetScale(wanted.scale) : s.scale;
   const bool volumes = wanted.effectsVolume != s.effectsVolume || wanted.musicVolume != s.musicVolume;
   const bool bindings = !(wanted.bindings == s.bindings);
+  // Turned off, the ghost goes at once; turned on, it races from the next game.
+  ghostShown_ = wanted.ghost || options_.ghost.has_value();
   s = wanted;
   s.scale = scale;
   if (volumes && options_.onVolumes) options_.onVolumes(s.effectsVolume, s.musicVolume);
@@ -476,6 +574,41 @@ void WindowSession::ApplySettings(const Settings& wanted) {
     for (const auto& c : changes) GameKeyEvent(c.down, c.key);
   }
   SaveSettingsNow();
+  dirty_ = true;
+}
+
+std::optional<RecordSummary> WindowSession::RecordOf(const std::string& levelPath) const {
+  const Record* record = options_.recordOf ? options_.recordOf(levelPath) : nullptr;
+  if (!record) return std::nullopt;
+  return RecordSummary{record->ticks, record->olderVersion};
+}
+
+bool WindowSession::WatchRecord(const std::string& levelPath) {
+  const Record* record = options_.recordOf ? options_.recordOf(levelPath) : nullptr;
+  // Another version of the level would play the keys to another end.
+  if (!record || record->olderVersion) return false;
+  watch_ = record->tape;  // first: the game about to start reads game time
+  try {
+    games_.StartLevel(levelPath, watch_->seed);
+  } catch (const EVornError& e) {
+    watch_.reset();
+    Warn(std::string("nouvelle partie impossible : ") + e.what());
+    return false;
+  }
+  nextWatched_ = 0;
+  watchedTicks_ = record->ticks;
+  watchUntil_ = record->ticks + kWatchAfterEndTicks;
+  ghost_.reset();
+  run_.events.clear();
+  wonTold_ = true;  // never offered as a record of its own
+  wonLine_ = {};
+  SetPaused(false);
+  dirty_ = true;
+  return true;
+}
+
+void WindowSession::EndWatch() {
+  watch_.reset();
   dirty_ = true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/pad_input.h"
+#include "app/records.h"
 #include "app/screen_notice.h"
 #include "app/screens/screen_machine.h"
 #include "app/settings.h"
@@ -26,6 +27,8 @@
 
 namespace vorn {
 
+class Ghost;
+
 // One game after another on one clock; each game is a brand-new form, built
 // exactly as a fresh start of the program builds it. Headless and window alike.
 class GameSession {
@@ -38,7 +41,7 @@ class GameSession {
   TForm1& Form() { return *form_; }
   const TForm1& Form() const { return *form_; }
 
-  // One clock event.
+  // One clock event, on this session's own clock (unless the environment names one).
   void ClockEvent();
   // A tape event at the current boundary: a key to the form, or a restart.
   // A restart that cannot start leaves the ended game and throws why (EVornError).
@@ -47,10 +50,12 @@ class GameSession {
   std::int64_t Ticks() const { return ticks_; }                       // since start-up
   std::int64_t GameTicks() const { return ticks_ - gameStartTick_; }  // since this game began
   bool Ended() const;                                                 // won or lost: the message panel shows
+  bool Won() const;                                                   // this game was won
 
   // A new game of another level (the campaign's next); throws EVornError, and
-  // keeps the game under way, when that level does not start.
-  void StartLevel(const std::string& levelFile);
+  // keeps the game under way, when that level does not start. A seed given
+  // is this game's only (a record played back); the next games keep the session's.
+  void StartLevel(const std::string& levelFile, std::optional<std::uint32_t> seed = std::nullopt);
   // A form built elsewhere takes over (a reloaded level); the old one goes now,
   // between two clock events, and leaves the animation clock with it.
   void ReplaceForm(std::unique_ptr<TForm1> form) { form_ = std::move(form); }
@@ -58,6 +63,8 @@ class GameSession {
   const FormEnvironment& Environment() const { return environment_; }
 
  private:
+  // Before the forms: they leave it when they go.
+  std::unique_ptr<AnimationClock> ownClock_ = std::make_unique<AnimationClock>();
   FormEnvironment environment_;
   std::unique_ptr<TForm1> form_;
   std::int64_t ticks_ = 0;
@@ -82,6 +89,20 @@ struct SessionOptions {
   std::function<void()> onPreviewEffects;                 // a sound at the effects' volume
   // The title, the menus and the results around the games (none: games alone, as a tool runs them).
   std::optional<MenuSetup> menus;
+  std::optional<Tape> ghost;  // raced by every game of the session (--ghost), whatever the level
+  // The level's record (null: none): raced by each new game of it when the
+  // settings say so and no ghost is given, shown and watched from the screens.
+  std::function<const Record*(const std::string& levelFile)> recordOf;
+  // A game was just won: its own tape (seed, events from its start) and its
+  // time in clock events. What it gives back shows with the results.
+  struct WonLine {
+    std::string text;    // under the end message, without menus ("" : nothing to show)
+    bool better = true;  // green, else red
+    RecordVerdict verdict;
+  };
+  std::function<WonLine(const Tape& run, std::int64_t ticks)> onWon;
+  // The level was built again from its changed files (F5, --watch): another version of it.
+  std::function<void(const std::string& levelFile)> onLevelRebuilt;
 };
 
 // The window's session: the fixed-step loop, drawing at the display's rate.
@@ -91,6 +112,7 @@ class WindowSession final : private SessionControl {
 
   // Starts the first game (a start-up error escapes as EVornError).
   WindowSession(SessionShell& shell, TextRasterizer& text, SessionOptions options);
+  ~WindowSession();
 
   // Runs until a quit; the session's last state stays readable. Begin, Step
   // until it says false, End: the same, for a loop turned by someone else.
@@ -127,6 +149,20 @@ class WindowSession final : private SessionControl {
   // thread, before the loop, so the first Draw is quick.
   void WarmUp();
   void Redraw() { dirty_ = true; }  // the game changed outside a clock event
+  // The game's level was built again from its changed files: its record is
+  // measured again before the next game races it.
+  void LevelRebuilt() {
+    if (options_.onLevelRebuilt) options_.onLevelRebuilt(games_.Environment().levelFile);
+  }
+  // The ghost runs on either way; this only says whether it is drawn.
+  void ShowGhost(bool shown) {
+    ghostShown_ = shown;
+    dirty_ = true;
+  }
+  // The record played back from the results (none: the player's own game).
+  const std::optional<Tape>& Watched() const { return watch_; }
+  // The ghost as drawn now (null: none, or hidden).
+  Ghost* ShownGhost() { return ghostShown_ ? ghost_.get() : nullptr; }
 
  private:
   void Handle(const WindowEvent& event);
@@ -147,6 +183,9 @@ class WindowSession final : private SessionControl {
   void HoldSound(bool held) override;
   void Notify(const std::string& text) override;
   void MenuSoundFollowsWindow();  // a menu's tune is held while the window is away
+  std::optional<RecordSummary> RecordOf(const std::string& levelPath) const override;
+  bool WatchRecord(const std::string& levelPath) override;
+  void EndWatch() override;
   void Restart();
   bool Running() const { return state_ == State::Playing && !held_; }
   // The game's clock stops or goes on (a pause, a hold).
@@ -159,6 +198,9 @@ class WindowSession final : private SessionControl {
   void TakeScreenshot();
   void SaveSettingsNow();
   void DeliverBoundary();
+  void StartGhost();
+  void RenderGame();
+  void ClockEvent();  // the player's game, then the ghost's
   std::int64_t LiveClockMs();
 
   SessionShell& shell_;
@@ -171,6 +213,10 @@ class WindowSession final : private SessionControl {
   bool held_ = false;
   std::int64_t pausedSinceMs_ = 0;
   std::int64_t pausedTotalMs_ = 0;  // left out of the live chrono
+  std::optional<Tape> watch_;       // a record played back, its keys on its game's own ticks
+  std::size_t nextWatched_ = 0;
+  std::int64_t watchedTicks_ = 0;  // the record's time
+  std::int64_t watchUntil_ = 0;    // a tape whose game never ends is watched this long
   GameSession games_;
   PadInput pad_;
 
@@ -186,6 +232,12 @@ class WindowSession final : private SessionControl {
   std::size_t nextReplay_ = 0;
   std::vector<GameKey> heldKeys_;         // delivered down, not yet up
   std::vector<GameKey> releasedByPause_;  // their real key-up is not delivered again
+
+  std::unique_ptr<Ghost> ghost_;  // the current game's
+  Tape run_;                      // the current game's events, from its start
+  bool wonTold_ = false;
+  SessionOptions::WonLine wonLine_;  // the current game's, once won
+  bool ghostShown_ = true;
 
   Bitmap frame_;
   std::unique_ptr<Form> overlay_;  // the pause panel, the restart hint, the held hint

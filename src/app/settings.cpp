@@ -103,6 +103,7 @@ const Key kKeys[] = {
     BoolKey<&Settings::muted>("muted"),
     IntKey<&Settings::effectsVolume, 0, 100>("effects_volume"),
     IntKey<&Settings::musicVolume, 0, 100>("music_volume"),
+    BoolKey<&Settings::ghost>("ghost"),
     KeyBinding<Action::Left>("key_left"),
     KeyBinding<Action::Right>("key_right"),
     KeyBinding<Action::Crouch>("key_crouch"),

@@ -18,6 +18,7 @@ struct Settings {
   int effectsVolume = 80;  // percent
   int musicVolume = 50;    // percent
   Bindings bindings;       // keys and pad buttons of the game's actions (key_jump = space, pad_jump = a)
+  bool ghost = true;       // race the level's record (a given --ghost tape races whatever this says)
 
   static constexpr int kMinScale = 1;
   static constexpr int kMaxScale = 8;

@@ -70,6 +70,13 @@ std::string SettingsFolder() {
 
 std::string SettingsFile() { return SettingsFolder() + "/settings.ini"; }
 
+std::string PlayerDataFolder() {
+  std::string base = Env("XDG_DATA_HOME");
+  // The XDG rules: a relative value is no value.
+  if (base.empty() || base[0] != '/') base = Home().empty() ? "." : Home() + "/.local/share";
+  return base + "/" + std::string(kProgramName);
+}
+
 std::string PicturesFolderInUserDirs(const std::string& userDirs, const std::string& home) {
   std::ifstream in(userDirs);
   std::string line;

@@ -21,6 +21,10 @@ std::string SettingsFolder();
 // The settings file in the settings folder (settings.ini).
 std::string SettingsFile();
 
+// What the game keeps of the player's play, the progress and the records:
+// $XDG_DATA_HOME/vorn-plateformer, else ~/.local/share/vorn-plateformer.
+std::string PlayerDataFolder();
+
 // Where F12 writes, as desktop programs find the pictures folder: an absolute
 // $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs
 // (~/.config/user-dirs.dirs) when that folder exists ("$HOME/Images" on a French

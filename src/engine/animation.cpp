@@ -44,6 +44,13 @@ AnimationClock& AnimationClock::Instance() {
   return *clock;
 }
 
+AnimationClock& ClockOf(const Component& component) {
+  const Component* root = &component;
+  while (root->Parent()) root = root->Parent();
+  const auto* form = dynamic_cast<const Form*>(root);
+  return form && form->Clock ? *form->Clock : AnimationClock::Instance();
+}
+
 void AnimationClock::Tick(std::int64_t elapsedUs) {
   if (elapsedUs <= 0) return;
   // Parked runs skip whole events of the usual length only, and never inside
@@ -193,6 +200,7 @@ void AnimationClock::RemoveEventStartHandler(const void* owner) {
 void AnimationClock::Park(Animation* animation) {
   if (animation->wantsPark_) return;
   animation->wantsPark_ = true;
+  animation->clock_ = this;
   if (dispatchDepth_ == 0 && TryPark(animation)) return;
   wishes_.push_back(animation);
 }
@@ -263,20 +271,23 @@ void AnimationClock::WakeDue() {
 
 Animation::~Animation() {
   // Nothing to bring up to date: only the wish and the slot go.
-  if (wantsPark_) AnimationClock::Instance().ForgetWish(this);
+  if (wantsPark_) clock_->ForgetWish(this);
   LeaveClock();
   *alive_ = false;
 }
 
+AnimationClock& Animation::OwnClock() const { return clock_ ? *clock_ : ClockOf(*this); }
+
 void Animation::JoinClock() {
   if (joined_) return;
-  AnimationClock::Instance().Join(this);
+  clock_ = &OwnClock();
+  clock_->Join(this);
   joined_ = true;
 }
 
 void Animation::LeaveClock() {
   if (!joined_) return;
-  AnimationClock::Instance().Leave(this);
+  clock_->Leave(this);
   joined_ = false;
 }
 
@@ -320,7 +331,7 @@ void Animation::RunInstantly() {
 }
 
 void Animation::Start() {
-  if (parked_) AnimationClock::Instance().Rouse(this);
+  if (parked_) clock_->Rouse(this);
   if (ParentHidden()) return;
   if (!Prepare()) return;
   if (AutoReverse) {
@@ -368,7 +379,7 @@ void Animation::Start() {
 
 void Animation::Stop() {
   if (!running_) return;
-  if (parked_) AnimationClock::Instance().Rouse(this);
+  if (parked_) clock_->Rouse(this);
   const std::uint64_t run = ++generation_;
   LeaveClock();
   if (AutoReverse) Inverse = savedInverse_;

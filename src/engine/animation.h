@@ -37,10 +37,16 @@ inline constexpr std::int64_t kClockPeriodUs = 10'000;
 
 class Animation;
 
-// The one clock that drives every running animation. The window's fixed-step
-// loop and the headless runner call Tick once per clock event.
+// A clock drives the running animations of the forms that name it (Form::Clock),
+// or of every form naming none (the process's own, Instance()). The window's
+// fixed-step loop and the headless runner call Tick once per clock event.
 class AnimationClock {
  public:
+  AnimationClock() = default;
+  AnimationClock(const AnimationClock&) = delete;
+  AnimationClock& operator=(const AnimationClock&) = delete;
+
+  // The clock of every form that names none.
   static AnimationClock& Instance();
 
   // One clock event: advances every running animation by `elapsedUs`, the one
@@ -111,6 +117,10 @@ class AnimationClock {
   std::function<void(const std::string&)> reporter_;
 };
 
+// The clock of the form `component` belongs to (the process's own when it
+// belongs to none, or to a form naming none).
+AnimationClock& ClockOf(const Component& component);
+
 // The animation base. Times are kept in whole microseconds so that a run of
 // D seconds ends on exactly the clock event the arithmetic says it should.
 class Animation : public Component {
@@ -165,12 +175,15 @@ class Animation : public Component {
   void RunInstantly();
   void JoinClock();
   void LeaveClock();
+  // The clock of the form this animation belongs to.
+  AnimationClock& OwnClock() const;
   bool ParentHidden() const;
   double NormalisedTime() const;
 
   bool running_ = false;
   bool joined_ = false;
-  std::size_t clockSlot_ = 0;  // our index in the clock's list while joined
+  AnimationClock* clock_ = nullptr;  // the clock joined or asked to park on
+  std::size_t clockSlot_ = 0;        // our index in the clock's list while joined
   bool savedInverse_ = false;
   bool turnedOnce_ = false;       // a non-looping auto-reverse run turns round once
   bool endsAtNextEvent_ = false;  // a deferred zero-length run

@@ -24,6 +24,7 @@ struct PropertyRef {
   bool Resolved() const { return kind != Kind::None; }
 };
 
+class AnimationClock;
 class Control;
 
 class Component {
@@ -201,6 +202,9 @@ class Form : public Component {
   std::string Caption;
   int ClientWidth = kWindowWidth;
   int ClientHeight = kWindowHeight;
+  // The clock the animations of this form run on (null: the process's own).
+  // Two games on two clocks never step each other's animations.
+  AnimationClock* Clock = nullptr;
 
   // Keyboard events, between clock events (see the shell for the mapping).
   virtual void KeyDown(std::uint16_t key, char16_t keyChar) {

@@ -20,6 +20,7 @@ constexpr std::int32_t kStartLives = 3;
 }  // namespace
 
 TForm1::TForm1(FormEnvironment environment) : environment_(std::move(environment)) {
+  Clock = environment_.clock;
   if (!environment_.now) {
     environment_.now = [] {
       using namespace std::chrono;
@@ -69,6 +70,7 @@ void TForm1::FormCreate() {
 
   tileSet = Bitmap();
   chargerNiveau(environment_.levelFile);
+  WarmTurnStrips();
   if (environment_.parkFarAnimations) {
     parking_ = std::make_unique<ParkingZone>(*layNiveau,
                                              std::vector<const Control*>{recDecor, recPlateforme, recEnnemi, recBonus},

@@ -59,6 +59,7 @@ struct FormEnvironment {
   std::string levelFile = kDefaultLevel;  // a game path (data folder) or an absolute path
   GameEventListener* listener = nullptr;  // told what happens; may be null
   bool parkFarAnimations = true;          // false: every animation runs every clock event
+  AnimationClock* clock = nullptr;        // what the game's animations run on (null: the process's clock)
 };
 
 class TForm1 : public Form {
@@ -181,6 +182,9 @@ class TForm1 : public Form {
   void deplacerJoueurFin();
   void creerAnimation(const std::string& descriptor, Rectangle* rectangle, bool turnsAround);
   void ennemiFinDeplacement(Animation& sender);
+  // Decodes the strips the patrols turn round to, so that no clock event
+  // waits on a decoder; one that fails is left for its turn to report.
+  void WarmTurnStrips();
 
   // ---- Support ----
   Random& Rng() { return rng_; }

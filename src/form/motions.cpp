@@ -121,4 +121,18 @@ void TForm1::ennemiFinDeplacement(Animation& sender) {
   sender.Start();
 }
 
+void TForm1::WarmTurnStrips() {
+  for (std::size_t i = 0; i < recEnnemi->ChildCount(); ++i) {
+    const auto* enemy = dynamic_cast<const Rectangle*>(recEnnemi->Child(i));
+    if (enemy == nullptr) continue;
+    for (const std::string& path : SplitLeading(enemy->Hint, ';', 2)) {
+      try {
+        LoadBitmapFromFile(path);
+      } catch (const std::exception&) {
+        // Said when the enemy turns, as it always was.
+      }
+    }
+  }
+}
+
 }  // namespace vorn

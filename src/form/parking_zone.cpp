@@ -29,7 +29,7 @@ bool BandOf(double x, std::int64_t& band) {
 }  // namespace
 
 ParkingZone::ParkingZone(const Control& level, const std::vector<const Control*>& containers, double viewWidth)
-    : level_(level), viewWidth_(viewWidth) {
+    : level_(level), clock_(ClockOf(level)), viewWidth_(viewWidth) {
   for (const Control* container : containers) {
     for (std::size_t i = 0; i < container->ChildCount(); ++i) {
       const auto* control = dynamic_cast<const Control*>(container->Child(i));
@@ -54,14 +54,13 @@ ParkingZone::ParkingZone(const Control& level, const std::vector<const Control*>
   if (entries_.empty()) return;
   // Everything starts awake: park what the view is far from.
   AwakeBands(awakeFirst_, awakeLast_);
-  AnimationClock& clock = AnimationClock::Instance();
   for (const Entry& entry : entries_) {
-    if (entry.lastBand < awakeFirst_ || entry.firstBand > awakeLast_) clock.Park(entry.animation);
+    if (entry.lastBand < awakeFirst_ || entry.firstBand > awakeLast_) clock_.Park(entry.animation);
   }
-  clock.AddEventStartHandler(this, [this] { Update(); });
+  clock_.AddEventStartHandler(this, [this] { Update(); });
 }
 
-ParkingZone::~ParkingZone() { AnimationClock::Instance().RemoveEventStartHandler(this); }
+ParkingZone::~ParkingZone() { clock_.RemoveEventStartHandler(this); }
 
 void ParkingZone::AwakeBands(std::int64_t& first, std::int64_t& last) const {
   const double left = -double{level_.Position.X};
@@ -89,7 +88,7 @@ void ParkingZone::Update() {
   std::int64_t last = 0;
   AwakeBands(first, last);
   if (first == awakeFirst_ && last == awakeLast_) return;
-  AnimationClock& clock = AnimationClock::Instance();
+  AnimationClock& clock = clock_;
   const std::int64_t oldFirst = awakeFirst_;
   const std::int64_t oldLast = awakeLast_;
   awakeFirst_ = first;

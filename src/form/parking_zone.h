@@ -41,6 +41,7 @@ class ParkingZone {
   void ForBands(std::int64_t first, std::int64_t last, Visit visit);
 
   const Control& level_;
+  AnimationClock& clock_;  // the level's form's
   double viewWidth_;
   std::vector<Entry> entries_;
   std::unordered_map<std::int64_t, std::vector<std::uint32_t>> bands_;  // entries meeting each band

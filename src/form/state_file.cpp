@@ -109,7 +109,7 @@ void Rectangles(Writer& w, const char* key, const Component& container) {
 // clang-format off
 std::string DescribeState(const TForm1& f, std::int64_t tick) {
   // Far-away animations sleep between looks: the whole scene is read here.
-  AnimationClock::Instance().CatchUpAll();
+  ClockOf(f).CatchUpAll();
   Writer w;
   w.Open('{');
   w.Key("tick"); w.Integer(tick);

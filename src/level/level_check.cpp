@@ -215,7 +215,8 @@ class LevelWalk {
         for (int y = 0; y < picture.Height(); ++y) {
           const Pixel* row = picture.Row(y);
           const auto opaque = std::count_if(row, row + picture.Width(), [](Pixel p) { return (p >> 24) == 0xFF; });
-          loaded.opaqueShare[static_cast<std::size_t>(y)] = static_cast<float>(opaque) / picture.Width();
+          loaded.opaqueShare[static_cast<std::size_t>(y)] =
+              static_cast<float>(opaque) / static_cast<float>(picture.Width());
         }
       } catch (const std::exception& e) {
         loaded.message = e.what();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/records.h"
 #include "app/screens/scenery.h"
 #include "app/screens/screen.h"
 #include "engine/play_field.h"
@@ -58,8 +59,9 @@ class LevelChoiceScreen final : public Screen {
     Layout* details = MenuPanel(&view_, kDetailsLeft, kListTop, kDetailsWidth, kListHeight - 6);
     title_ = MenuText(details, "", 16, 10, kDetailsWidth - 32, 40, 24, true);
     state_ = MenuText(details, "", 16, 60, kDetailsWidth - 32, 30, 15, false);
-    best_ = MenuText(details, "", 16, 100, kDetailsWidth - 32, 30, 17, false);
-    gems_ = MenuText(details, "", 16, 136, kDetailsWidth - 32, 30, 17, false);
+    best_ = MenuText(details, "", 16, 94, kDetailsWidth - 32, 30, 17, false);
+    gems_ = MenuText(details, "", 16, 124, kDetailsWidth - 32, 30, 17, false);
+    record_ = MenuText(details, "", 16, 154, kDetailsWidth - 32, 30, 17, false);
     hint_ = MenuText(details, "", 16, 190, kDetailsWidth - 32, 50, 13, false);
     hint_->Color = kDimTextColor;
     hint_->WordWrap = true;
@@ -165,7 +167,7 @@ class LevelChoiceScreen final : public Screen {
     hint_->Color = kDimTextColor;
     if (OnBack()) {
       title_->Text = "Retour au titre";
-      state_->Text = best_->Text = gems_->Text = "";
+      state_->Text = best_->Text = gems_->Text = record_->Text = "";
       hint_->Text = "Échap ou B : retour";
       map_->Picture = Bitmap();
       return;
@@ -179,6 +181,11 @@ class LevelChoiceScreen final : public Screen {
     best_->Text =
         "Meilleur temps : " + (record && record->bestTimeMs ? FormatRecordTime(*record->bestTimeMs) : std::string("—"));
     gems_->Text = "Meilleur butin : " + (record ? std::to_string(record->bestGems) + " rubis" : std::string("—"));
+    // The run the ghost races, to the hundredth; one set on another version of the level is only named.
+    const std::optional<RecordSummary> kept = host_.RecordOf(level.path);
+    record_->Text = "Record du fantôme : " + (!kept                ? std::string("—")
+                                              : kept->olderVersion ? SecondsText(kept->ticks) + " (ancienne version)"
+                                                                   : SecondsText(kept->ticks));
     hint_->Text = open ? "Entrée, A ou un clic : jouer"
                        : "Gagnez « " + host_.CampaignLevels().levels[i - 1].name + " » pour ouvrir ce niveau.";
     Thumbnail& thumbnail = thumbnails_[i];
@@ -197,6 +204,7 @@ class LevelChoiceScreen final : public Screen {
   Label* state_ = nullptr;
   Label* best_ = nullptr;
   Label* gems_ = nullptr;
+  Label* record_ = nullptr;
   Label* hint_ = nullptr;
   Image* map_ = nullptr;
   std::vector<Thumbnail> thumbnails_;

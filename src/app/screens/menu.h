@@ -39,6 +39,8 @@ inline constexpr Pixel kFocusFill = 0xFF9A5418;     // the fox's fur, darker
 inline constexpr Pixel kFocusOutline = 0xFFFFD27A;  // a warm light
 inline constexpr Pixel kDimTextColor = 0xFFB8B8B8;  // what cannot be chosen now
 inline constexpr Pixel kAccentTextColor = 0xFFFFD27A;
+inline constexpr Pixel kAheadColor = 0xFF5BE37D;   // a time ahead of the record
+inline constexpr Pixel kBehindColor = 0xFFFF6B6B;  // behind it
 
 // A panel of the message panel's look at (x, y), sized w x h, under `parent`.
 Layout* MenuPanel(Component* parent, float x, float y, float w, float h);

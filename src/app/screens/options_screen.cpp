@@ -1,4 +1,4 @@
-// Options: volumes heard at once, fullscreen, the window's size, and the keys
+// Options: volumes heard at once, fullscreen, the window's size, the record's ghost, and the keys
 // and pad buttons of the game's actions, each chosen by pressing it.
 #include <string>
 #include <vector>
@@ -15,7 +15,7 @@ constexpr float kRowH = 30;
 constexpr float kTop = 62;
 constexpr int kVolumeStep = 10;
 
-enum class Row { Effects, Music, Fullscreen, Scale, Defaults, Back, Key, Button };
+enum class Row { Effects, Music, Fullscreen, Scale, Ghost, Defaults, Back, Key, Button };
 
 class OptionsScreen final : public Screen {
  public:
@@ -24,7 +24,8 @@ class OptionsScreen final : public Screen {
     MenuPanel(&view_, 16, 8, kWindowWidth - 32, kWindowHeight - 16);
     MenuText(&view_, "Options", 0, 12, kWindowWidth, 40, 26, true)->Font.Black = true;
     float y = kTop;
-    for (Row row : {Row::Effects, Row::Music, Row::Fullscreen, Row::Scale}) AddRow(row, Action::Left, 34, y, 356);
+    for (Row row : {Row::Effects, Row::Music, Row::Fullscreen, Row::Scale, Row::Ghost})
+      AddRow(row, Action::Left, 34, y, 356);
     y += 18;
     AddRow(Row::Defaults, Action::Left, 34, y, 356);
     AddRow(Row::Back, Action::Left, 34, y, 356);
@@ -93,6 +94,7 @@ class OptionsScreen final : public Screen {
       case Row::Music: return "Volume de la musique";
       case Row::Fullscreen: return "Plein écran";
       case Row::Scale: return "Taille de la fenêtre";
+      case Row::Ghost: return "Fantôme du record";
       case Row::Defaults: return "Par défaut";
       case Row::Back: return "Retour";
       case Row::Key: return "Clavier : " + ActionLabel(action);
@@ -107,6 +109,7 @@ class OptionsScreen final : public Screen {
         case Row::Effects: e.value->Text = "<  " + std::to_string(settings_.effectsVolume) + " %  >"; break;
         case Row::Music: e.value->Text = "<  " + std::to_string(settings_.musicVolume) + " %  >"; break;
         case Row::Fullscreen: e.value->Text = settings_.fullscreen ? "Oui" : "Non"; break;
+        case Row::Ghost: e.value->Text = settings_.ghost ? "Oui" : "Non"; break;
         case Row::Scale: e.value->Text = "<  × " + std::to_string(settings_.scale) + "  >"; break;
         case Row::Key: e.value->Text = KeyLabel(settings_.bindings.Key(e.action)); break;
         case Row::Button: e.value->Text = ButtonLabel(settings_.bindings.Button(e.action)); break;
@@ -136,6 +139,10 @@ class OptionsScreen final : public Screen {
         break;
       case Row::Fullscreen:
         settings_.fullscreen = !settings_.fullscreen;
+        Apply();
+        break;
+      case Row::Ghost:
+        settings_.ghost = !settings_.ghost;
         Apply();
         break;
       case Row::Scale: {

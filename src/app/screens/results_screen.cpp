@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/records.h"
 #include "app/screens/scenery.h"
 #include "app/screens/screen.h"
 #include "base/runtime.h"
@@ -17,6 +18,14 @@ constexpr float kPanelH = 330;
 constexpr float kPanelTop = 14;  // the choices stand clear of a notice at the foot of the window
 constexpr float kItemW = 136;
 constexpr float kItemH = 38;
+constexpr float kWideItemW = 156;  // four choices: "Revoir le record" among them
+
+std::string Verdict(const RecordVerdict& v) {
+  if (v.newRecord && v.recordTicks) return "Nouveau record ! (ancien : " + SecondsText(*v.recordTicks) + ")";
+  if (v.newRecord) return v.olderVersion ? "Nouveau record !" : "Premier record pour ce niveau !";
+  if (v.recordTicks) return "Record non battu (" + SecondsText(*v.recordTicks) + ")";
+  return "Record non enregistré";  // the file could not be written: the terminal said why
+}
 
 class ResultsScreen final : public Screen {
  public:
@@ -33,22 +42,34 @@ class ResultsScreen final : public Screen {
     rows.push_back({"Cerises", std::to_string(r.cherries)});
     rows.push_back({"Vies restantes", std::to_string(r.lives)});
     if (r.inCampaign) rows.push_back({"Meilleur temps", r.bestMs ? FormatRecordTime(*r.bestMs) : "—"});
-    if (r.versusRecordMs) rows.push_back({"Record à battre", FormatRecordTime(*r.versusRecordMs)});
+    // The time against the record the ghost ran: green ahead of it, red behind (an equal time keeps the old one).
+    const RecordVerdict* against = r.won && r.againstRecord ? &*r.againstRecord : nullptr;
+    Label* lastValue = nullptr;  // the delta, last of the rows when it is one
+    if (against && against->recordTicks)
+      rows.push_back({"Écart au record", DeltaText(against->ticks, *against->recordTicks)});
     float y = 90;
     for (const auto& [what, value] : rows) {
       MenuText(panel, what, 60, y, 200, 28, 17, false, TextAlign::Leading);
-      MenuText(panel, value, 260, y, 140, 28, 17, true, TextAlign::Trailing);
+      lastValue = MenuText(panel, value, 260, y, 140, 28, 17, true, TextAlign::Trailing);
       y += 30;
     }
-    if (r.won && r.inCampaign) {
+    if (against && against->recordTicks)
+      lastValue->Color = against->ticks < *against->recordTicks ? kAheadColor : kBehindColor;
+    if (against || (r.won && r.inCampaign)) {
+      const bool beat = against ? against->newRecord : r.beatBest;
       const std::string verdict =
-          r.beatBest ? (r.previousBestMs ? "Nouveau record ! (ancien : " + FormatRecordTime(*r.previousBestMs) + ")"
-                                         : "Premier record pour ce niveau !")
-                     : "Record non battu";
-      Label* said = MenuText(panel, verdict, 0, y + 4, kPanelW, 28, 16, true);
-      said->Color = r.beatBest ? kAccentTextColor : kDimTextColor;
+          against      ? Verdict(*against)
+          : r.beatBest ? (r.previousBestMs ? "Nouveau record ! (ancien : " + FormatRecordTime(*r.previousBestMs) + ")"
+                                           : "Premier record pour ce niveau !")
+                       : "Record non battu";
+      MenuText(panel, verdict, 0, y + 4, kPanelW, 28, 16, true)->Color = beat ? kAccentTextColor : kDimTextColor;
       y += 32;
-      if (!r.hasNext) {
+      if (against && against->olderVersion) {
+        MenuText(panel, "L'ancien record datait d'une version précédente du niveau", 0, y, kPanelW, 24, 13, false)
+            ->Color = kDimTextColor;
+        y += 26;
+      }
+      if (r.inCampaign && !r.hasNext) {
         MenuText(panel, "Campagne terminée : bravo !", 0, y, kPanelW, 28, 16, true)->Color = kAccentTextColor;
         y += 30;
       }
@@ -56,18 +77,21 @@ class ResultsScreen final : public Screen {
     // The panel ends under its last line (a loss has fewer), just above the choices, which stay put.
     panel->Height = back->Height = y + 16;
     panel->Position.Y = std::max(8.0f, kPanelTop + kPanelH - panel->Height);
-    const float itemsTop = kPanelTop + kPanelH + 16;
+    // Below the panel, even when its lines push it past its usual foot.
+    const float itemsTop = std::max(kPanelTop + kPanelH + 16, panel->Position.Y + panel->Height + 12);
     std::vector<std::pair<const char*, Choice>> items;
     if (r.won && r.hasNext) items.push_back({"Niveau suivant", Choice::Next});
     items.push_back({"Rejouer", Choice::Again});
+    if (r.recordToWatch) items.push_back({"Revoir le record", Choice::Watch});
     items.push_back({"Menu", Choice::Menu});
     const float gap = 14;
-    const float width = static_cast<float>(items.size()) * (kItemW + gap) - gap;
+    const float itemW = items.size() > 3 ? kWideItemW : kItemW;
+    const float width = static_cast<float>(items.size()) * (itemW + gap) - gap;
     float x = (kWindowWidth - width) / 2;
     for (const auto& [text, choice] : items) {
-      menu_.Add(&view_, text, x, itemsTop, kItemW, kItemH, 16);
+      menu_.Add(&view_, text, x, itemsTop, itemW, kItemH, 16);
       choices_.push_back(choice);
-      x += kItemW + gap;
+      x += itemW + gap;
     }
   }
 
@@ -80,6 +104,7 @@ class ResultsScreen final : public Screen {
         switch (choices_[menu_.Focus()]) {
           case Choice::Next: return host_.NextLevel();
           case Choice::Again: return host_.ReplayLevel();
+          case Choice::Watch: return host_.WatchRecord();
           case Choice::Menu: return host_.Go(ScreenId::Title);
         }
         break;
@@ -90,7 +115,7 @@ class ResultsScreen final : public Screen {
   const Form& View() const override { return view_; }
 
  private:
-  enum class Choice { Next, Again, Menu };
+  enum class Choice { Next, Again, Watch, Menu };
 
   ScreenHost& host_;
   Form view_;

@@ -17,6 +17,20 @@ namespace vorn {
 
 enum class ScreenId { Playing, Title, LevelChoice, Options, Results, Pause };
 
+// A level's record (its best won run, kept as a tape) as the screens show it.
+struct RecordSummary {
+  std::int64_t ticks = 0;     // clock events from the start to the win
+  bool olderVersion = false;  // set on an older version of the level: kept, not raced, not watched
+};
+
+// A won game against the level's record.
+struct RecordVerdict {
+  std::int64_t ticks = 0;                   // the game's own clock events
+  std::optional<std::int64_t> recordTicks;  // the record it raced (none: none on this version of the level)
+  bool olderVersion = false;                // the record before it was set on an older version of the level
+  bool newRecord = false;                   // the game is the level's record now
+};
+
 // What a finished game shows.
 struct ResultsModel {
   std::string levelName;
@@ -31,9 +45,9 @@ struct ResultsModel {
   std::optional<std::int64_t> bestMs;          // after this game
   std::optional<std::int64_t> previousBestMs;  // before it
   bool beatBest = false;
-  bool hasNext = false;  // "Niveau suivant" leads somewhere
-  // A record to race against, kept apart from the player's own best (none yet).
-  std::optional<std::int64_t> versusRecordMs;
+  bool hasNext = false;                        // "Niveau suivant" leads somewhere
+  std::optional<RecordVerdict> againstRecord;  // a win, measured against the level's record
+  bool recordToWatch = false;                  // "Revoir le record" plays the level's record back
 };
 
 // What a screen may ask of the machine.
@@ -52,6 +66,9 @@ class ScreenHost {
   virtual bool Unlocked(std::size_t index) const = 0;
   virtual std::size_t FirstNotWon() const = 0;
   virtual const ResultsModel& LastResults() const = 0;
+  // The level's record (none: none yet, or an unreadable one).
+  virtual std::optional<RecordSummary> RecordOf(const std::string& levelPath) const = 0;
+  virtual void WatchRecord() = 0;  // the record of the level just played, played back
   virtual const Settings& CurrentSettings() const = 0;
   // Settings changed on the options screen: applied at once, and remembered.
   virtual void ChangeSettings(const Settings& settings) = 0;

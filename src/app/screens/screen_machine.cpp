@@ -90,7 +90,24 @@ void ScreenMachine::Show(ScreenId screen, bool overGame) {
 void ScreenMachine::OpenOptions() { Show(ScreenId::Options, current_ == ScreenId::Pause); }
 
 void ScreenMachine::OpenPause() {
+  // Watching a record, Escape (or the pause) leaves it, as the tape's end does.
+  if (watching_) return WatchEnded();
   if (current_ == ScreenId::Playing) Go(ScreenId::Pause);
+}
+
+void ScreenMachine::WatchRecord() {
+  if (!session_.WatchRecord(results_.levelPath)) return;
+  watching_ = true;
+  Retire();
+  current_ = ScreenId::Playing;
+  changed_ = true;
+}
+
+void ScreenMachine::WatchEnded() {
+  if (!watching_) return;
+  watching_ = false;
+  session_.EndWatch();
+  Go(ScreenId::Results);
 }
 
 void ScreenMachine::Resume() {
@@ -131,7 +148,8 @@ void ScreenMachine::NextLevel() {
   Go(ScreenId::Title);
 }
 
-void ScreenMachine::GameEnded(const TForm1& form, std::int64_t timeMs) {
+void ScreenMachine::GameEnded(const TForm1& form, std::int64_t timeMs, const std::optional<RecordVerdict>& verdict) {
+  if (watching_) return WatchEnded();  // a record watched is no game of the player's
   ResultsModel r;
   r.won = form.nbVie > 0;
   r.timeMs = timeMs;
@@ -160,6 +178,9 @@ void ScreenMachine::GameEnded(const TForm1& form, std::int64_t timeMs) {
       }
     }
   }
+  if (r.won) r.againstRecord = verdict;
+  const std::optional<RecordSummary> record = session_.RecordOf(levelPath_);
+  r.recordToWatch = record && !record->olderVersion;
   results_ = r;
   Go(ScreenId::Results);
 }

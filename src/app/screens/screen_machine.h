@@ -32,6 +32,12 @@ class SessionControl {
   virtual void HoldSound(bool held) = 0;  // the pause holds the sound; the other screens play the tune
   // A short line on the screen for a few seconds: what went wrong, where the player looks.
   virtual void Notify(const std::string& text) = 0;
+  // The level's record (none: none yet, or an unreadable one).
+  virtual std::optional<RecordSummary> RecordOf(const std::string& levelPath) const = 0;
+  // The level's record played back as a replay plays it, keys ignored; false
+  // (and nothing changes) when the level has no record of its version.
+  virtual bool WatchRecord(const std::string& levelPath) = 0;
+  virtual void EndWatch() = 0;  // the game watched stays, frozen
 };
 
 struct MenuSetup {
@@ -55,8 +61,12 @@ class ScreenMachine final : public ScreenHost {
   void Handle(const WindowEvent& e);
   // From play: Escape, Start, the pause key, focus lost.
   void OpenPause();
-  // The game just ended (won or lost): the progress, then the results.
-  void GameEnded(const TForm1& form, std::int64_t timeMs);
+  // The game just ended (won or lost): the progress, then the results. A win
+  // comes with its verdict against the level's record, when records are kept.
+  void GameEnded(const TForm1& form, std::int64_t timeMs, const std::optional<RecordVerdict>& verdict = std::nullopt);
+  // A record watched: its game ended, or its tape ran out. Back to the results.
+  void WatchEnded();
+  bool Watching() const { return watching_; }
   bool Animated() const { return screen_ && screen_->Animated(); }
   // True when the screen's view changed (by itself, or through the last events).
   // Its drift goes on only while `drifting` (the window has the focus), from where it stood.
@@ -75,6 +85,10 @@ class ScreenMachine final : public ScreenHost {
   bool Unlocked(std::size_t index) const override;
   std::size_t FirstNotWon() const override;
   const ResultsModel& LastResults() const override { return results_; }
+  std::optional<RecordSummary> RecordOf(const std::string& levelPath) const override {
+    return session_.RecordOf(levelPath);
+  }
+  void WatchRecord() override;
   const Settings& CurrentSettings() const override { return session_.SessionSettings(); }
   void ChangeSettings(const Settings& settings) override { session_.ApplySettings(settings); }
   void PreviewEffects() override { session_.PreviewEffects(); }
@@ -98,6 +112,7 @@ class ScreenMachine final : public ScreenHost {
   std::optional<std::size_t> level_;  // the campaign level under way, if it is one
   std::string levelPath_;             // the level under way
   ResultsModel results_;
+  bool watching_ = false;  // the level's record plays back, from the results
   std::int64_t nowMs_ = 0;
   std::int64_t lastChangeMs_ = -1;  // the last TakeChange, for the drift's time
   std::int64_t driftMs_ = 0;        // how long the screen showing has drifted

@@ -103,8 +103,8 @@ ChildExtent DrawnExtent(const Component& child) {
 class SceneWalk {
  public:
   // `frameWidth`: the frame's width in window pixels, which bounds what can show.
-  SceneWalk(TextRasterizer& text, int frameWidth, std::vector<Drawing>& drawings)
-      : text_(text), frameWidth_(frameWidth), drawings_(drawings) {}
+  SceneWalk(TextRasterizer& text, int frameWidth, std::vector<Drawing>& drawings, const SceneInsertion& insertion = {})
+      : text_(text), frameWidth_(frameWidth), drawings_(drawings), insertion_(insertion) {}
 
   void DrawTree(const Component& parent, const Affine& parentMatrix, double parentOpacity) {
     const std::size_t count = parent.ChildCount();
@@ -122,6 +122,7 @@ class SceneWalk {
 
  private:
   void DrawChild(const Component& child, const Affine& parentMatrix, double parentOpacity) {
+    if (&child == insertion_.before && insertion_.control) DrawChild(*insertion_.control, parentMatrix, parentOpacity);
     const Control* control = child.AsControl();
     if (!control || !control->Visible) return;
     const double opacity = parentOpacity * control->Opacity();
@@ -250,13 +251,16 @@ class SceneWalk {
   TextRasterizer& text_;
   int frameWidth_;
   std::vector<Drawing>& drawings_;
+  SceneInsertion insertion_;
 };
 
 }  // namespace
 
 }  // namespace compositor
 
-void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
+void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) { RenderScene(form, target, text, {}); }
+
+void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text, const SceneInsertion& insertion) {
   const int width = std::max(0, form.ClientWidth);
   const int height = std::max(0, form.ClientHeight);
   if (target.Width() != width || target.Height() != height) target.SetSize(width, height);
@@ -266,7 +270,7 @@ void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text) {
   std::vector<compositor::Drawing> drawings;
   drawings.reserve(frames.drawings.size());  // as many as the last frame, give or take
   const auto before = target.Identity();
-  compositor::SceneWalk(text, target.Width(), drawings).DrawTree(form, compositor::Affine{}, 1.0);
+  compositor::SceneWalk(text, target.Width(), drawings, insertion).DrawTree(form, compositor::Affine{}, 1.0);
   compositor::Canvas canvas(target, true);
   compositor::PlayFrame(canvas, drawings, frames, before);
   canvas.FinishFrame();

@@ -23,6 +23,15 @@ class TextRasterizer {
 // when those are the last frame's.
 void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text);
 
+// A control drawn into a form's scene without being part of it (a ghost):
+// just before `before`, in the units of `before`'s parent, with its opacity.
+struct SceneInsertion {
+  const Control* before = nullptr;
+  const Control* control = nullptr;
+};
+// RenderScene with `insertion` drawn in its place (nothing when either is null).
+void RenderScene(const Form& form, Bitmap& target, TextRasterizer& text, const SceneInsertion& insertion);
+
 // Paints `form`'s visible controls over what `target` already holds (a layer
 // drawn over the game, such as a pause panel).
 void RenderOver(const Form& form, Bitmap& target, TextRasterizer& text);
