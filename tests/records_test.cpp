@@ -90,8 +90,12 @@ TEST_F(Records, AChangedLevelOrPictureMakesTheRecordAnOlderVersionsNotRaced) {
   const std::string digest = level_.digest;
   EXPECT_EQ(IdentifyLevel(kDefaultLevel).digest, digest) << "the same files, the same digest";
   // A picture the level names, then the level file itself.
-  for (const auto& change : {std::function<void()>([&] { game_.Save(Strip(12, 16, 16), "img/tuiles.png"); }),
-                             std::function<void()>([&] { game_.WriteLevel(LevelText{.width = "120"}.Json()); })}) {
+  for (const auto& change :
+       {std::function<void()>([&] { game_.Save(Strip(12, 16, 16), "img/tuiles.png"); }), std::function<void()>([&] {
+          LevelText wider;
+          wider.width = "120";
+          game_.WriteLevel(wider.Json());
+        })}) {
     change();
     LevelIdentity changed = IdentifyLevel(kDefaultLevel);
     changed.title = "Essai";

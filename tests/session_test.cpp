@@ -598,7 +598,7 @@ TEST_F(SessionTest, AWonGameHandsOverItsOwnTapeAndItsGhostChangesNothing) {
     run = tape;
     wonAt = ticks;
     ++told;
-    return SessionOptions::WonLine{"Premier record : 28.39 s", true};
+    return SessionOptions::WonLine{"Premier record : 28.39 s", true, {}};
   };
   Harness first(options);
   script(first);

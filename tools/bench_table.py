@@ -152,6 +152,12 @@ def start_window_manager():
     return None
 
 
+def game_command(build, data):
+    # The forest straight away: the window's rows measure a game, not the title drifting before it.
+    return [os.path.join(build, "vorn-plateformer"), "--data", data, "--seed", "1", "--level",
+            os.path.join(data, "levels", "niveau-foret.json")]
+
+
 def window_env(config):
     return dict(os.environ, SDL_RENDER_DRIVER="software", VORN_BENCH_FRAMES="1", XDG_CONFIG_HOME=config,
                 XDG_DATA_HOME=config, XDG_PICTURES_DIR=config)
@@ -159,9 +165,7 @@ def window_env(config):
 
 def window_figures(build, data, config):
     env = window_env(config)
-    # Straight into the forest: the title in front would be measured instead of the game.
-    game = Program([os.path.join(build, "vorn-plateformer"), "--data", data, "--seed", "1",
-                    "--level", os.path.join(data, "levels", "niveau-foret.json")], env)
+    game = Program(game_command(build, data), env)
     try:
         game.wait_first_frame()
         wid = xdotool("search", "--sync", "--name", WINDOW_NAME).splitlines()[0]
@@ -197,7 +201,7 @@ def bare_figures(build, fps, config):
 def startup(build, data, config, runs=STARTUP_RUNS):
     game, bare = [], []
     for _ in range(runs):
-        p = Program([os.path.join(build, "vorn-plateformer"), "--data", data, "--seed", "1"], window_env(config))
+        p = Program(game_command(build, data), window_env(config))
         try:
             game.append(p.wait_first_frame())
         finally:
