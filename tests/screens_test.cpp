@@ -552,6 +552,27 @@ TEST_F(ScreensTest, OptionsRemapKeysRefuseATakenOneAndAreKeptInTheSettings) {
   EXPECT_EQ(LoadSettings(SettingsPath()).value.bindings, Bindings());
 }
 
+// A browser leaves fullscreen by its own key: the options and the settings file follow,
+// so the next choice of "Plein écran" goes fullscreen again rather than out of it.
+TEST_F(ScreensTest, FullscreenLeftFromOutsideIsWhatTheOptionsShowAndKeep) {
+  Start();
+  Play({Click(400, TitleItem(2), S::Options), Click(kLeftColumn, OptionRow(2), S::Options)}, "fullscreen on");
+  ASSERT_TRUE(shell_.fullscreen);
+  WindowEvent left;
+  left.kind = WindowEvent::Kind::FullscreenChanged;
+  left.down = false;
+  shell_.At(shell_.Now() + 1000, left);
+  RunFor(kStepUs);
+  EXPECT_FALSE(session_->CurrentSettings().fullscreen);
+  EXPECT_FALSE(LoadSettings(SettingsPath()).value.fullscreen);
+  std::string said;
+  Texts(session_->Screens()->Active()->View(), said);
+  EXPECT_NE(said.find("Plein écran\nNon\n"), std::string::npos) << said;
+  Play({Click(kLeftColumn, OptionRow(2), S::Options)}, "fullscreen on again");
+  EXPECT_TRUE(shell_.fullscreen);
+  EXPECT_TRUE(session_->CurrentSettings().fullscreen);
+}
+
 TEST_F(ScreensTest, MenusDrawOnlyWhenSomethingChanged) {
   Start();
   RunFor(2'000'000);

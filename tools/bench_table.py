@@ -234,6 +234,38 @@ def decoded_png_bytes(paths):
     return total
 
 
+def web_figures(build, web_build, src, data):
+    """The browser build: compositing as WebAssembly under node beside the same
+    program built natively, and the page's frame rate in headless Chromium."""
+    tape = os.path.join(src, "tests/tapes/victoire.tape")
+
+    def composite(command):
+        out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+        return float(out.split()[1])
+
+    # Taken in turns, each side's best: a busy machine slows a run, never speeds it. Not
+    # pinned to one CPU: V8 compiles its faster code on threads of its own.
+    native_runs, wasm_runs = [], []
+    for _ in range(5):
+        native_runs.append(composite([os.path.join(build, "vorn-composite-bench"), data, tape]))
+        wasm_runs.append(composite(["node", "--no-experimental-fetch",
+                                    os.path.join(web_build, "vorn-composite-bench.js")]))
+    native, wasm = min(native_runs), min(wasm_runs)
+    server = subprocess.Popen(["node", os.path.join(src, "tools/web/serve.js"), os.path.join(web_build, "site"), "0"],
+                              stdout=subprocess.PIPE, text=True)
+    try:
+        address = server.stdout.readline().strip()
+        out = subprocess.run(["node", os.path.join(src, "web/test/frame_rate.js"), address], check=True,
+                             capture_output=True, text=True, timeout=180, cwd=os.path.join(src, "web/test")).stdout
+        rate = json.loads(out.strip().splitlines()[-1])
+        if rate.get("error"):
+            raise RuntimeError("the page stopped: " + rate["error"])
+    finally:
+        server.terminate()
+        server.wait()
+    return native, wasm, rate
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", required=True)
@@ -241,6 +273,7 @@ def main():
     parser.add_argument("--long", required=True, help="data folder holding the 10x longer level")
     parser.add_argument("--repetitions", type=int, default=3)
     parser.add_argument("--no-window", action="store_true")
+    parser.add_argument("--web", help="the browser build's folder (tools/web/build.sh), for its figures")
     args = parser.parse_args()
     data = os.path.join(args.src, "data")
     rows = []
@@ -325,6 +358,13 @@ def main():
     row("max resident memory, headless (won tape)", f"bare + {extra:.1f} MiB ({game_kib / 1024:.1f} MiB)",
         f"bare SDL program {bare_kib / 1024:.1f} MiB; decoded PNGs {png_mib:.2f} MiB",
         "≤ bare + 2x the decoded PNGs", extra <= 2 * png_mib)
+
+    if args.web:
+        native, wasm, rate = web_figures(args.build, args.web, args.src, data)
+        row("compositing one frame as WebAssembly under node (won tape)", f"{wasm:.0f} µs = {wasm / native:.2f}x",
+            f"the same program built natively {native:.0f} µs", "≤ 1.5x", wasm / native <= 1.5)
+        row("frame rate in headless Chromium, 10 s of the won tape", f"{rate['game_fps']:.1f} frames/s",
+            f"the page's animation frames {rate['page_fps']:.1f}/s", "≥ 58 frames/s", rate["game_fps"] >= 58)
 
     print("| measure | now | reference (same run) | goal | met |")
     print("|---|---|---|---|---|")

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "app/event_log.h"
 #include "app/ghost.h"
 #include "app/level_reload.h"
+#include "app/page_bridge.h"
 #include "app/record_keeper.h"
 #include "app/records.h"
 #include "app/session.h"
@@ -17,6 +17,7 @@
 #include "app/tape.h"
 #include "app/tape_recorder.h"
 #include "app/user_files.h"
+#include "base/alongside.h"
 #include "base/embedded.h"
 #include "base/errors.h"
 #include "base/file_output.h"
@@ -28,6 +29,7 @@
 #include "level/campaign.h"
 #include "platform/audio.h"
 #include "platform/fonts.h"
+#include "platform/main_loop.h"
 #include "platform/pictures.h"
 #include "platform/window.h"
 
@@ -218,14 +220,40 @@ int RunHeadless(const RunOptions& options) {
   return ok ? 0 : 1;
 }
 
+namespace {
+
+// What one run in the window holds, alive until its loop has finished: on the
+// desktop that is before RunWindow returns, in the browser long after. The
+// members go in the reverse of this order (the games before the sound that
+// listens to them, video last).
+struct WindowRun {
+  explicit WindowRun(const RunOptions& given) : options(given) {}
+  ~WindowRun() {
+    if (videoStarted) shell::StopVideo();
+  }
+  RunOptions options;
+  std::optional<TapeRecorder> record;
+  bool videoStarted = false;
+  std::unique_ptr<RecordKeeper> records;  // its wins are the window's: it goes after the window
+  std::unique_ptr<SoundCues> sound;
+  std::unique_ptr<WindowReload> reload;
+  std::unique_ptr<WindowSession> window;
+  std::unique_ptr<SessionShell> sdl;
+  std::unique_ptr<TextRasterizer> text;
+  std::unique_ptr<AudioOutput> speaker;
+  int status = 0;
+};
+
+}  // namespace
+
 int RunWindow(const RunOptions& options) {
+  auto run = std::make_shared<WindowRun>(options);
   std::optional<Tape> replay;
   if (!options.replayTape.empty()) replay = ReadTapeFile(options.replayTape);
   // Made ready now, written only once the game is on the screen.
-  std::optional<TapeRecorder> record;
   if (!options.recordTape.empty()) {
     try {
-      record.emplace(options.recordTape);
+      run->record.emplace(options.recordTape);
     } catch (const EVornError& e) {
       Warn(std::string("bande (--record) : ") + e.what());
       return 2;
@@ -234,13 +262,11 @@ int RunWindow(const RunOptions& options) {
   try {
     shell::RequireDisplay();
     shell::StartVideo();
+    run->videoStarted = true;
   } catch (const EVornError& e) {
     ReportApplicationError(e.what());
     return 1;
   }
-  struct VideoHeld {
-    ~VideoHeld() { shell::StopVideo(); }
-  } videoHeld;
 
   SessionOptions session;
   session.settingsPath = SettingsFile();
@@ -272,12 +298,16 @@ int RunWindow(const RunOptions& options) {
   session.stopAfterTicks = options.ticks;
   // Every game won here is offered as the level's record; the record, when it
   // was set on this version of the level, is raced.
-  RecordKeeper records(RecordsFolder());
-  std::unique_ptr<WindowSession> window;  // after the keeper: its wins are the keeper's
-  if (record) session.record = [&record](const TapeEvent& e) { record->Record(e); };
+  run->records = std::make_unique<RecordKeeper>(RecordsFolder());
+  if (run->record) {
+    TapeRecorder* recorder = &*run->record;  // the run outlives its session
+    session.record = [recorder](const TapeEvent& e) { recorder->Record(e); };
+  }
 
   // Sound listens to every game of the session, so it outlives them.
-  SoundCues sound(SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
+  run->sound = std::make_unique<SoundCues>(
+      SoundSettings{session.settings.muted, session.settings.effectsVolume, session.settings.musicVolume});
+  SoundCues& sound = *run->sound;
   session.environment.listener = &sound;
   session.onPause = [&sound](bool paused) { paused ? sound.Pause() : sound.Resume(); };
   session.onMute = [&sound](bool muted) { sound.SetMuted(muted); };
@@ -291,9 +321,9 @@ int RunWindow(const RunOptions& options) {
 
   // Live reload of the level: F5 at any time, and with --watch whenever the
   // level or one of its pictures changes.
-  WindowReload reload(session, options.watch, options.levelName.empty() ? DefaultLevelName() : options.levelName);
-  std::unique_ptr<SessionShell> sdl = CreateWindowShell();
-  std::unique_ptr<TextRasterizer> text;
+  run->reload = std::make_unique<WindowReload>(session, options.watch,
+                                               options.levelName.empty() ? DefaultLevelName() : options.levelName);
+  run->sdl = CreateWindowShell();
   // Decoded before the worker starts: the PNG codec is not for two threads at once.
   const Bitmap icon = LoadBitmapFromMemory(EmbeddedPicture("app-icon.png"), "app-icon.png");
   // The game starts (level, pictures, fonts, the labels of frame one) on a
@@ -304,35 +334,38 @@ int RunWindow(const RunOptions& options) {
   wanted.fullscreen = session.settings.fullscreen;
   wanted.icon = &icon;
   std::exception_ptr failure;
-  std::thread starting([&] {
-    try {
-      text = CreateTextRasterizer();
-      // Here, on the worker: the level's digest reads its pictures.
-      if (!options.ghostTape.empty()) TellGhostOrigin(options.ghostTape, IdentifyLevel(session.environment.levelFile));
-      records.Prepare(session);
-      window = std::make_unique<WindowSession>(*sdl, *text, std::move(session));
-      records.Attach(*window);
-      reload.Attach(*window);
-      window->WarmUp();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
   std::string notOpened;  // why the window did not open
-  try {
-    shell::OpenWindow(wanted);
-    // Shown as soon as it exists, while the worker may still be busy: the
-    // display maps it meanwhile, not between the last picture and the first frame.
-    shell::ShowWindow(wanted.caption);
-  } catch (const EVornError& e) {
-    notOpened = e.what();
-  }
-  starting.join();
+  RunAlongside(
+      [&] {
+        try {
+          run->text = CreateTextRasterizer();
+          // Here, on the worker: the level's digest reads its pictures.
+          if (!options.ghostTape.empty())
+            TellGhostOrigin(options.ghostTape, IdentifyLevel(session.environment.levelFile));
+          run->records->Prepare(session);
+          run->window = std::make_unique<WindowSession>(*run->sdl, *run->text, std::move(session));
+          run->records->Attach(*run->window);
+          run->reload->Attach(*run->window);
+          run->window->WarmUp();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      },
+      [&] {
+        try {
+          shell::OpenWindow(wanted);
+          // Shown as soon as it exists, while the worker may still be busy: the
+          // display maps it meanwhile, not between the last picture and the first frame.
+          shell::ShowWindow(wanted.caption);
+        } catch (const EVornError& e) {
+          notOpened = e.what();
+        }
+      });
   try {
     if (failure) std::rethrow_exception(failure);
   } catch (const std::exception& e) {
     shell::CloseWindow();
-    record.reset();  // the error box may wait long: nothing of the run stays behind meanwhile
+    run->record.reset();  // the error box may wait long: nothing of the run stays behind meanwhile
     StartupError(e.what(), true);
     return 1;
   }
@@ -340,8 +373,9 @@ int RunWindow(const RunOptions& options) {
     StartupError(notOpened, false);
     return 1;
   }
+  WindowSession& window = *run->window;
   // The window opened before the game said its size: the game's own is kWindowWidth x kWindowHeight.
-  const TForm1& form = window->Games().Form();
+  const TForm1& form = window.Games().Form();
   if (form.ClientWidth != wanted.clientWidth || form.ClientHeight != wanted.clientHeight) {
     wanted.clientWidth = form.ClientWidth;
     wanted.clientHeight = form.ClientHeight;
@@ -355,36 +389,50 @@ int RunWindow(const RunOptions& options) {
   }
   if (options.scale > 0) {
     try {
-      SaveSettings(window->CurrentSettings(), SettingsFile());
+      SaveSettings(window.CurrentSettings(), SettingsFile());
     } catch (const EVornError& e) {
       Warn(std::string("réglages non enregistrés : ") + e.what());
     }
   }
   // Pads and the speaker open after the first frame shows (a device can take a
   // moment), never headless; without them the game plays on, on the keyboard, silently.
-  window->Draw();
+  window.Draw();
   shell::OpenPads(SettingsFolder() + "/gamecontrollerdb.txt");
   Warned<std::unique_ptr<AudioOutput>> audio = shell::OpenAudio(SoundCues::EffectNames(), SoundCues::kMusic);
   if (!audio.warning.empty()) Warn(audio.warning);
-  std::unique_ptr<AudioOutput> speaker = std::move(audio.value);
-  sound.Attach(speaker.get());
+  run->speaker = std::move(audio.value);
+  sound.Attach(run->speaker.get());
 
-  if (record) {
+  if (run->record) {
     try {
-      record->Start(seed);
+      run->record->Start(seed);
     } catch (const EVornError& e) {
       shell::CloseWindow();
       Warn(std::string("bande (--record) : ") + e.what());
       return 2;
     }
   }
-  window->Run();
-  sound.Attach(nullptr);
-  speaker.reset();
-  shell::CloseWindow();
-  bool ok = WriteOutputs(window->Games().Form(), window->Games().GameTicks(), options, window->ShownGhost());
-  if (record && !record->Finish()) ok = false;
-  return ok ? 0 : 1;
+  // On the desktop the loop turns here; in the browser the page turns it once
+  // a frame, after this has returned: the loop's closures own the run.
+  window.Begin();
+  shell::RunMainLoop(
+      [run] {
+        const bool more = run->window->Step();
+        ShowToPage(*run->window);
+        return more;
+      },
+      [run] {
+        run->window->End();
+        run->sound->Attach(nullptr);
+        run->speaker.reset();
+        shell::CloseWindow();
+        bool ok = WriteOutputs(run->window->Games().Form(), run->window->Games().GameTicks(), run->options,
+                               run->window->ShownGhost());
+        if (run->record && !run->record->Finish()) ok = false;
+        run->status = ok ? 0 : 1;
+        ShowToPage(*run->window, run->status);
+      });
+  return run->status;
 }
 
 }  // namespace vorn

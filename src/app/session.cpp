@@ -190,13 +190,19 @@ std::int64_t WindowSession::LiveClockMs() {
 }
 
 void WindowSession::Run() {
+  Begin();
+  while (Step()) {}
+  End();
+}
+
+void WindowSession::Begin() {
   lastUs_ = shell_.NowUs();  // the time the window took to open is no debt of clock events
   owedUs_ = 0;
   // A notice given while the window opened runs its time from the first frames on.
   if (notice_.Showing(lastUs_)) notice_.Show(notice_.Text(), lastUs_);
-  while (Step()) {}
-  DeliverBoundary();
 }
+
+void WindowSession::End() { DeliverBoundary(); }
 
 bool WindowSession::StopReached() const {
   return options_.stopAfterTicks >= 0 && games_.Ticks() >= options_.stopAfterTicks;
@@ -289,6 +295,7 @@ void WindowSession::Handle(const WindowEvent& e) {
       MenuSoundFollowsWindow();
       break;
     case Kind::Exposed: dirty_ = true; break;
+    case Kind::FullscreenChanged: FullscreenChanged(e.down); break;
     case Kind::FocusGained:  // a pause is ended by the player, not by the window
       focused_ = true;
       MenuSoundFollowsWindow();
@@ -628,6 +635,13 @@ void WindowSession::ToggleFullscreen() {
   options_.settings.fullscreen = !options_.settings.fullscreen;
   shell_.SetFullscreen(options_.settings.fullscreen);
   SaveSettingsNow();
+  dirty_ = true;
+}
+
+void WindowSession::FullscreenChanged(bool on) {
+  if (options_.settings.fullscreen == on) return;  // the game's own request, granted
+  options_.settings.fullscreen = on;
+  SaveSettingsNow();  // the options, if they show, see it at their next turn
   dirty_ = true;
 }
 

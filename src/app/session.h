@@ -114,8 +114,11 @@ class WindowSession final : private SessionControl {
   WindowSession(SessionShell& shell, TextRasterizer& text, SessionOptions options);
   ~WindowSession();
 
-  // Runs until a quit; the session's last state stays readable.
+  // Runs until a quit; the session's last state stays readable. Begin, Step
+  // until it says false, End: the same, for a loop turned by someone else.
   void Run();
+  void Begin();
+  void End();
   // One turn of the loop: the clock events due, input, a frame when due, a
   // wait. False once the player quit or the window closed.
   bool Step();
@@ -190,6 +193,7 @@ class WindowSession final : private SessionControl {
   void ClockResumed();
   void Quit() { quit_ = true; }
   void ToggleFullscreen();
+  void FullscreenChanged(bool on);  // from outside the game: the setting follows
   void ToggleMute();
   void TakeScreenshot();
   void SaveSettingsNow();

@@ -14,6 +14,7 @@
 
 #include "base/errors.h"
 #include "base/messages.h"
+#include "base/number_text.h"
 #include "base/runtime.h"
 
 namespace vorn::json {
@@ -225,7 +226,7 @@ std::optional<float> FloatOfText(std::string_view text) {
   if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) return std::nullopt;
   float value = 0;
   const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  const auto [stop, error] = ParseFloat(text.data(), end, value);
   if (stop != end) return std::nullopt;
   if (error == std::errc::result_out_of_range) {
     // Tell the tiny from the huge; the value itself never goes through a double.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/number_text.h"
+
 namespace vorn {
 
 namespace {
@@ -37,7 +39,7 @@ class Writer {
       return;
     }
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = ShortestFloatText(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
   }
   void Integer(std::int64_t v) {

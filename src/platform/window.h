@@ -70,6 +70,8 @@ void Present(const Bitmap& frame);
 
 // The session, on F11 or Alt+Enter: desktop fullscreen on or off.
 void SetFullscreen(bool on);
+// Whether the window is fullscreen, or was opened to be (a browser waits for the player's first key).
+bool IsFullscreen();
 
 // The options screen: the window's size, a whole factor of the client area, no
 // larger than the screen's usable area allows; returns the factor applied.

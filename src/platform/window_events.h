@@ -1,6 +1,6 @@
 // What the window reports, stripped of SDL types: keys as the game receives
 // them plus the few the program acts on itself, focus, minimising, game pads,
-// and the mouse for the menus.
+// the mouse for the menus, and fullscreen entered or left from outside.
 #pragma once
 #include "platform/keys.h"
 
@@ -44,7 +44,10 @@ struct WindowEvent {
     MouseMotion,
     MouseButtonDown,
     MouseButtonUp,
-    MouseWheel
+    MouseWheel,
+    // The window went fullscreen (down) or left it by other means than the game's
+    // (a browser's own key, its page's button): the setting follows.
+    FullscreenChanged
   };
   Kind kind = Kind::Key;
   // Key: the game's view of it (key-ups repeat what the press gave), the named key, the modifiers.

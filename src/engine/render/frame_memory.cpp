@@ -3,16 +3,17 @@
 // rows that a later drawing covers whole left out before it.
 #include "engine/render/frame_memory.h"
 
-#include <bit>
 #include <cstring>
 #include <utility>
+
+#include "base/number_text.h"
 
 namespace vorn::compositor {
 
 Drawing::Key Drawing::MakeKey() const {
   Key k{};
   std::size_t i = 0;
-  auto put = [&k, &i](double v) { k[i++] = std::bit_cast<std::uint64_t>(v); };
+  auto put = [&k, &i](double v) { k[i++] = BitCast<std::uint64_t>(v); };
   k[i++] = shape;
   for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty, box.x0, box.y0, box.x1, box.y1, src.ox, src.oy, src.inv}) put(v);
   k[i++] = src.color;

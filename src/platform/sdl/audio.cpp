@@ -6,17 +6,15 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <alsa/asoundlib.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "base/errors.h"
 #include "base/runtime.h"
+#include "platform/sdl/mixer_library.h"
 #include "platform/sound_files.h"
 
 namespace vorn::shell {
@@ -26,74 +24,6 @@ namespace {
 constexpr int kFrequency = 44100;    // the device's rate; our 22050 Hz files are converted once, on load
 constexpr int kChunkSamples = 1024;  // about 23 ms of latency
 constexpr int kChannels = 16;        // effects that can overlap
-
-// ALSA's library prints lines of its own when there is no sound card; our one warning says it.
-void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-// The SDL_mixer functions the speaker uses, found once in the shared library.
-struct Mixer {
-  decltype(&Mix_OpenAudio) OpenAudio = nullptr;
-  decltype(&Mix_CloseAudio) CloseAudio = nullptr;
-  decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
-  decltype(&Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
-  decltype(&Mix_FreeChunk) FreeChunk = nullptr;
-  decltype(&Mix_FreeMusic) FreeMusic = nullptr;
-  decltype(&Mix_PlayChannel) PlayChannel = nullptr;
-  decltype(&Mix_PlayMusic) PlayMusic = nullptr;
-  decltype(&Mix_FadeOutMusic) FadeOutMusic = nullptr;
-  decltype(&Mix_HaltChannel) HaltChannel = nullptr;
-  decltype(&Mix_HaltMusic) HaltMusic = nullptr;
-  decltype(&Mix_Pause) Pause = nullptr;
-  decltype(&Mix_PauseMusic) PauseMusic = nullptr;
-  decltype(&Mix_Resume) Resume = nullptr;
-  decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;
-  decltype(&Mix_Volume) Volume = nullptr;
-  decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
-};
-
-// The library stays loaded once found (unloading codecs that may have started
-// threads is not worth the risk). Throws EVornError saying why when it cannot be loaded.
-const Mixer& LoadMixer() {
-  static Mixer mixer;
-  static bool loaded = false;
-  if (loaded) return mixer;
-  void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
-    const char* error = dlerror();
-    throw EVornError(error ? error : "libSDL2_mixer-2.0.so.0");
-  }
-  std::string missing;  // the last function not found
-  auto find = [&](auto& function, const char* name) {
-    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
-    if (!function) missing = name;
-  };
-  find(mixer.OpenAudio, "Mix_OpenAudio");
-  find(mixer.CloseAudio, "Mix_CloseAudio");
-  find(mixer.AllocateChannels, "Mix_AllocateChannels");
-  find(mixer.LoadWAV_RW, "Mix_LoadWAV_RW");
-  find(mixer.LoadMUS_RW, "Mix_LoadMUS_RW");
-  find(mixer.FreeChunk, "Mix_FreeChunk");
-  find(mixer.FreeMusic, "Mix_FreeMusic");
-  find(mixer.PlayChannel, "Mix_PlayChannel");
-  find(mixer.PlayMusic, "Mix_PlayMusic");
-  find(mixer.FadeOutMusic, "Mix_FadeOutMusic");
-  find(mixer.HaltChannel, "Mix_HaltChannel");
-  find(mixer.HaltMusic, "Mix_HaltMusic");
-  find(mixer.Pause, "Mix_Pause");
-  find(mixer.PauseMusic, "Mix_PauseMusic");
-  find(mixer.Resume, "Mix_Resume");
-  find(mixer.ResumeMusic, "Mix_ResumeMusic");
-  find(mixer.Volume, "Mix_Volume");
-  find(mixer.VolumeMusic, "Mix_VolumeMusic");
-  if (!missing.empty()) {
-    dlclose(library);
-    mixer = Mixer{};
-    throw EVornError("libSDL2_mixer-2.0.so.0: " + missing + " ?");
-  }
-  loaded = true;
-  return mixer;
-}
 
 int MixerVolume(int percent) { return std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100; }
 
@@ -166,7 +96,7 @@ class MixerAudio : public AudioOutput {
 }  // namespace
 
 Warned<std::unique_ptr<AudioOutput>> OpenAudio(const std::vector<std::string>& effects, const std::string& music) {
-  snd_lib_error_set_handler(QuietAlsa);
+  QuietAudioDriver();
   auto silent = [](const std::string& why) -> Warned<std::unique_ptr<AudioOutput>> {
     return {std::make_unique<SilentAudio>(), "pas de son, le jeu continue en silence (" + why + ")"};
   };

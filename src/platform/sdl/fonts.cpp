@@ -1,8 +1,7 @@
-// Label text through SDL2_ttf, with faces found by fontconfig; opened fonts and
+// Label text through SDL2_ttf, with faces found by FaceFinder; opened fonts and
 // rendered labels are cached, since the same texts are drawn every frame.
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 
 #include "base/messages.h"
 #include "platform/fonts.h"
+#include "platform/sdl/font_faces.h"
 
 namespace vorn {
 
@@ -26,64 +26,14 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// A face file plus what it lacks of the asked style, to be synthesised.
-struct Face {
-  std::string file;
-  bool fakeBold = false;
-  bool fakeItalic = false;
-};
-
-int WantedWeight(const FontStyle& style) {
-  if (style.Black) return FC_WEIGHT_BLACK;
-  if (style.Bold) return FC_WEIGHT_BOLD;
-  return FC_WEIGHT_REGULAR;
-}
-
-// Asks fontconfig for `family` in the style; empty file when nothing matches it.
-Face MatchFace(FcConfig* config, const char* family, const FontStyle& style, bool requireFamily) {
-  Face face;
-  FcPattern* pattern = FcPatternCreate();
-  if (!pattern) return face;
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  FcPatternAddInteger(pattern, FC_WEIGHT, WantedWeight(style));
-  FcPatternAddInteger(pattern, FC_SLANT, style.Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (!match) return face;
-  FcChar8* file = nullptr;
-  FcChar8* foundFamily = nullptr;
-  int weight = FC_WEIGHT_REGULAR;
-  int slant = FC_SLANT_ROMAN;
-  FcPatternGetInteger(match, FC_WEIGHT, 0, &weight);
-  FcPatternGetInteger(match, FC_SLANT, 0, &slant);
-  const bool familyOk =
-      !requireFamily || (FcPatternGetString(match, FC_FAMILY, 0, &foundFamily) == FcResultMatch &&
-                         FcStrCmpIgnoreCase(foundFamily, reinterpret_cast<const FcChar8*>(family)) == 0);
-  if (familyOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
-    face.file = reinterpret_cast<const char*>(file);
-    face.fakeBold = WantedWeight(style) >= FC_WEIGHT_BOLD && weight < FC_WEIGHT_DEMIBOLD;
-    face.fakeItalic = style.Italic && slant == FC_SLANT_ROMAN;
-  }
-  FcPatternDestroy(match);
-  return face;
-}
-
 class TtfRasterizer final : public TextRasterizer {
  public:
-  TtfRasterizer() {
-    ttfReady_ = TTF_Init() == 0;
-    // A configuration of our own, released with us (the shared one is never freed).
-    fontConfig_ = FcInitLoadConfigAndFonts();
-  }
+  TtfRasterizer() { ttfReady_ = TTF_Init() == 0; }
   ~TtfRasterizer() override {
     for (auto& [key, font] : fonts_) {
       if (font) TTF_CloseFont(font);
     }
     if (ttfReady_) TTF_Quit();
-    if (fontConfig_) FcConfigDestroy(fontConfig_);
   }
   TtfRasterizer(const TtfRasterizer&) = delete;
   TtfRasterizer& operator=(const TtfRasterizer&) = delete;
@@ -127,18 +77,14 @@ class TtfRasterizer final : public TextRasterizer {
   }
 
   TTF_Font* OpenFont(const FontStyle& style, int pixels) {
-    if (!ttfReady_ || !fontConfig_) {
-      WarnOnce(ttfReady_ ? "fontconfig indisponible" : TTF_GetError());
+    if (!ttfReady_ || !faceFinder_.Unavailable().empty()) {
+      WarnOnce(ttfReady_ ? faceFinder_.Unavailable() : TTF_GetError());
       return nullptr;
     }
     // Matching is slow (a millisecond): once per style, not per new text.
     const auto styleKey = std::make_tuple(style.Bold, style.Italic, style.Black);
     auto known = faces_.find(styleKey);
-    if (known == faces_.end()) {
-      Face found = MatchFace(fontConfig_, "Lato", style, true);
-      if (found.file.empty()) found = MatchFace(fontConfig_, "sans-serif", style, false);
-      known = faces_.emplace(styleKey, std::move(found)).first;
-    }
+    if (known == faces_.end()) known = faces_.emplace(styleKey, faceFinder_.Find(style)).first;
     const Face& face = known->second;
     if (face.file.empty()) {
       WarnOnce("aucune police trouvée");
@@ -231,7 +177,7 @@ class TtfRasterizer final : public TextRasterizer {
   }
 
   bool ttfReady_ = false;
-  FcConfig* fontConfig_ = nullptr;
+  FaceFinder faceFinder_;
   bool warned_ = false;
   std::map<std::tuple<bool, bool, bool>, Face> faces_;  // by bold, italic, black
   std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> fonts_;

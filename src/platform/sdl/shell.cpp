@@ -426,6 +426,8 @@ void SetFullscreen(bool on) {
   if (g_window.window) SDL_SetWindowFullscreen(g_window.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
+bool IsFullscreen() { return g_window.window && (SDL_GetWindowFlags(g_window.window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
 int SetWindowScale(int scale) {
   if (!g_window.window) return scale;
   // No larger than the desktop's usable area: the largest whole factor that fits.
