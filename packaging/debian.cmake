@@ -20,7 +20,8 @@ stands on fixed platforms and on platforms that slide, rise, turn or fade,
 collects cherries that shield it and gems that are all needed to win, and
 dodges patrolling enemies, while parallax strips scroll behind and in front.
 
-A title, a level choice, results after each level and progress that is kept.
+A title, a level choice, results after each level and progress that is kept;
+each level's best run is kept and raced as a ghost.
 Played with the keyboard or a game pad, in a window or fullscreen. Levels are
 JSON files that the game can check and map for level designers.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
