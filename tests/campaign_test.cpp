@@ -119,7 +119,10 @@ TEST_F(CampaignTest, AFolderOrAHugeFileIsRefusedUnread) {
 
 // The program's exit status and what it printed.
 std::pair<int, std::string> RunProgram(const std::string& arguments) {
-  FILE* pipe = popen((std::string("'") + VORN_BINARY + "' " + arguments + " 2>&1").c_str(), "r");
+  // The game's data from the sources, wherever the build folder is.
+  const std::string command =
+      std::string("VORN_DATA='") + VORN_SOURCE_DIR + "/data' '" + VORN_BINARY + "' " + arguments + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
   std::string out;
   char buffer[4096];
   for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);

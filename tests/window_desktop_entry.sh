@@ -31,7 +31,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 source "$src/tests/support/x_helpers.sh"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share"
+# The game's data from the sources, wherever the build folder is.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/share" VORN_DATA="$src/data"
 
 expected=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$expected" ] || fail "the desktop entry has no StartupWMClass"
