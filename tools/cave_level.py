@@ -216,8 +216,6 @@ on_floor("cave-stalagmite.png", 481)
 on_floor("cave-crystals.png", 488)
 
 HEAD = {
-    "height": 14,
-    "tileSize": 16,
     "nom": "La Grotte",
     "scrollings": [
         {"height": 224, "posY": 0, "scaleX": 1, "scaleY": 1, "image": "cave-wall.png", "zorder": 0,
@@ -227,17 +225,8 @@ HEAD = {
         {"height": 28, "posY": 0, "scaleX": 2, "scaleY": 2, "image": "cave-stalactites.png", "zorder": -1,
          "vitesse": 1.2},
     ],
-    "bonusElement": [
-        {"image": "cherry.png", "count": 5, "duration": 0.8},
-        {"image": "gem.png", "count": 5, "duration": 1.0},
-    ],
     "tileImage": "cave-tiles.png",
-    "nbTilePerLine": 8,
-    "gravite": 0.5,
-    "playerStartPosX": 40,
-    "playerStartPosY": GROUND * 16 - 46,
 }
 
 if __name__ == "__main__":
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    level.write(os.path.join(root, "data", "levels", "niveau-grotte.json"), HEAD)
+    level.write_shipped("niveau-grotte.json", HEAD)

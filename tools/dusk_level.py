@@ -224,8 +224,6 @@ on_ground("dusk-bush.png", AT + 274)
 on_ground("dusk-sign.png", AT + 282)
 
 HEAD = {
-    "height": 14,
-    "tileSize": 16,
     "nom": "Crépuscule",
     "scrollings": [
         {"height": 224, "posY": 0, "scaleX": 1, "scaleY": 1, "image": "dusk-sky.png", "zorder": 0,
@@ -239,17 +237,8 @@ HEAD = {
         {"height": 48, "posY": 80, "scaleX": 2, "scaleY": 2, "image": "dusk-fireflies.png", "zorder": -1,
          "vitesse": 1.3},
     ],
-    "bonusElement": [
-        {"image": "cherry.png", "count": 5, "duration": 0.8},
-        {"image": "gem.png", "count": 5, "duration": 1.0},
-    ],
     "tileImage": "dusk-tiles.png",
-    "nbTilePerLine": 8,
-    "gravite": 0.5,
-    "playerStartPosX": 40,
-    "playerStartPosY": GROUND * 16 - 46,
 }
 
 if __name__ == "__main__":
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    level.write(os.path.join(root, "data", "levels", "niveau-crepuscule.json"), HEAD)
+    level.write_shipped("niveau-crepuscule.json", HEAD)

@@ -16,6 +16,21 @@ import os
 
 TILE = 16
 BOTTOM_ROW = 14
+REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+# What the levels of these scripts share; each script's head adds its name, strips and tiles.
+SHARED_HEAD = {
+    "height": BOTTOM_ROW,
+    "tileSize": TILE,
+    "bonusElement": [
+        {"image": "cherry.png", "count": 5, "duration": 0.8},
+        {"image": "gem.png", "count": 5, "duration": 1.0},
+    ],
+    "nbTilePerLine": 8,
+    "gravite": 0.5,
+    "playerStartPosX": 40,
+    "playerStartPosY": 12 * TILE - 46,  # standing on the usual ground row
+}
 
 
 class Level:
@@ -92,11 +107,15 @@ class Level:
         self.backing.append((self.image(body_right), body_row, last - 3))
 
     # --- the file ---------------------------------------------------------------
+    def write_shipped(self, name, head):
+        """The level as data/levels/`name` of this repository."""
+        self.write(os.path.join(REPOSITORY, "data", "levels", name), head)
+
     def write(self, path, head):
         def entries(items):
             return ";".join(f"{a}:{r}:{c}" for a, r, c in items)
 
-        level = dict(head)
+        level = dict(SHARED_HEAD, **head)
         level.update({
             "width": self.width,
             "decorElement": [{"image": name} for name in self.decor_images],

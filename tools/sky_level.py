@@ -182,8 +182,6 @@ flag(479)
 # beat, when the next one is there and a fading cloud shows fully.
 
 HEAD = {
-    "height": 14,
-    "tileSize": 16,
     "nom": "Les Nuages",
     "scrollings": [
         {"height": 224, "posY": 0, "scaleX": 1, "scaleY": 1, "image": "sky-sky.png", "zorder": 0,
@@ -197,17 +195,8 @@ HEAD = {
         {"height": 48, "posY": 40, "scaleX": 2, "scaleY": 2, "image": "sky-wisps.png", "zorder": -1,
          "vitesse": 1.4},
     ],
-    "bonusElement": [
-        {"image": "cherry.png", "count": 5, "duration": 0.8},
-        {"image": "gem.png", "count": 5, "duration": 1.0},
-    ],
     "tileImage": "sky-tiles.png",
-    "nbTilePerLine": 8,
-    "gravite": 0.5,
-    "playerStartPosX": 40,
-    "playerStartPosY": GROUND * 16 - 46,
 }
 
 if __name__ == "__main__":
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    level.write(os.path.join(root, "data", "levels", "niveau-nuages.json"), HEAD)
+    level.write_shipped("niveau-nuages.json", HEAD)
